@@ -1,6 +1,7 @@
 #include "store/Database.h"
 
 #include "store/JetFunctions.h"
+#include "store/WriteTransaction.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,8 +90,7 @@ bool Database::open(const QString &filePath, const QString &connectionName, int 
         }
         if (reason.isEmpty())
             return true;
-        m_error = busy ? QStringLiteral("数据文件正被其他程序使用，请关闭该程序后再试：%1")
-                             .arg(QDir::toNativeSeparators(filePath))
+        m_error = busy ? busyMessage(filePath)
                        : QStringLiteral("数据文件已损坏或不是本软件的数据库：%1（%2）")
                              .arg(QDir::toNativeSeparators(filePath), reason);
     }

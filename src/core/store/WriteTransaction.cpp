@@ -1,0 +1,86 @@
+#include "store/WriteTransaction.h"
+
+#include "store/Database.h"
+
+#include <QDir>
+#include <QSqlDriver>
+#include <QSqlQuery>
+
+namespace moque::store {
+
+namespace {
+
+bool isSqlite(const QSqlDatabase &db)
+{
+    return db.driverName() == QLatin1String("QSQLITE");
+}
+
+} // namespace
+
+QString busyMessage(const QString &filePath)
+{
+    return QStringLiteral("数据文件正被其他程序使用，请稍后再试或关闭该程序：%1").arg(QDir::toNativeSeparators(filePath));
+}
+
+QString errorMessage(QSqlDatabase db, const QSqlError &error)
+{
+    if (isSqlite(db) && Database::isBusy(error))
+        return busyMessage(db.databaseName());
+    return error.text();
+}
+
+WriteTransaction::WriteTransaction(QSqlDatabase db)
+    : m_db(db)
+{
+    if (isSqlite(m_db)) {
+        m_open = exec(QStringLiteral("BEGIN IMMEDIATE"));
+    } else {
+        m_open = m_db.transaction();
+        if (!m_open)
+            m_error = errorMessage(m_db, m_db.lastError());
+    }
+}
+
+WriteTransaction::~WriteTransaction()
+{
+    rollback();
+}
+
+bool WriteTransaction::exec(const QString &statement)
+{
+    QSqlQuery q(m_db);
+    if (q.exec(statement))
+        return true;
+    m_busy = isSqlite(m_db) && Database::isBusy(q.lastError());
+    m_error = errorMessage(m_db, q.lastError());
+    return false;
+}
+
+bool WriteTransaction::commit()
+{
+    if (!m_open)
+        return false;
+    const bool ok = isSqlite(m_db) ? exec(QStringLiteral("COMMIT")) : m_db.commit();
+    if (!ok && !isSqlite(m_db))
+        m_error = errorMessage(m_db, m_db.lastError());
+    if (ok)
+        m_open = false;
+    else
+        rollback();
+    return ok;
+}
+
+void WriteTransaction::rollback()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    if (isSqlite(m_db)) {
+        QSqlQuery q(m_db);
+        q.exec(QStringLiteral("ROLLBACK"));
+    } else {
+        m_db.rollback();
+    }
+}
+
+} // namespace moque::store

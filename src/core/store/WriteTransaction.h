@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QString>
+
+namespace moque::store {
+
+// "数据文件正被其他程序使用…": what a user hears when another program held the
+// data file past the wait, with the file named.
+QString busyMessage(const QString &filePath);
+// The message for a failed statement: busyMessage() when another program held
+// the file, else the engine's own text.
+QString errorMessage(QSqlDatabase db, const QSqlError &error);
+
+// The one way a write transaction begins, for every write of more than one
+// statement (and for a read that a write depends on). On SQLite it takes the
+// write lock as it begins (BEGIN IMMEDIATE): a second program then waits out
+// the busy timeout here instead of failing at once when the first write meets
+// a lock that a transaction begun with a read cannot wait for. Other engines
+// begin their ordinary transaction.
+//
+// Rolls back when it goes out of scope uncommitted, so every early return of a
+// writer leaves nothing behind.
+class WriteTransaction
+{
+public:
+    explicit WriteTransaction(QSqlDatabase db);
+    ~WriteTransaction();
+    WriteTransaction(const WriteTransaction &) = delete;
+    WriteTransaction &operator=(const WriteTransaction &) = delete;
+
+    // Whether the transaction began; if not, errorText() says why.
+    bool isOpen() const { return m_open; }
+    explicit operator bool() const { return m_open; }
+
+    bool commit();
+    void rollback();
+
+    // Why beginning or committing failed, in the user's words.
+    QString errorText() const { return m_error; }
+    // Whether that failure was another program holding the file.
+    bool busy() const { return m_busy; }
+
+private:
+    bool exec(const QString &statement);
+
+    QSqlDatabase m_db;
+    bool m_open = false;
+    bool m_busy = false;
+    QString m_error;
+};
+
+} // namespace moque::store
