@@ -3,6 +3,7 @@
 #include "app/DefaultPictures.h"
 #include "store/DefaultData.h"
 #include "store/Schema.h"
+#include "store/WriteTransaction.h"
 #include "templates/TemplatePicture.h"
 
 #include <QDir>
@@ -65,14 +66,14 @@ QString DataSetup::createDatabaseFile(const QString &path, bool dataFile)
         if (!db.open()) {
             error = db.lastError().text();
         } else {
-            db.transaction();
-            error = createMissingTables(db, dataFile ? dataFileTables() : packageTables());
-            if (error.isEmpty() && dataFile)
-                error = DefaultData::load(db);
-            if (error.isEmpty() && !db.commit())
-                error = db.lastError().text();
-            if (!error.isEmpty())
-                db.rollback();
+            {
+                WriteTransaction t(db);
+                error = t ? createMissingTables(db, dataFile ? dataFileTables() : packageTables()) : t.errorText();
+                if (error.isEmpty() && dataFile)
+                    error = DefaultData::load(db);
+                if (error.isEmpty() && !t.commit())
+                    error = t.errorText();
+            }
             db.close();
         }
     }

@@ -166,22 +166,13 @@ SavePlan BillState::beginSave(Dialogs &dialogs, const QDate &billDate, const QDa
 bool BillState::finishSave(BillStore &store, const QHash<QString, QString> &row, Dialogs &dialogs)
 {
     QString error;
-    const bool edit = m_checkId > 0 && store.exists(m_checkId, &error);
-    bool ok = false;
-    int id = m_checkId;
-    if (edit) {
-        ok = store.update(m_checkId, row, &error);
-    } else if (error.isEmpty()) {
-        const std::optional<int> newId = store.insert(row, &error);
-        ok = newId.has_value();
-        if (ok)
-            id = *newId;
-    }
-    if (!ok) {
+    const std::optional<BillStore::Saved> saved = store.save(m_checkId, row, &error);
+    if (!saved) {
         dialogs.message(QStringLiteral("保存失败,错误信息：") + error, QStringLiteral("提示"), Dialogs::Icon::Error);
         return false;
     }
-    m_checkId = id;
+    const bool edit = saved->updated;
+    m_checkId = saved->id;
     if (m_showSaveMsg) {
         dialogs.info(edit ? m_texts.updatedMessage : m_texts.insertedMessage);
         m_isHistory = false;

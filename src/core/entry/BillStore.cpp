@@ -2,6 +2,7 @@
 
 #include "store/Schema.h"
 #include "store/Store.h"
+#include "store/WriteTransaction.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -31,24 +32,13 @@ QString storedText(const QString &value)
     return value.isNull() ? QStringLiteral("") : value;
 }
 
-// Runs the statement inside a transaction that is rolled back on failure.
-bool runInTransaction(QSqlDatabase db, QSqlQuery &q, QString *error)
+// Runs the prepared statement; false with the user's message in `error`.
+bool run(QSqlDatabase db, QSqlQuery &q, QString *error)
 {
-    if (!db.transaction()) {
-        setError(error, db.lastError().text());
-        return false;
-    }
-    if (!q.exec()) {
-        setError(error, q.lastError().text());
-        db.rollback();
-        return false;
-    }
-    if (!db.commit()) {
-        setError(error, db.lastError().text());
-        db.rollback();
-        return false;
-    }
-    return true;
+    if (q.exec())
+        return true;
+    setError(error, store::errorMessage(db, q.lastError()));
+    return false;
 }
 
 } // namespace
@@ -109,12 +99,12 @@ std::optional<int> BillStore::insert(const QHash<QString, QString> &values, QStr
                         + names.join(QLatin1Char(',')) + QStringLiteral(") values (") + holders.join(QLatin1Char(','))
                         + QLatin1Char(')');
     if (!q.prepare(sql)) {
-        setError(error, q.lastError().text());
+        setError(error, store::errorMessage(m_db, q.lastError()));
         return std::nullopt;
     }
     for (qsizetype i = 0; i < columns.size(); ++i)
         q.bindValue(placeholder(i), storedText(values.value(columns[i])));
-    if (!runInTransaction(m_db, q, error))
+    if (!run(m_db, q, error))
         return std::nullopt;
     return q.lastInsertId().toInt();
 }
@@ -132,19 +122,48 @@ bool BillStore::update(int id, const QHash<QString, QString> &values, QString *e
                         + sets.join(QLatin1Char(',')) + QStringLiteral(" where ") + store::quoteIdentifier(keyColumn())
                         + QStringLiteral("=:id");
     if (!q.prepare(sql)) {
-        setError(error, q.lastError().text());
+        setError(error, store::errorMessage(m_db, q.lastError()));
         return false;
     }
     for (qsizetype i = 0; i < columns.size(); ++i)
         q.bindValue(placeholder(i), storedText(values.value(columns[i])));
     q.bindValue(QStringLiteral(":id"), id);
-    if (!runInTransaction(m_db, q, error))
+    if (!run(m_db, q, error))
         return false;
     if (q.numRowsAffected() < 1) {
         setError(error, QStringLiteral("no row ") + QString::number(id) + QStringLiteral(" in ") + m_table);
         return false;
     }
     return true;
+}
+
+std::optional<BillStore::Saved> BillStore::save(int id, const QHash<QString, QString> &values, QString *error)
+{
+    store::WriteTransaction t(m_db);
+    if (!t) {
+        setError(error, t.errorText());
+        return std::nullopt;
+    }
+    QString failure;
+    Saved saved{id, id > 0 && exists(id, &failure)};
+    if (!failure.isEmpty()) {
+        setError(error, failure);
+        return std::nullopt;
+    }
+    if (saved.updated) {
+        if (!update(id, values, error))
+            return std::nullopt;
+    } else {
+        const std::optional<int> newId = insert(values, error);
+        if (!newId)
+            return std::nullopt;
+        saved.id = *newId;
+    }
+    if (!t.commit()) {
+        setError(error, t.errorText());
+        return std::nullopt;
+    }
+    return saved;
 }
 
 bool BillStore::exists(int id, QString *error)
@@ -154,7 +173,7 @@ bool BillStore::exists(int id, QString *error)
               + store::quoteIdentifier(keyColumn()) + QStringLiteral("=:id"));
     q.bindValue(QStringLiteral(":id"), id);
     if (!q.exec()) {
-        setError(error, q.lastError().text());
+        setError(error, store::errorMessage(m_db, q.lastError()));
         return false;
     }
     return q.next();
@@ -167,7 +186,7 @@ std::optional<QHash<QString, QString>> BillStore::load(qint64 id, QString *error
               + store::quoteIdentifier(keyColumn()) + QStringLiteral("=:id"));
     q.bindValue(QStringLiteral(":id"), id);
     if (!q.exec()) {
-        setError(error, q.lastError().text());
+        setError(error, store::errorMessage(m_db, q.lastError()));
         return std::nullopt;
     }
     if (!q.next())

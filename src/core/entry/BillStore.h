@@ -12,7 +12,8 @@ namespace moque::entry {
 // The rows of one bill kind's history table (DataKDDTable for the waybill),
 // keyed by the database-assigned 流水号. Columns are checked against the
 // table's schema; every value is bound, so any text round-trips as it is.
-// A failed write leaves the table as it was and reports the engine's message.
+// A failed write leaves the table as it was and reports why: the engine's
+// message, or that another program held the data file past the wait.
 class BillStore
 {
 public:
@@ -20,7 +21,18 @@ public:
 
     QString table() const { return m_table; }
 
-    // Inserts one row in its own transaction; the new 流水号, or nothing with `error` set.
+    // What save() did: the row's 流水号 and whether an existing row was rewritten.
+    struct Saved
+    {
+        int id = 0;
+        bool updated = false;
+    };
+    // Saves a bill: rewrites row id when it exists, else inserts a new row, in
+    // one transaction so that no other program's write falls between the
+    // look-up and the write. Nothing, with `error` set, when it failed.
+    std::optional<Saved> save(int id, const QHash<QString, QString> &values, QString *error = nullptr);
+
+    // Inserts one row; the new 流水号, or nothing with `error` set.
     std::optional<int> insert(const QHash<QString, QString> &values, QString *error = nullptr);
     // Rewrites the given columns of row id; false with `error` set when the
     // row does not exist or the write fails.

@@ -1,6 +1,7 @@
 #include "store/SqlListModel.h"
 
 #include "store/Store.h"
+#include "store/WriteTransaction.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -69,7 +70,14 @@ int deleteRowsByKeys(QSqlDatabase db, const QString &table, const QString &keyCo
 {
     if (keys.isEmpty())
         return 0;
-    db.transaction();
+    store::WriteTransaction t(db);
+    const auto failed = [&](const QString &message) {
+        if (error)
+            *error = message;
+        return -1;
+    };
+    if (!t)
+        return failed(t.errorText());
     int deleted = 0;
     // Bound in slices: SQLite limits the number of parameters of one statement.
     constexpr int slice = 500;
@@ -81,20 +89,12 @@ int deleteRowsByKeys(QSqlDatabase db, const QString &table, const QString &keyCo
                   + QStringList(n, QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')'));
         for (int i = 0; i < n; ++i)
             q.bindValue(i, keys[start + i]);
-        if (!q.exec()) {
-            if (error)
-                *error = q.lastError().text();
-            db.rollback();
-            return -1;
-        }
+        if (!q.exec())
+            return failed(store::errorMessage(db, q.lastError()));
         deleted += q.numRowsAffected();
     }
-    if (!db.commit()) {
-        if (error)
-            *error = db.lastError().text();
-        db.rollback();
-        return -1;
-    }
+    if (!t.commit())
+        return failed(t.errorText());
     return deleted;
 }
 

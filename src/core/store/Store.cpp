@@ -1,6 +1,7 @@
 #include "store/Store.h"
 
 #include "common/Dialogs.h"
+#include "store/WriteTransaction.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -96,14 +97,12 @@ int Store::newTemplateId()
 
 bool Store::clearReceiverList()
 {
-    m_db.transaction();
+    WriteTransaction t(m_db);
     QSqlQuery q(m_db);
-    const bool ok = q.exec(QStringLiteral("delete from ReceiverList"))
-                    && q.exec(QStringLiteral("delete from sqlite_sequence where name='ReceiverList'"));
-    if (ok && m_db.commit())
+    if (t && q.exec(QStringLiteral("delete from ReceiverList"))
+        && q.exec(QStringLiteral("delete from sqlite_sequence where name='ReceiverList'")) && t.commit())
         return true;
-    m_db.rollback();
-    m_dialogs.error(QStringLiteral("清空失败！"));
+    m_dialogs.error(t.failureText(QStringLiteral("清空失败！")));
     return false;
 }
 

@@ -29,6 +29,11 @@ QString errorMessage(QSqlDatabase db, const QSqlError &error)
     return error.text();
 }
 
+QString failureMessage(QSqlDatabase db, const QSqlError &error, const QString &message)
+{
+    return isSqlite(db) && Database::isBusy(error) ? busyMessage(db.databaseName()) : message;
+}
+
 WriteTransaction::WriteTransaction(QSqlDatabase db)
     : m_db(db)
 {

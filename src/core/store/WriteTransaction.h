@@ -12,6 +12,10 @@ QString busyMessage(const QString &filePath);
 // The message for a failed statement: busyMessage() when another program held
 // the file, else the engine's own text.
 QString errorMessage(QSqlDatabase db, const QSqlError &error);
+// For a write whose failure the system tells in its own words ("清空失败！"):
+// busyMessage() when another program held the file, since that is what the
+// user can act on, else the given message.
+QString failureMessage(QSqlDatabase db, const QSqlError &error, const QString &message);
 
 // The one way a write transaction begins, for every write of more than one
 // statement (and for a read that a write depends on). On SQLite it takes the
@@ -41,6 +45,9 @@ public:
     QString errorText() const { return m_error; }
     // Whether that failure was another program holding the file.
     bool busy() const { return m_busy; }
+    // For a write that failed in this transaction and is told in the system's
+    // own words: errorText() when another program held the file, else the message.
+    QString failureText(const QString &message) const { return m_busy ? m_error : message; }
 
 private:
     bool exec(const QString &statement);

@@ -1,8 +1,11 @@
 #include "entry/BillStore.h"
 #include "entry/BillKind.h"
+#include "entry/BillState.h"
 #include "entry/BillValues.h"
 #include "support/TestData.h"
+#include "support/WriteLockHolder.h"
 
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -170,6 +173,36 @@ private Q_SLOTS:
         QCOMPARE(rows(), 0);
         // The connection is usable again once the lock is gone.
         QVERIFY(store.insert(awkwardRow(QStringLiteral("再"))).has_value());
+    }
+
+    // A waybill saved while another program writes the data file waits for it
+    // and lands: a new bill, and a saved bill written over.
+    void saveWaitsForAnotherProgram_data()
+    {
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("new bill") << false;
+        QTest::newRow("saved bill") << true;
+    }
+    void saveWaitsForAnotherProgram()
+    {
+        QFETCH(bool, saved);
+        BillStore store(data.db());
+        BillState state;
+        state.templateChosen(QStringLiteral("顺丰速运"));
+        if (saved)
+            QVERIFY(state.finishSave(store, awkwardRow(QStringLiteral("原")), data.dialogs));
+        data.dialogs.clear();
+
+        test::WriteLockHolder holder;
+        QVERIFY(holder.hold(data.core->dir().dataFile(), 2500));
+        QElapsedTimer waited;
+        waited.start();
+        const QHash<QString, QString> row = awkwardRow(QStringLiteral("等"));
+        QVERIFY2(state.finishSave(store, row, data.dialogs), qPrintable(data.dialogs.texts().join(QLatin1Char('\n'))));
+        QVERIFY(waited.elapsed() >= 1000);
+        QVERIFY(holder.wait());
+        QCOMPARE(rows(), 1);
+        QCOMPARE(store.load(state.checkId())->value(QStringLiteral("备注")), row.value(QStringLiteral("备注")));
     }
 };
 
