@@ -1,6 +1,7 @@
 #include "design/DesignHistory.h"
 
 #include "store/BoundQuery.h"
+#include "store/WriteTransaction.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -109,10 +110,35 @@ QString DesignHistory::whereClause(const RowKey &row, QVariantList &values) cons
 bool DesignHistory::run(const QString &sql, const QVariantList &values)
 {
     QSqlQuery q(m_db);
-    if (store::execBound(q, sql, values, m_error))
+    if (store::execBound(q, sql, values))
         return true;
+    m_error = store::errorMessage(m_db, q.lastError());
     Q_EMIT failed(m_error);
     return false;
+}
+
+template<typename Step>
+bool DesignHistory::inTransaction(Step step)
+{
+    store::WriteTransaction t(m_db);
+    if (t) {
+        step();
+        if (t.commit())
+            return true;
+    }
+    m_error = t.errorText();
+    Q_EMIT failed(m_error);
+    return false;
+}
+
+bool DesignHistory::undo()
+{
+    return inTransaction([this] { m_stack.undo(); });
+}
+
+bool DesignHistory::redo()
+{
+    return inTransaction([this] { m_stack.redo(); });
 }
 
 QVariant DesignHistory::read(const RowKey &row, const QString &column)

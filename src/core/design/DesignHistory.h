@@ -31,6 +31,10 @@ public:
     ~DesignHistory() override;
 
     QUndoStack &stack() { return m_stack; }
+    // Undoes or redoes one step, a group's writes in one transaction; false,
+    // reported through failed(), when it could not begin or commit.
+    bool undo();
+    bool redo();
 
     // Writes one column of the row and records the change when the stored
     // value differs. False on an engine error (errorText()), nothing recorded.
@@ -66,6 +70,8 @@ private:
     static bool isIdentifier(const QString &name);
     QString whereClause(const RowKey &row, QVariantList &values) const;
     bool run(const QString &sql, const QVariantList &values);
+    template<typename Step>
+    bool inTransaction(Step step);
 
     QSqlDatabase m_db;
     QUndoStack m_stack;

@@ -2,6 +2,7 @@
 
 #include "design/DesignHistory.h"
 #include "store/BoundQuery.h"
+#include "store/WriteTransaction.h"
 #include "templates/PrintItemStore.h"
 #include "templates/TemplateCatalog.h"
 
@@ -267,6 +268,13 @@ SaveOutcome EntryLayout::save(int templateId, const QString &name, const EntrySa
                               const QString &newCaption)
 {
     const QString upper = name.toUpper();
+    // The look-up and the write in one transaction: two programs saving one
+    // new control add one row, not two.
+    store::WriteTransaction t(m_db);
+    if (!t) {
+        m_error = t.errorText();
+        return SaveOutcome::Failed;
+    }
     QSqlQuery q(m_db);
     if (!execBound(q,
                    QStringLiteral("select * from ckControl where CheckTypeID=:id and upper(CtlName)=:name "
@@ -319,6 +327,10 @@ SaveOutcome EntryLayout::save(int templateId, const QString &name, const EntrySa
                        bound, m_error))
             return SaveOutcome::Failed;
         const QVariant id = insert.lastInsertId();
+        if (!t.commit()) {
+            m_error = t.errorText();
+            return SaveOutcome::Failed;
+        }
         columns.insert(QStringLiteral("ID"), id);
         m_history.recordInsert(RowKey{itemTable, {{QStringLiteral("ID"), id}}}, columns, upper);
         return SaveOutcome::Inserted;
@@ -346,6 +358,10 @@ SaveOutcome EntryLayout::save(int templateId, const QString &name, const EntrySa
     if (!execBound(update, QStringLiteral("update ckControl set %1 where ID=?").arg(sets.join(QLatin1Char(','))),
                    bound, m_error))
         return SaveOutcome::Failed;
+    if (!t.commit()) {
+        m_error = t.errorText();
+        return SaveOutcome::Failed;
+    }
     m_history.beginGroup(upper);
     for (const QString &column : std::as_const(changed))
         m_history.recordWrite(key, column, row.value(column), columns.value(column), upper);

@@ -5,6 +5,7 @@
 #include "print/ItemRenderer.h"
 #include "print/Units.h"
 #include "store/BoundQuery.h"
+#include "store/WriteTransaction.h"
 #include "templates/PrintItemStore.h"
 #include "templates/TemplateCatalog.h"
 
@@ -200,24 +201,20 @@ QList<DesignItem> PrintLayout::readItems(const QString *only, double ratioX)
         anyMissing = anyMissing || it.width == 0 || it.height == 0;
     if (!anyMissing)
         return items;
-    m_db.transaction();
-    bool ok = true;
+    store::WriteTransaction t(m_db);
+    bool ok = t.isOpen();
     for (DesignItem &it : items) {
         if (it.width == 0) {
             it.width = print::canvasToTenths(it.screenW, ratioX);
-            ok = m_history.apply(itemKey(it.id), QStringLiteral("CtlW"), it.width) && ok;
+            ok = ok && m_history.apply(itemKey(it.id), QStringLiteral("CtlW"), it.width);
         }
         if (it.height == 0) {
             it.height = print::canvasToTenths(it.screenH, ratioX);
-            ok = m_history.apply(itemKey(it.id), QStringLiteral("CtlH"), it.height) && ok;
+            ok = ok && m_history.apply(itemKey(it.id), QStringLiteral("CtlH"), it.height);
         }
     }
-    if (ok)
-        m_db.commit();
-    else {
-        m_error = m_history.errorText();
-        m_db.rollback();
-    }
+    if (!ok || !t.commit())
+        m_error = t.errorText().isEmpty() ? m_history.errorText() : t.errorText();
     return items;
 }
 
@@ -428,16 +425,20 @@ QString PrintLayout::rangeFault(const QString &column, const QVariant &value) co
 template<typename Fn>
 bool PrintLayout::inGroup(const QString &text, Fn &&writes, QString &error)
 {
-    m_db.transaction();
+    store::WriteTransaction t(m_db);
+    if (!t) {
+        error = t.errorText();
+        return false;
+    }
     m_history.beginGroup(text);
     const bool ok = writes();
     m_history.endGroup();
-    if (ok && m_db.commit())
+    if (ok && t.commit())
         return true;
-    error = ok ? m_db.lastError().text() : m_history.errorText();
-    m_db.rollback();
+    error = ok ? t.errorText() : m_history.errorText();
+    t.rollback();
     // The data is as it was; the step recorded for it writes the values before once more.
-    m_history.stack().undo();
+    m_history.undo();
     return false;
 }
 

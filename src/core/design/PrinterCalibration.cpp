@@ -1,6 +1,7 @@
 #include "design/PrinterCalibration.h"
 
 #include "store/BoundQuery.h"
+#include "store/WriteTransaction.h"
 
 #include <QSqlQuery>
 
@@ -58,19 +59,14 @@ bool PrinterCalibration::applyToAllTemplates(int xMove, int yMove, const QString
         return false;
     }
     const QString failed = QStringLiteral("应用单据失败！！");
-    // All templates change or none.
-    if (!m_db.transaction()) {
-        message = failed;
-        return false;
-    }
+    // One statement: all templates change or none.
     QSqlQuery q(m_db);
     const bool ok = store::execBound(q, QStringLiteral("update CKTypeTable set XMove=:xmove,YMove=:ymove,HVPrint=:hv"),
                                      {{":xmove", xMove},
                                       {":ymove", yMove},
                                       {":hv", direction == landscape ? QStringLiteral("1") : QStringLiteral("0")}});
-    if (!ok || q.numRowsAffected() < 1 || !m_db.commit()) {
-        m_db.rollback();
-        message = failed;
+    if (!ok || q.numRowsAffected() < 1) {
+        message = store::failureMessage(m_db, q.lastError(), failed);
         return false;
     }
     message = QStringLiteral("应用单据成功！");

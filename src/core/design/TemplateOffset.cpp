@@ -1,6 +1,7 @@
 #include "design/TemplateOffset.h"
 
 #include "store/BoundQuery.h"
+#include "store/WriteTransaction.h"
 
 #include <QSqlQuery>
 
@@ -98,8 +99,10 @@ TemplateOffset::Outcome TemplateOffset::update(int templateId, const QString &sq
     QSqlQuery q(m_db);
     QVariantList bound = values;
     bound << templateId;
-    if (!store::execBound(q, sql, bound, m_error))
+    if (!store::execBound(q, sql, bound)) {
+        m_error = store::errorMessage(m_db, q.lastError());
         return Outcome::Failed;
+    }
     return q.numRowsAffected() > 0 ? Outcome::Changed : Outcome::Unchanged;
 }
 

@@ -1,6 +1,7 @@
 #include "design/TestTexts.h"
 
 #include "store/BoundQuery.h"
+#include "store/WriteTransaction.h"
 
 #include <QSqlQuery>
 
@@ -23,8 +24,10 @@ QList<TestTexts::Row> TestTexts::rows(const QString &kind)
 bool TestTexts::setText(int dictionaryId, const QString &text)
 {
     QSqlQuery q(m_db);
-    return store::execBound(q, QStringLiteral("update NameDict set CtlData=? where ID=?"),
-                            QVariantList{text, dictionaryId}, m_error);
+    if (store::execBound(q, QStringLiteral("update NameDict set CtlData=? where ID=?"), QVariantList{text, dictionaryId}))
+        return true;
+    m_error = store::errorMessage(m_db, q.lastError());
+    return false;
 }
 
 } // namespace moque::design

@@ -5,6 +5,7 @@
 #include "refdata/DAOPerson.h"
 #include "store/Schema.h"
 #include "store/Store.h"
+#include "store/WriteTransaction.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -64,13 +65,13 @@ int HistoryStore::deleteAll(QString *error) const
     QSqlQuery q(m_db);
     if (!q.exec(QStringLiteral("DELETE FROM ") + store::quoteIdentifier(m_table))) {
         if (error)
-            *error = q.lastError().text();
+            *error = store::errorMessage(m_db, q.lastError());
         return -1;
     }
     return q.numRowsAffected();
 }
 
-bool HistoryStore::supplement(const QVariant &key, const QString &column, const QString &value) const
+bool HistoryStore::supplement(const QVariant &key, const QString &column, const QString &value, QString *error) const
 {
     if (!m_valid || value.isEmpty() || !hasColumn(dataTable(m_table), column))
         return false;
@@ -80,7 +81,11 @@ bool HistoryStore::supplement(const QVariant &key, const QString &column, const 
               + QStringLiteral(" = ?"));
     q.bindValue(0, value);
     q.bindValue(1, key);
-    return q.exec() && q.numRowsAffected() > 0;
+    if (q.exec())
+        return q.numRowsAffected() > 0;
+    if (error)
+        *error = store::errorMessage(m_db, q.lastError());
+    return false;
 }
 
 QString HistoryStore::deleteAllReport(int deleted)

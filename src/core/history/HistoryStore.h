@@ -32,8 +32,9 @@ public:
     // Deletes every row of the table ("清空所有"). The number deleted, -1 on an error.
     int deleteAll(QString *error = nullptr) const;
     // Writes one column of the row with the key ("补录入单号", "补录备注").
-    // An empty value, an unknown column or an error changes nothing: false.
-    bool supplement(const QVariant &key, const QString &column, const QString &value) const;
+    // An empty value, an unknown column or an error changes nothing: false,
+    // and for an error its message in `error`.
+    bool supplement(const QVariant &key, const QString &column, const QString &value, QString *error = nullptr) const;
 
     // "清空成功！共删除" + n + "条记录".
     static QString deleteAllReport(int deleted);

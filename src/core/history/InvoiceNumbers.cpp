@@ -1,6 +1,7 @@
 #include "history/InvoiceNumbers.h"
 
 #include "store/Store.h"
+#include "store/WriteTransaction.h"
 
 #include <QSet>
 #include <QSqlError>
@@ -35,8 +36,9 @@ RegistrationReport registerNumbers(QSqlDatabase db, const NumberRange &range,
         return report;
     // No code is the empty code, never null: null would match no registered number.
     const QString code = range.code.isNull() ? QStringLiteral("") : range.code;
-    if (!db.transaction()) {
-        fail(report, db.lastError().text());
+    store::WriteTransaction t(db);
+    if (!t) {
+        fail(report, t.errorText());
         return report;
     }
 
@@ -46,8 +48,7 @@ RegistrationReport registerNumbers(QSqlDatabase db, const NumberRange &range,
     existing.prepare(QStringLiteral("SELECT 发票编号 FROM DataCKSPTable WHERE 发票代码 = ?"));
     existing.bindValue(0, code);
     if (!existing.exec()) {
-        fail(report, existing.lastError().text());
-        db.rollback();
+        fail(report, store::errorMessage(db, existing.lastError()));
         return report;
     }
     while (existing.next())
@@ -56,8 +57,7 @@ RegistrationReport registerNumbers(QSqlDatabase db, const NumberRange &range,
     QSqlQuery insert(db);
     if (!insert.prepare(QStringLiteral("INSERT INTO DataCKSPTable(模板种类, 发票代码, 发票编号, 票据状态) "
                                        "VALUES(?, ?, ?, ?)"))) {
-        fail(report, insert.lastError().text());
-        db.rollback();
+        fail(report, store::errorMessage(db, insert.lastError()));
         return report;
     }
     for (qint64 n = range.first; n <= range.last; ++n) {
@@ -75,8 +75,7 @@ RegistrationReport registerNumbers(QSqlDatabase db, const NumberRange &range,
             insert.bindValue(3, QStringLiteral("未用"));
             if (!insert.exec()) {
                 report.failedNumber = number;
-                fail(report, insert.lastError().text());
-                db.rollback();
+                fail(report, store::errorMessage(db, insert.lastError()));
                 return report;
             }
             taken.insert(number);
@@ -85,10 +84,8 @@ RegistrationReport registerNumbers(QSqlDatabase db, const NumberRange &range,
         if (n == range.last) // n + 1 would overflow at the largest number
             break;
     }
-    if (!db.commit()) {
-        fail(report, db.lastError().text());
-        db.rollback();
-    }
+    if (!t.commit())
+        fail(report, t.errorText());
     return report;
 }
 
@@ -105,14 +102,11 @@ int voidInvoices(QSqlDatabase db, InvoiceKind kind, const QVariantList &keys, QS
     const auto failed = [&](const QString &message) {
         if (error)
             *error = message;
-        db.rollback();
         return -1;
     };
-    if (!db.transaction()) {
-        if (error)
-            *error = db.lastError().text();
-        return -1;
-    }
+    store::WriteTransaction t(db);
+    if (!t)
+        return failed(t.errorText());
     int voided = 0;
     // Bound in slices: SQLite limits the number of parameters of one statement.
     constexpr int slice = 500;
@@ -127,11 +121,11 @@ int voidInvoices(QSqlDatabase db, InvoiceKind kind, const QVariantList &keys, QS
         for (int i = 0; i < n; ++i)
             q.bindValue(i + 1, keys[start + i]);
         if (!q.exec())
-            return failed(q.lastError().text());
+            return failed(store::errorMessage(db, q.lastError()));
         voided += q.numRowsAffected();
     }
-    if (!db.commit())
-        return failed(db.lastError().text());
+    if (!t.commit())
+        return failed(t.errorText());
     return voided;
 }
 

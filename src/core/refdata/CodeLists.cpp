@@ -1,6 +1,7 @@
 #include "refdata/CodeLists.h"
 
 #include "store/BoundQuery.h"
+#include "store/WriteTransaction.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -81,18 +82,17 @@ CodeLists::Outcome CodeLists::addCity(const QString &province, const QString &ci
     const QString c = city.trimmed();
     if (p.isEmpty() || c.isEmpty())
         return {Result::Empty, QStringLiteral("省和市输入不能为空！"), hint};
-    m_db.transaction();
-    if (cityExists(p, c)) {
-        m_db.rollback();
+    const QString failed = QStringLiteral("意外错误！插入数据失败！");
+    store::WriteTransaction t(m_db);
+    if (!t)
+        return {Result::Failed, t.failureText(failed), hint};
+    if (cityExists(p, c))
         return {Result::Exists, pair(p, c) + QStringLiteral("已经存在，不需要添加！"), hint};
-    }
     QSqlQuery q(m_db);
     if (!execBound(q, QStringLiteral("insert into DMTable2 (类型,一级代码,二级代码) values(?,?,?)"), {provinceKind, p, c},
              m_error)
-        || !cityExists(p, c) || !m_db.commit()) {
-        m_db.rollback();
-        return {Result::Failed, QStringLiteral("意外错误！插入数据失败！"), hint};
-    }
+        || !cityExists(p, c) || !t.commit())
+        return {Result::Failed, t.failureText(failed), hint};
     return {Result::Done, pair(p, c) + QStringLiteral("代码添加成功！"), hint};
 }
 
@@ -102,15 +102,14 @@ CodeLists::Outcome CodeLists::renameCity(const QString &province, const QString 
     const QString c = newCity.trimmed();
     if (p.isEmpty() || c.isEmpty())
         return {Result::Empty, QStringLiteral("省和市输入不能为空！"), hint};
-    m_db.transaction();
+    store::WriteTransaction t(m_db);
     QSqlQuery q(m_db);
-    if (!execBound(q,
+    if (!t
+        || !execBound(q,
              QStringLiteral("update DMTable2 set 二级代码=? where trim(类型)=? and trim(一级代码)=? and trim(二级代码)=?"),
              {c, provinceKind, p, oldCity.trimmed()}, m_error)
-        || q.numRowsAffected() <= 0 || !cityExists(p, c) || !m_db.commit()) {
-        m_db.rollback();
-        return {Result::Failed, QStringLiteral("修改失败！"), hint};
-    }
+        || q.numRowsAffected() <= 0 || !cityExists(p, c) || !t.commit())
+        return {Result::Failed, t.failureText(QStringLiteral("修改失败！")), hint};
     return {Result::Done, QStringLiteral("修改成功！"), hint};
 }
 
@@ -125,7 +124,7 @@ CodeLists::Outcome CodeLists::deleteCity(const QString &province, const QString 
         execBound(q, QStringLiteral("delete from DMTable2 where trim(类型)=? and trim(一级代码)=? and trim(二级代码)=?"),
             {provinceKind, p, c}, m_error);
     if (!deleted || cityExists(p, c))
-        return {Result::Failed, QStringLiteral("删除失败！"), hint};
+        return {Result::Failed, store::failureMessage(m_db, q.lastError(), QStringLiteral("删除失败！")), hint};
     return {Result::Done, QStringLiteral("删除成功！"), hint};
 }
 

@@ -1,8 +1,8 @@
 #include "refdata/Currencies.h"
 
 #include "store/BoundQuery.h"
-
 #include "store/Store.h"
+#include "store/WriteTransaction.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -75,23 +75,20 @@ Currencies::Outcome Currencies::addCurrency(const QString &name, const QString &
         return {Result::EmptyName, QStringLiteral("请填写要添加的币种名称！"), QStringLiteral("输入不完整")};
     if (c.isEmpty())
         return {Result::EmptyCode, QStringLiteral("请填写要添加的币种简码！"), QStringLiteral("输入不完整")};
-    m_db.transaction();
-    if (taken(QStringLiteral("币种"), n)) {
-        m_db.rollback();
+    const QString notAdded = QStringLiteral("添加失败！");
+    store::WriteTransaction t(m_db);
+    if (!t)
+        return {Result::Failed, t.failureText(notAdded), failed};
+    if (taken(QStringLiteral("币种"), n))
         return {Result::NameExists, QStringLiteral("币种") + quote + n + quote + QStringLiteral("已经存在！"),
                 QStringLiteral("存在的币种")};
-    }
-    if (taken(QStringLiteral("缩写"), c)) {
-        m_db.rollback();
+    if (taken(QStringLiteral("缩写"), c))
         return {Result::CodeExists, QStringLiteral("币种简码") + quote + c + quote + QStringLiteral("已经存在！"),
                 QStringLiteral("存在的币种简码")};
-    }
     QSqlQuery q(m_db);
     if (!execBound(q, QStringLiteral("insert into coins (币种,缩写,顺序) values(?,?,0)"), {n, c}, m_error)
-        || !m_db.commit()) {
-        m_db.rollback();
-        return {Result::Failed, QStringLiteral("添加失败！"), failed};
-    }
+        || !t.commit())
+        return {Result::Failed, t.failureText(notAdded), failed};
     return {Result::Done, QStringLiteral("新币种添加成功！"), QStringLiteral("成功")};
 }
 
@@ -101,7 +98,7 @@ Currencies::Outcome Currencies::deleteCurrency(const QString &chosenName)
         return {Result::NotChosen, QStringLiteral("请先选中要删除的币种！"), hint};
     QSqlQuery q(m_db);
     if (!execBound(q, QStringLiteral("delete from coins where 币种=?"), {chosenName}, m_error) || q.numRowsAffected() <= 0)
-        return {Result::Failed, QStringLiteral("币种删除失败！"), failed};
+        return {Result::Failed, store::failureMessage(m_db, q.lastError(), QStringLiteral("币种删除失败！")), failed};
     return {Result::Done, QStringLiteral("币种") + quote + chosenName + quote + QStringLiteral("删除成功！"),
             QStringLiteral("成功")};
 }
@@ -115,19 +112,18 @@ Currencies::Outcome Currencies::changeCode(const QString &chosenName, const QStr
     const QString c = code.trimmed();
     if (c.isEmpty())
         return {Result::EmptyCode, QStringLiteral("请输入新的币种简码！"), hint};
-    m_db.transaction();
+    const QString notChanged = QStringLiteral("币种修改失败！");
+    store::WriteTransaction t(m_db);
+    if (!t)
+        return {Result::Failed, t.failureText(notChanged), failed};
     // Two currencies with one code would make the name looked up by code ambiguous.
-    if (taken(QStringLiteral("缩写"), c, chosenName)) {
-        m_db.rollback();
+    if (taken(QStringLiteral("缩写"), c, chosenName))
         return {Result::CodeExists, QStringLiteral("币种简码") + quote + c + quote + QStringLiteral("已经存在！"),
                 QStringLiteral("存在的币种简码")};
-    }
     QSqlQuery q(m_db);
     if (!execBound(q, QStringLiteral("update coins set 缩写=? where 币种=?"), {c, chosenName}, m_error)
-        || q.numRowsAffected() <= 0 || !m_db.commit()) {
-        m_db.rollback();
-        return {Result::Failed, QStringLiteral("币种修改失败！"), failed};
-    }
+        || q.numRowsAffected() <= 0 || !t.commit())
+        return {Result::Failed, t.failureText(notChanged), failed};
     return {Result::Done, QStringLiteral("币种") + quote + chosenName + quote + QStringLiteral("修改成功！"), hint};
 }
 

@@ -1,6 +1,7 @@
 #include "refdata/DAOPerson.h"
 
 #include "store/BoundQuery.h"
+#include "store/WriteTransaction.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -125,11 +126,17 @@ std::optional<TPerson> DAOPerson::LoadDefaultIssuer() const
 
 int DAOPerson::SavePerson(const TPerson &person, QString *error) const
 {
-    auto fail = [&](const QSqlQuery &q) {
+    auto failWith = [&](const QString &text) {
         if (error)
-            *error = q.lastError().text();
+            *error = text;
         return -1;
     };
+    auto fail = [&](const QSqlQuery &q) { return failWith(store::errorMessage(m_db, q.lastError())); };
+    // The look-up and the write in one transaction: an entry another program
+    // removes meanwhile is written anew, not lost.
+    store::WriteTransaction t(m_db);
+    if (!t)
+        return failWith(t.errorText());
     QSqlQuery find(m_db);
     if (!execBound(find, QStringLiteral("select ID from CKPersonalInfoTable where ID=?"), {person.ID()}))
         return fail(find);
@@ -150,15 +157,17 @@ int DAOPerson::SavePerson(const TPerson &person, QString *error) const
                           + QStringLiteral("=? where ID=?"),
                       values))
             return fail(write);
-        return write.numRowsAffected() == 1 ? 1 : 0;
-    }
-    if (!execBound(write,
-                  QStringLiteral("insert into CKPersonalInfoTable (") + columns.join(QLatin1Char(','))
-                      + QStringLiteral(") values (") + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','))
-                      + QLatin1Char(')'),
-                  values))
+    } else if (!execBound(write,
+                         QStringLiteral("insert into CKPersonalInfoTable (") + columns.join(QLatin1Char(','))
+                             + QStringLiteral(") values (")
+                             + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')'),
+                         values)) {
         return fail(write);
-    return 1;
+    }
+    const int written = !exists || write.numRowsAffected() == 1 ? 1 : 0;
+    if (!t.commit())
+        return failWith(t.errorText());
+    return written;
 }
 
 QStringList DAOPerson::loadList(const QString &sql, const QVariantList &values, bool skipBlank) const
@@ -245,22 +254,18 @@ std::optional<TPerson> DAOPerson::FindPersonForBill(const TPerson &party) const
 
 bool DAOPerson::SetDefaultIssuer(int id, QString *error) const
 {
-    QSqlDatabase db = m_db;
-    db.transaction();
-    QSqlQuery clear(db);
-    QSqlQuery set(db);
-    if (execBound(clear, QStringLiteral("update CKPersonalInfoTable set 分组='' where 分组=?"), {groupDefaultIssuer})
+    store::WriteTransaction t(m_db);
+    QSqlQuery clear(m_db);
+    QSqlQuery set(m_db);
+    if (t && execBound(clear, QStringLiteral("update CKPersonalInfoTable set 分组='' where 分组=?"), {groupDefaultIssuer})
         && execBound(set, QStringLiteral("update CKPersonalInfoTable set 分组=?,单位类型=? where ID=?"),
-                    {groupDefaultIssuer, partyOwn, id})
-        && db.commit())
+                     {groupDefaultIssuer, partyOwn, id})
+        && t.commit())
         return true;
     if (error) {
-        const QSqlError e = clear.lastError().isValid() ? clear.lastError()
-                            : set.lastError().isValid() ? set.lastError()
-                                                        : db.lastError();
-        *error = e.text();
+        const QSqlError e = clear.lastError().isValid() ? clear.lastError() : set.lastError();
+        *error = e.isValid() ? store::errorMessage(m_db, e) : t.errorText();
     }
-    db.rollback();
     return false;
 }
 
@@ -273,7 +278,7 @@ int DAOPerson::DeleteAllPersons(const QString &partyType, QString *error) const
                         : execBound(q, QStringLiteral("delete from CKPersonalInfoTable where 单位类型=?"), {type});
     if (!ok) {
         if (error)
-            *error = q.lastError().text();
+            *error = store::errorMessage(m_db, q.lastError());
         return -1;
     }
     return q.numRowsAffected();

@@ -1,6 +1,7 @@
 #include "refdata/Dictionaries.h"
 
 #include "store/BoundQuery.h"
+#include "store/WriteTransaction.h"
 
 #include <QBrush>
 #include <QColor>
@@ -114,25 +115,24 @@ Dictionaries::Outcome Dictionaries::addDictionary(int templateId, const QString 
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty())
         return {Result::EmptyName, QStringLiteral("请输入字典名称"), QStringLiteral("提示")};
-    m_db.transaction();
+    store::WriteTransaction t(m_db);
+    const auto failed = [&] {
+        return Outcome{Result::Failed, t.errorText().isEmpty() ? m_error : t.errorText(), QStringLiteral("错误")};
+    };
+    if (!t)
+        return failed();
     QSqlQuery q(m_db);
     if (!execBound(q, QStringLiteral("select 1 from DMTable where CheckTypeId=? and DMName=?"), {templateId, trimmed},
-             m_error)) {
-        m_db.rollback();
-        return {Result::Failed, m_error, QStringLiteral("错误")};
-    }
-    if (q.next()) {
-        m_db.rollback();
+             m_error))
+        return failed();
+    if (q.next())
         return {Result::Exists, QStringLiteral("字典项目【") + trimmed + QStringLiteral("】已经存在"),
                 QStringLiteral("提示")};
-    }
     QSqlQuery insert(m_db);
     if (!execBound(insert, QStringLiteral("insert into DMTable (CheckTypeId,DMName,DMValue) values(?,?,?)"),
              {templateId, trimmed, placeholderValue}, m_error)
-        || !m_db.commit()) {
-        m_db.rollback();
-        return {Result::Failed, m_error, QStringLiteral("错误")};
-    }
+        || !t.commit())
+        return failed();
     return {Result::Done, {}, {}};
 }
 
@@ -140,7 +140,11 @@ bool Dictionaries::saveValues(const QList<DictionaryValue> &rows)
 {
     if (rows.isEmpty())
         return true;
-    m_db.transaction();
+    store::WriteTransaction t(m_db);
+    if (!t) {
+        m_error = t.errorText();
+        return false;
+    }
     for (const DictionaryValue &row : rows) {
         QSqlQuery q(m_db);
         const bool stored =
@@ -148,14 +152,11 @@ bool Dictionaries::saveValues(const QList<DictionaryValue> &rows)
                               {row.templateId, row.name, row.value}, m_error)
                         : execBound(q, QStringLiteral("update DMTable set DMValue=? where ID=?"), {row.value, row.id},
                               m_error);
-        if (!stored) {
-            m_db.rollback();
+        if (!stored)
             return false;
-        }
     }
-    if (!m_db.commit()) {
-        m_error = m_db.lastError().text();
-        m_db.rollback();
+    if (!t.commit()) {
+        m_error = t.errorText();
         return false;
     }
     return true;
@@ -164,7 +165,10 @@ bool Dictionaries::saveValues(const QList<DictionaryValue> &rows)
 bool Dictionaries::deleteValue(int id)
 {
     QSqlQuery q(m_db);
-    return execBound(q, QStringLiteral("delete from DMTable where ID=?"), {id}, m_error);
+    if (execBound(q, QStringLiteral("delete from DMTable where ID=?"), {id}))
+        return true;
+    m_error = store::errorMessage(m_db, q.lastError());
+    return false;
 }
 
 void DictionaryValueModel::setRows(const QList<DictionaryValue> &rows)

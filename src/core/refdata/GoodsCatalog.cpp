@@ -1,6 +1,7 @@
 #include "refdata/GoodsCatalog.h"
 
 #include "store/BoundQuery.h"
+#include "store/WriteTransaction.h"
 
 #include <QHash>
 #include <QSqlError>
@@ -218,51 +219,78 @@ bool GoodsCatalog::save(Good &good, QString *message) const
     *message = refusal(good);
     if (!message->isEmpty())
         return false;
-    message->clear();
+    // The look-up and the write in one transaction, so that two programs saving
+    // one new good do not add it twice.
+    store::WriteTransaction t(m_db);
+    if (!t) {
+        *message = t.errorText();
+        return false;
+    }
     QSqlQuery q(m_db);
     QString success;
+    bool ok = true;
+    bool inserted = false;
     if (good.id > 0) {
-        if (!execBound(q, QStringLiteral("select 1 from Products where ID=?"), {good.id}) || !q.next())
+        ok = execBound(q, QStringLiteral("select 1 from Products where ID=?"), {good.id});
+        if (ok && !q.next())
             return false;
-        execBound(q, QStringLiteral("update Products set ") + assignments() + QStringLiteral(" where ID=?"),
-                  valuesOf(good) << good.id);
+        ok = ok
+             && execBound(q, QStringLiteral("update Products set ") + assignments() + QStringLiteral(" where ID=?"),
+                          valuesOf(good) << good.id);
         success = QStringLiteral("历史商品资料更新成功！");
     } else {
-        if (!execBound(q, QStringLiteral("select 1 from Products where 商品名=? and 规格=?"),
-                       {good.name, good.model}))
-            return false;
-        if (q.next()) {
+        ok = execBound(q, QStringLiteral("select 1 from Products where 商品名=? and 规格=?"), {good.name, good.model});
+        if (ok && q.next()) {
             // Every entry of that name and model takes the new values.
-            execBound(q,
-                      QStringLiteral("update Products set ") + assignments()
-                          + QStringLiteral(" where 商品名=? and 规格=?"),
-                      valuesOf(good) << good.name << good.model);
+            ok = execBound(q,
+                           QStringLiteral("update Products set ") + assignments()
+                               + QStringLiteral(" where 商品名=? and 规格=?"),
+                           valuesOf(good) << good.name << good.model);
             success = QStringLiteral("历史商品信息修改成功！");
-        } else {
-            execBound(q,
-                      QStringLiteral("insert into Products (") + kColumns.join(QLatin1Char(','))
-                          + QStringLiteral(") values(?,?,?,?,?,?,?,?,?)"),
-                      valuesOf(good));
-            if (q.numRowsAffected() == 1)
-                good.id = q.lastInsertId().toLongLong();
+        } else if (ok) {
+            ok = execBound(q,
+                           QStringLiteral("insert into Products (") + kColumns.join(QLatin1Char(','))
+                               + QStringLiteral(") values(?,?,?,?,?,?,?,?,?)"),
+                           valuesOf(good));
+            inserted = true;
             success = QStringLiteral("成功新增一条商品信息！");
         }
     }
-    if (q.numRowsAffected() == 1)
+    if (!ok) {
+        *message = store::errorMessage(m_db, q.lastError());
+        return false;
+    }
+    const int written = q.numRowsAffected();
+    const QVariant newId = q.lastInsertId();
+    if (written > 0 && !t.commit()) {
+        *message = t.errorText();
+        return false;
+    }
+    if (inserted && written == 1)
+        good.id = newId.toLongLong();
+    if (written == 1)
         *message = success;
-    return q.numRowsAffected() > 0;
+    return written > 0;
 }
 
 bool GoodsCatalog::remove(const QList<qint64> &ids, QString *error) const
 {
+    store::WriteTransaction t(m_db);
+    if (!t) {
+        *error = t.errorText();
+        return false;
+    }
     QSqlQuery q(m_db);
     for (const qint64 id : ids) {
         if (!execBound(q, QStringLiteral("delete from Products where ID=?"), {id})) {
-            *error = q.lastError().text();
+            *error = store::errorMessage(m_db, q.lastError());
             return false;
         }
     }
-    return true;
+    if (t.commit())
+        return true;
+    *error = t.errorText();
+    return false;
 }
 
 bool GoodsCatalog::clear(QString *error) const
@@ -270,7 +298,7 @@ bool GoodsCatalog::clear(QString *error) const
     QSqlQuery q(m_db);
     if (execBound(q, QStringLiteral("delete from Products")))
         return true;
-    *error = q.lastError().text();
+    *error = store::errorMessage(m_db, q.lastError());
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/Dialogs.h"
 #include "store/BoundQuery.h"
+#include "store/WriteTransaction.h"
 #include "templates/PrintItemStore.h"
 #include "templates/TemplateCatalog.h"
 
@@ -151,11 +152,18 @@ std::unique_ptr<TemplateCacheFile> TemplateCache::OpenCheckInif(int templateId)
 bool TemplateCache::setCheckConfigByName(int templateId, const QString &name, const QString &value)
 {
     QSqlDatabase db = m_catalog.db();
-    QSqlQuery q(db);
-    const auto fail = [&](const QSqlQuery &failed) {
-        m_dialogs.error(name + QStringLiteral("设置模板参数错误:") + failed.lastError().text());
+    // The look-up and the write in one transaction, ended before any message:
+    // two programs setting one new value add one row.
+    store::WriteTransaction t(db);
+    const auto failWith = [&](const QString &error) {
+        t.rollback();
+        m_dialogs.error(name + QStringLiteral("设置模板参数错误:") + error);
         return false;
     };
+    const auto fail = [&](const QSqlQuery &failed) { return failWith(store::errorMessage(db, failed.lastError())); };
+    if (!t)
+        return failWith(t.errorText());
+    QSqlQuery q(db);
     if (!execBound(q, QStringLiteral("select ID,DMName from DMTable where CheckTypeID=:id order by ID"),
                    {{":id", templateId}}))
         return fail(q);
@@ -174,7 +182,9 @@ bool TemplateCache::setCheckConfigByName(int templateId, const QString &name, co
                                     {{":id", templateId}, {":name", name}, {":value", value}})
                         : execBound(write, QStringLiteral("update DMTable set DMValue=:value where ID=:row"),
                                     {{":value", value}, {":row", rowId}});
-    return ok ? true : fail(write);
+    if (!ok)
+        return fail(write);
+    return t.commit() || failWith(t.errorText());
 }
 
 QString TemplateCache::getInifCheckConfigByName(const TemplateCacheFile *cache, const QString &name)

@@ -4,6 +4,7 @@
 #include "common/Helpers.h"
 #include "store/BoundQuery.h"
 #include "store/Store.h"
+#include "store/WriteTransaction.h"
 #include "templates/TemplateCatalog.h"
 #include "templates/TemplateRow.h"
 
@@ -17,6 +18,7 @@
 namespace moque::templates {
 
 using store::execBound;
+using store::WriteTransaction;
 
 namespace {
 
@@ -25,34 +27,7 @@ const QString listStart = QStringLiteral(
     "TypeFirstName,ImgFile as 底图 From CKTypeTable Where ");
 const QString invalidNameText = QStringLiteral("输入了无效的字符(引号\\?\\*\\(\\)\\%)!");
 const QString failedChangeText = QStringLiteral("修改失败，错误=");
-
-// Rolls back on leaving the scope unless committed, so that every early
-// return of a command leaves the data file as it was.
-class Transaction
-{
-public:
-    explicit Transaction(QSqlDatabase db) : m_db(db) { m_open = m_db.transaction(); }
-    ~Transaction()
-    {
-        if (m_open)
-            m_db.rollback();
-    }
-    Transaction(const Transaction &) = delete;
-    Transaction &operator=(const Transaction &) = delete;
-
-    bool isOpen() const { return m_open; }
-    bool commit()
-    {
-        if (!m_open || !m_db.commit())
-            return false;
-        m_open = false;
-        return true;
-    }
-
-private:
-    QSqlDatabase m_db;
-    bool m_open = false;
-};
+const QString failedSettingText = QStringLiteral("模板设置失败,中止！~");
 
 // Runs one bound statement; false with the engine's message in `error`.
 bool run(QSqlDatabase db, const QString &sql, const QVariantList &values, QString &error, int *affected = nullptr)
@@ -72,12 +47,6 @@ QVariant firstValue(QSqlDatabase db, const QString &sql, const QVariantList &val
     if (!execBound(q, sql, values, error) || !q.next())
         return {};
     return q.value(0);
-}
-
-QString transactionError(QSqlDatabase db)
-{
-    const QString text = db.lastError().text();
-    return text.isEmpty() ? QStringLiteral("transaction") : text;
 }
 
 } // namespace
@@ -171,18 +140,16 @@ bool TemplateManagement::setDefault(int templateId)
     }
     const QString kind = TemplateCatalog(m_db, m_dialogs, m_store).loadCheckTypeFirstNameByID(templateId);
     QString error;
-    Transaction t(m_db);
-    if (!t.isOpen()) {
-        m_dialogs.error(QStringLiteral("模板设置失败,中止！~"));
-        return false;
-    }
-    if (!run(m_db, QStringLiteral("update cktypetable set IsDefault=? where (TypeFirstName=?)"),
-             {marker::notDefault, kind}, error)
+    WriteTransaction t(m_db);
+    if (!t.isOpen()
+        || !run(m_db, QStringLiteral("update cktypetable set IsDefault=? where (TypeFirstName=?)"),
+                {marker::notDefault, kind}, error)
         || !run(m_db,
                 QStringLiteral("update cktypetable set IsDefault=?,visiable=?,IsCommon=? where checktypeid=?"),
                 {marker::isDefault, marker::enabled, marker::common, templateId}, error)
         || !t.commit()) {
-        m_dialogs.error(QStringLiteral("模板设置失败,中止！~"));
+        t.rollback();
+        m_dialogs.error(t.failureText(failedSettingText));
         return false;
     }
     m_dialogs.info(QStringLiteral("默认【") + kind + QStringLiteral("票据】模板设置成功！"));
@@ -191,9 +158,10 @@ bool TemplateManagement::setDefault(int templateId)
 
 int TemplateManagement::writeCommon(const QList<int> &templateIds, bool common)
 {
-    Transaction t(m_db);
+    WriteTransaction t(m_db);
     QString error;
     int count = 0;
+    int defaults = 0; // default templates, told after the transaction has ended
     bool ok = t.isOpen();
     for (int id : templateIds) {
         if (!ok)
@@ -206,7 +174,7 @@ int TemplateManagement::writeCommon(const QList<int> &templateIds, bool common)
                 break;
             }
             if (isDefault.toString() == marker::isDefault) {
-                m_dialogs.warning(QStringLiteral("默认模板不能从常用模板移出！"));
+                ++defaults;
                 continue;
             }
         }
@@ -217,9 +185,12 @@ int TemplateManagement::writeCommon(const QList<int> &templateIds, bool common)
             ++count;
     }
     if (!ok || !t.commit()) {
-        m_dialogs.error(QStringLiteral("模板设置失败,中止！~"));
+        t.rollback();
+        m_dialogs.error(t.failureText(failedSettingText));
         return -1;
     }
+    for (int i = 0; i < defaults; ++i)
+        m_dialogs.warning(QStringLiteral("默认模板不能从常用模板移出！"));
     if (common)
         m_dialogs.info(QStringLiteral("共添加 ") + QString::number(count) + QStringLiteral(" 个模板为常用模板！")
                        + QStringLiteral("\n\n新设置常用快递后，请重开快递单填开界面生效~"));
@@ -241,7 +212,7 @@ int TemplateManagement::removeFromCommon(const QList<int> &templateIds)
 
 bool TemplateManagement::writeVisibility(const QList<int> &templateIds, const QString &visible)
 {
-    Transaction t(m_db);
+    WriteTransaction t(m_db);
     QString error;
     bool ok = t.isOpen();
     for (int id : templateIds) {
@@ -250,7 +221,8 @@ bool TemplateManagement::writeVisibility(const QList<int> &templateIds, const QS
         ok = run(m_db, QStringLiteral("update CkTypeTable set visiable=? where checktypeid=?"), {visible, id}, error);
     }
     if (!ok || !t.commit()) {
-        m_dialogs.error(QStringLiteral("模板设置失败,中止！~"));
+        t.rollback();
+        m_dialogs.error(t.failureText(failedSettingText));
         return false;
     }
     return true;
@@ -305,13 +277,14 @@ int TemplateManagement::deleteTemplates(const QList<int> &templateIds)
             if (!m_dialogs.ask(QStringLiteral("确认删除票据模板【") + fullName + QStringLiteral("】吗？"),
                                QStringLiteral("警告"), Dialogs::Icon::Question))
                 continue;
-            Transaction t(m_db);
+            WriteTransaction t(m_db);
             if (!t.isOpen()
                 || !run(m_db, QStringLiteral("delete from ckcontrol where checktypeid=?"), {id}, error)
                 || !run(m_db, QStringLiteral("delete from ckTypeTable where checktypeid=?"), {id}, error)
                 || !run(m_db, QStringLiteral("delete from DMTable where checktypeid=?"), {id}, error)
                 || !t.commit()) {
-                m_dialogs.error(failed);
+                t.rollback();
+                m_dialogs.error(t.failureText(failed));
                 return -1;
             }
             // Another template may still show the same picture.
@@ -343,21 +316,26 @@ int TemplateManagement::cloneTemplate(int templateId)
         m_dialogs.warning(invalidNameText);
         return 0;
     }
-    error.clear();
-    const bool exists = catalog.CheckTypeExists(kind, name, &error);
-    if (!error.isEmpty()) {
-        m_dialogs.error(failedChangeText + error);
-        return 0;
-    }
-    if (exists) {
-        m_dialogs.warning(QStringLiteral("模板名字已经存在,请确认是否输入了重复的名字或该模版正被隐藏。"));
-        return 0;
-    }
-
-    const auto fail = [this](const QString &reason) {
+    // The name check, the new number and the rows in one transaction, so that
+    // two programs cloning at once never take one name or number; a message
+    // waits until the transaction has ended, never holding the data file.
+    WriteTransaction t(m_db);
+    const auto fail = [this, &t](const QString &reason) {
+        t.rollback();
         m_dialogs.error(failedChangeText + reason);
         return 0;
     };
+    if (!t.isOpen())
+        return fail(t.errorText());
+    error.clear();
+    const bool exists = catalog.CheckTypeExists(kind, name, &error);
+    if (!error.isEmpty())
+        return fail(error);
+    if (exists) {
+        t.rollback();
+        m_dialogs.warning(QStringLiteral("模板名字已经存在,请确认是否输入了重复的名字或该模版正被隐藏。"));
+        return 0;
+    }
     const QString code = TemplateCatalog::getTypeCodeByTypeName(kind);
     if (code.isEmpty())
         return fail(QStringLiteral("没有找到模板的主类型编码:") + kind);
@@ -366,53 +344,47 @@ int TemplateManagement::cloneTemplate(int templateId)
         return fail(error);
     const int newId = newIdText.toInt();
     const QString picture = code + newIdText + QStringLiteral(".jpg");
-
-    {
-        Transaction t(m_db);
-        if (!t.isOpen())
-            return fail(transactionError(m_db));
-        const QString sourceText = QString::number(templateId);
-        const QString existsText = QStringLiteral("模板已经存在，Id=") + newIdText;
-        if (firstValue(m_db, QStringLiteral("select count(*) from ckTypeTable where CheckTypeID=?"), {templateId},
-                       error).toInt() < 1)
-            return fail(error.isEmpty() ? QStringLiteral("找不到源模板，ID=") + sourceText : error);
-        if (firstValue(m_db, QStringLiteral("select count(*) from ckTypeTable where CheckTypeID=?"), {newId}, error)
-                .toInt() > 0)
-            return fail(existsText);
-        if (!run(m_db,
-                 QStringLiteral("insert into ckTypeTable (CheckTypeID,ImgFile,TypeFirstName,TypeName,TypeDescribe,"
-                                "IsDefault,IniFile,XMove,YMove,THeight,TWidth,HVPrint,Visiable,CheckBoxs,ShowOrd,"
-                                "IsCommon,PWidth,PHeight,InputBgColor,InputFtColor) "
-                                "select ?,?,?,?,?,?,?,XMove,YMove,THeight,TWidth,HVPrint,Visiable,CheckBoxs,"
-                                "ShowOrd,IsCommon,PWidth,PHeight,InputBgColor,InputFtColor "
-                                "from ckTypeTable where CheckTypeID=?"),
-                 {newId, picture, kind, TemplateRow::makeFullName(kind, name), name, marker::notDefault,
-                  QStringLiteral(""), templateId},
-                 error))
-            return fail(error);
-        error.clear();
-        if (firstValue(m_db, QStringLiteral("select count(*) from ckControl where CheckTypeID=?"), {templateId},
-                       error).toInt() < 1)
-            return fail(error.isEmpty() ? QStringLiteral("找不到源模板细节数据，ID=") + sourceText : error);
-        if (firstValue(m_db, QStringLiteral("select count(*) from ckControl where CheckTypeID=?"), {newId}, error)
-                .toInt() > 0)
-            return fail(existsText);
-        const QString itemColumns = QStringLiteral(
-            "CtlName,CtlCName,CtlX,CtlY,CtlH,CtlW,CtlLH,SrcX,SrcY,SrcH,SrcW,CtlFontName,CtlFontSize,BreakFontSize,"
-            "CtlFontColor,Bold,Italic,UnderLine,FitParam,BreakNum,ShowOrd,NeedShow,NeedPrint,CtlType,InitValue");
-        if (!run(m_db,
-                 QStringLiteral("insert into ckControl (CheckTypeID,") + itemColumns + QStringLiteral(") select ?,")
-                     + itemColumns + QStringLiteral(" from ckControl where CheckTypeID=? order by ID"),
-                 {newId, templateId}, error)
-            || !t.commit())
-            return fail(error.isEmpty() ? transactionError(m_db) : error);
-    }
+    const QString sourceText = QString::number(templateId);
+    const QString existsText = QStringLiteral("模板已经存在，Id=") + newIdText;
+    if (firstValue(m_db, QStringLiteral("select count(*) from ckTypeTable where CheckTypeID=?"), {templateId},
+                   error).toInt() < 1)
+        return fail(error.isEmpty() ? QStringLiteral("找不到源模板，ID=") + sourceText : error);
+    if (firstValue(m_db, QStringLiteral("select count(*) from ckTypeTable where CheckTypeID=?"), {newId}, error)
+            .toInt() > 0)
+        return fail(existsText);
+    if (!run(m_db,
+             QStringLiteral("insert into ckTypeTable (CheckTypeID,ImgFile,TypeFirstName,TypeName,TypeDescribe,"
+                            "IsDefault,IniFile,XMove,YMove,THeight,TWidth,HVPrint,Visiable,CheckBoxs,ShowOrd,"
+                            "IsCommon,PWidth,PHeight,InputBgColor,InputFtColor) "
+                            "select ?,?,?,?,?,?,?,XMove,YMove,THeight,TWidth,HVPrint,Visiable,CheckBoxs,"
+                            "ShowOrd,IsCommon,PWidth,PHeight,InputBgColor,InputFtColor "
+                            "from ckTypeTable where CheckTypeID=?"),
+             {newId, picture, kind, TemplateRow::makeFullName(kind, name), name, marker::notDefault,
+              QStringLiteral(""), templateId},
+             error))
+        return fail(error);
+    error.clear();
+    if (firstValue(m_db, QStringLiteral("select count(*) from ckControl where CheckTypeID=?"), {templateId},
+                   error).toInt() < 1)
+        return fail(error.isEmpty() ? QStringLiteral("找不到源模板细节数据，ID=") + sourceText : error);
+    if (firstValue(m_db, QStringLiteral("select count(*) from ckControl where CheckTypeID=?"), {newId}, error)
+            .toInt() > 0)
+        return fail(existsText);
+    const QString itemColumns = QStringLiteral(
+        "CtlName,CtlCName,CtlX,CtlY,CtlH,CtlW,CtlLH,SrcX,SrcY,SrcH,SrcW,CtlFontName,CtlFontSize,BreakFontSize,"
+        "CtlFontColor,Bold,Italic,UnderLine,FitParam,BreakNum,ShowOrd,NeedShow,NeedPrint,CtlType,InitValue");
+    if (!run(m_db,
+             QStringLiteral("insert into ckControl (CheckTypeID,") + itemColumns + QStringLiteral(") select ?,")
+                 + itemColumns + QStringLiteral(" from ckControl where CheckTypeID=? order by ID"),
+             {newId, templateId}, error)
+        || !t.commit())
+        return fail(error.isEmpty() ? t.errorText() : error);
 
     const QString sourceFile = m_imageDir + sourcePicture;
     if (!sourcePicture.isEmpty() && QFileInfo::exists(sourceFile)
         && !copyWholeFile(sourceFile, m_imageDir + picture, &error)) {
         // Without its picture the new template is taken back out again.
-        Transaction undo(m_db);
+        WriteTransaction undo(m_db);
         QString undoError;
         run(m_db, QStringLiteral("delete from ckControl where CheckTypeID=?"), {newId}, undoError);
         run(m_db, QStringLiteral("delete from ckTypeTable where CheckTypeID=?"), {newId}, undoError);
@@ -443,20 +415,22 @@ bool TemplateManagement::renameTemplate(int templateId)
         m_dialogs.warning(invalidNameText);
         return false;
     }
+    // The name check and the change in one transaction, ended before any message.
+    WriteTransaction t(m_db);
     QString error;
-    const bool exists = catalog.CheckTypeExists(kind, name, &error);
-    if (!error.isEmpty()) {
-        m_dialogs.error(failedChangeText + error);
-        return false;
-    }
+    const bool exists = t.isOpen() && catalog.CheckTypeExists(kind, name, &error);
     if (exists) {
+        t.rollback();
         m_dialogs.warning(QStringLiteral("模板名字已经存在,请确认是否输入了重复的名字或者改模版正被隐藏。"));
         return false;
     }
-    if (!run(m_db,
-             QStringLiteral("update ckTypeTable set TypeDescribe=?,TypeFirstName=?,TypeName=? where CheckTypeId=?"),
-             {name, kind, TemplateRow::makeFullName(kind, name), templateId}, error)) {
-        m_dialogs.error(failedChangeText + error);
+    if (!t.isOpen() || !error.isEmpty()
+        || !run(m_db,
+                QStringLiteral("update ckTypeTable set TypeDescribe=?,TypeFirstName=?,TypeName=? where CheckTypeId=?"),
+                {name, kind, TemplateRow::makeFullName(kind, name), templateId}, error)
+        || !t.commit()) {
+        t.rollback();
+        m_dialogs.error(failedChangeText + (error.isEmpty() ? t.errorText() : error));
         return false;
     }
     m_dialogs.info(QStringLiteral("重名名成功~"));
@@ -468,7 +442,7 @@ TemplateManagement::CacheReset TemplateManagement::resetCache(QString *error)
     CacheReset removed;
     {
         QString engineError;
-        Transaction t(m_db);
+        WriteTransaction t(m_db);
         CacheReset counted;
         int orphanItems = 0;
         int unknownFields = 0;
@@ -500,7 +474,7 @@ TemplateManagement::CacheReset TemplateManagement::resetCache(QString *error)
             counted.printItems = orphanItems + unknownFields;
             removed = counted;
         } else if (error) {
-            *error = QStringLiteral("清除软件缓存失败！") + (engineError.isEmpty() ? transactionError(m_db) : engineError);
+            *error = QStringLiteral("清除软件缓存失败！") + (engineError.isEmpty() ? t.errorText() : engineError);
         }
     }
 

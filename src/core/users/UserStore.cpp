@@ -1,6 +1,7 @@
 #include "users/UserStore.h"
 
 #include "common/Helpers.h"
+#include "store/WriteTransaction.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -9,6 +10,16 @@
 #include <QVariant>
 
 namespace moque::users {
+
+namespace {
+
+void setError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
+
+} // namespace
 
 QString passwordHash(const QString &password)
 {
@@ -101,13 +112,17 @@ QString UserStore::loginFailureText(LoginResult result)
 UserStore::ChangeResult UserStore::changePassword(const QString &name, const QString &oldPassword,
                                                   const QString &newPassword, QString *error)
 {
+    store::WriteTransaction t(m_db);
+    if (!t) {
+        setError(error, t.errorText());
+        return ChangeResult::DatabaseError;
+    }
     QSqlQuery check(m_db);
     check.prepare(QStringLiteral("select 1 from UserTable where username=:u and coalesce(passwd,'')=:p"));
     check.bindValue(QStringLiteral(":u"), name);
     check.bindValue(QStringLiteral(":p"), passwordHash(oldPassword));
     if (!check.exec()) {
-        if (error)
-            *error = check.lastError().text();
+        setError(error, store::errorMessage(m_db, check.lastError()));
         return ChangeResult::DatabaseError;
     }
     if (!check.next())
@@ -117,8 +132,11 @@ UserStore::ChangeResult UserStore::changePassword(const QString &name, const QSt
     update.bindValue(QStringLiteral(":p"), passwordHash(newPassword.trimmed()));
     update.bindValue(QStringLiteral(":u"), name);
     if (!update.exec()) {
-        if (error)
-            *error = update.lastError().text();
+        setError(error, store::errorMessage(m_db, update.lastError()));
+        return ChangeResult::DatabaseError;
+    }
+    if (!t.commit()) {
+        setError(error, t.errorText());
         return ChangeResult::DatabaseError;
     }
     return ChangeResult::Changed;
@@ -131,8 +149,7 @@ int UserStore::nameTaken(const QString &name, int exceptId, QString *error) cons
     q.bindValue(QStringLiteral(":n"), name);
     q.bindValue(QStringLiteral(":id"), exceptId);
     if (!q.exec() || !q.next()) {
-        if (error)
-            *error = q.lastError().text();
+        setError(error, store::errorMessage(m_db, q.lastError()));
         return -1;
     }
     return q.value(0).toInt() > 0 ? 1 : 0;
@@ -144,6 +161,11 @@ UserStore::EditResult UserStore::addUser(const QString &name, const QString &rol
     const QString n = name.trimmed();
     if (n.isEmpty())
         return EditResult::EmptyName;
+    store::WriteTransaction t(m_db);
+    if (!t) {
+        setError(error, t.errorText());
+        return EditResult::DatabaseError;
+    }
     // No user has ID 0: every existing name counts.
     const int taken = nameTaken(n, 0, error);
     if (taken < 0)
@@ -156,8 +178,11 @@ UserStore::EditResult UserStore::addUser(const QString &name, const QString &rol
     q.bindValue(QStringLiteral(":r"), role.trimmed());
     q.bindValue(QStringLiteral(":m"), remark.trimmed());
     if (!q.exec()) {
-        if (error)
-            *error = q.lastError().text();
+        setError(error, store::errorMessage(m_db, q.lastError()));
+        return EditResult::DatabaseError;
+    }
+    if (!t.commit()) {
+        setError(error, t.errorText());
         return EditResult::DatabaseError;
     }
     if (newId)
@@ -171,6 +196,11 @@ UserStore::EditResult UserStore::updateUser(int id, const QString &name, const Q
     const QString n = name.trimmed();
     if (n.isEmpty())
         return EditResult::EmptyName;
+    store::WriteTransaction t(m_db);
+    if (!t) {
+        setError(error, t.errorText());
+        return EditResult::DatabaseError;
+    }
     const int taken = nameTaken(n, id, error);
     if (taken < 0)
         return EditResult::DatabaseError;
@@ -183,11 +213,16 @@ UserStore::EditResult UserStore::updateUser(int id, const QString &name, const Q
     q.bindValue(QStringLiteral(":m"), remark.trimmed());
     q.bindValue(QStringLiteral(":id"), id);
     if (!q.exec()) {
-        if (error)
-            *error = q.lastError().text();
+        setError(error, store::errorMessage(m_db, q.lastError()));
         return EditResult::DatabaseError;
     }
-    return q.numRowsAffected() > 0 ? EditResult::Stored : EditResult::NotFound;
+    if (q.numRowsAffected() <= 0)
+        return EditResult::NotFound;
+    if (!t.commit()) {
+        setError(error, t.errorText());
+        return EditResult::DatabaseError;
+    }
+    return EditResult::Stored;
 }
 
 QString UserStore::editFailureText(EditResult result, const QString &error)
@@ -214,25 +249,15 @@ int UserStore::runForIds(const QString &statementHead, const QList<int> &ids, QS
     QStringList marks;
     for (int i = 0; i < ids.size(); ++i)
         marks << QStringLiteral(":id%1").arg(i);
-    m_db.transaction();
     QSqlQuery q(m_db);
     q.prepare(statementHead + QStringLiteral(" where ID in(") + marks.join(QLatin1Char(',')) + QLatin1Char(')'));
     for (int i = 0; i < ids.size(); ++i)
         q.bindValue(marks[i], ids[i]);
     if (!q.exec()) {
-        if (error)
-            *error = q.lastError().text();
-        m_db.rollback();
+        setError(error, store::errorMessage(m_db, q.lastError()));
         return -1;
     }
-    const int n = q.numRowsAffected();
-    if (!m_db.commit()) {
-        if (error)
-            *error = m_db.lastError().text();
-        m_db.rollback();
-        return -1;
-    }
-    return n;
+    return q.numRowsAffected();
 }
 
 int UserStore::deleteUsers(const QList<int> &ids, QString *error)

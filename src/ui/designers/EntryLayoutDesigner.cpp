@@ -224,14 +224,12 @@ void EntryLayoutDesigner::connectHistory()
     m_redo->setEnabled(false);
     connect(&stack, &QUndoStack::canUndoChanged, m_undo, &QPushButton::setEnabled);
     connect(&stack, &QUndoStack::canRedoChanged, m_redo, &QPushButton::setEnabled);
-    connect(m_undo, &QPushButton::clicked, &stack, &QUndoStack::undo);
-    connect(m_redo, &QPushButton::clicked, &stack, &QUndoStack::redo);
-    const auto addKey = [this, &stack](QKeyCombination key, void (QUndoStack::*slot)()) {
-        auto *shortcut = new QShortcut(QKeySequence(key), this);
-        connect(shortcut, &QShortcut::activated, &stack, slot);
-    };
-    addKey(Qt::CTRL | Qt::Key_Z, &QUndoStack::undo);
-    addKey(Qt::CTRL | Qt::Key_Y, &QUndoStack::redo);
+    const auto undo = [this] { m_history.undo(); };
+    const auto redo = [this] { m_history.redo(); };
+    connect(m_undo, &QPushButton::clicked, this, undo);
+    connect(m_redo, &QPushButton::clicked, this, redo);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this), &QShortcut::activated, this, undo);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), this), &QShortcut::activated, this, redo);
     connect(&m_history, &design::DesignHistory::applied, this, &EntryLayoutDesigner::refreshFromData);
     connect(&m_history, &design::DesignHistory::failed, this, &EntryLayoutDesigner::setMessage);
 }

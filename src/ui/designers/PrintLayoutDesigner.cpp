@@ -214,9 +214,9 @@ void PrintLayoutDesigner::buildUi()
     connect(m_canvas, &LayoutCanvas::nudge, this, &PrintLayoutDesigner::moveSelected);
 
     auto *undo = new QShortcut(QKeySequence::Undo, this);
-    connect(undo, &QShortcut::activated, this, [this] { m_history->stack().undo(); });
+    connect(undo, &QShortcut::activated, this, [this] { m_history->undo(); });
     auto *redo = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), this);
-    connect(redo, &QShortcut::activated, this, [this] { m_history->stack().redo(); });
+    connect(redo, &QShortcut::activated, this, [this] { m_history->redo(); });
     connect(&m_history->stack(), &QUndoStack::canUndoChanged, m_undo, &QWidget::setEnabled);
     connect(&m_history->stack(), &QUndoStack::canRedoChanged, m_redo, &QWidget::setEnabled);
     connectPropertyPanel();
@@ -400,8 +400,8 @@ QWidget *PrintLayoutDesigner::buildToolBox()
     m_redo = button(QStringLiteral("重做"), "btRedo", box);
     m_undo->setEnabled(false);
     m_redo->setEnabled(false);
-    connect(m_undo, &QPushButton::clicked, this, [this] { m_history->stack().undo(); });
-    connect(m_redo, &QPushButton::clicked, this, [this] { m_history->stack().redo(); });
+    connect(m_undo, &QPushButton::clicked, this, [this] { m_history->undo(); });
+    connect(m_redo, &QPushButton::clicked, this, [this] { m_history->redo(); });
     grid->addWidget(m_undo, 5, 0);
     grid->addWidget(m_redo, 5, 1);
 

@@ -201,8 +201,11 @@ void WaybillHistoryWindow::supplement(const QString &column, const QString &prom
     const QString value = m_core.dialogs().inputValue(prompt, current, QStringLiteral("STRING"));
     if (value.isEmpty())
         return;
-    if (store().supplement(key, column, value))
+    QString error;
+    if (store().supplement(key, column, value, &error))
         refresh();
+    else if (!error.isEmpty())
+        m_core.dialogs().error(error);
 }
 
 void WaybillHistoryWindow::supplementNumber()
