@@ -5,6 +5,7 @@
 #include "BenchDialogs.h"
 #include "app/AppCore.h"
 #include "app/AppVersion.h"
+#include "store/DataFileBackup.h"
 #include "store/Schema.h"
 #include "templates/DatabaseUpgrade.h"
 
@@ -136,7 +137,8 @@ int main(int argc, char *argv[])
     const bool needed = upgrade.isNeeded();
     out << "check (needed: " << (needed ? "yes" : "no") << "): " << timer.elapsed() << " ms" << Qt::endl;
     timer.start();
-    const QString backup = templates::DatabaseUpgrade::backUpDataFile(core.dir().dataFile());
+    store::DataFileBackup backup(core.db());
+    const bool backedUp = backup.make();
     out << "backup: " << timer.elapsed() << " ms" << Qt::endl;
     timer.start();
     const bool ok = upgrade.run();
@@ -144,8 +146,8 @@ int main(int argc, char *argv[])
         << " progress steps)" << Qt::endl;
     const qint64 ms = total.elapsed();
     out << "total: " << ms << " ms, target under 5000 ms: " << (ms < 5000 ? "met" : "missed") << Qt::endl;
-    if (!ok || backup.isEmpty()) {
-        QTextStream(stderr) << "upgrade failed: " << upgrade.message() << Qt::endl;
+    if (!ok || !backedUp) {
+        QTextStream(stderr) << "upgrade failed: " << (backedUp ? upgrade.message() : backup.cause()) << Qt::endl;
         return 1;
     }
     return 0;

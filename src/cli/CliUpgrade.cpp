@@ -3,6 +3,7 @@
 #include "CliErrors.h"
 #include "app/AppCore.h"
 #include "app/AppVersion.h"
+#include "store/DataFileBackup.h"
 #include "templates/DatabaseUpgrade.h"
 
 #include <QDir>
@@ -18,14 +19,15 @@ int runUpgrade(app::AppCore &core)
         out << "nothing to upgrade" << Qt::endl;
         return 0;
     }
-    const QString backup = templates::DatabaseUpgrade::backUpDataFile(core.dir().dataFile());
-    if (backup.isEmpty())
-        return fail(QStringLiteral("cannot back up %1").arg(QDir::toNativeSeparators(core.dir().dataFile())));
+    store::DataFileBackup backup(core.db());
+    if (!backup.make())
+        return fail(QStringLiteral("cannot back up %1: %2")
+                        .arg(QDir::toNativeSeparators(core.dir().dataFile()), backup.cause()));
     if (!upgrade.run())
         return fail(upgrade.message());
     for (const QString &line : upgrade.changes())
         out << line << Qt::endl;
-    out << "backup: " << QDir::toNativeSeparators(backup) << Qt::endl;
+    out << "backup: " << QDir::toNativeSeparators(backup.path()) << Qt::endl;
     return 0;
 }
 

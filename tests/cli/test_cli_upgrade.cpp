@@ -1,20 +1,49 @@
 // moque-cli upgrade: an older data file brought to this version, what changed
 // printed one line each; nothing to do on a current file; refused when the
-// version is recorded already.
+// version is recorded already. Another program writing is waited for; the
+// three newest backups are kept; a backup that cannot be made names the cause
+// and the upgrade does not run.
 
 #include "app/AppVersion.h"
 #include "support/CliRun.h"
+#include "support/SmallDisk.h"
 #include "support/TestData.h"
+#include "support/TestFiles.h"
+#include "support/WriteLockHolder.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 
 namespace {
 
 const QString version = moque::app::getAppVersion(2);
+
+// What an earlier version leaves behind: the version it recorded differs.
+const QStringList olderVersion{QStringLiteral("update configtable set cvalue='9.0' where cname='version'")};
+
+// The version a data file records, read through a connection of the test's own.
+QString recordedVersion(const QString &path)
+{
+    const QString name = QUuid::createUuid().toString();
+    QString recorded = QStringLiteral("<unreadable>");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        QSqlQuery q(db);
+        if (db.open() && q.exec(QStringLiteral("select cvalue from configtable where cname='version'")) && q.next())
+            recorded = q.value(0).toString();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return recorded;
+}
 
 } // namespace
 
@@ -94,6 +123,81 @@ private Q_SLOTS:
         // Whatever happened, a second run finds nothing more to do unless it was refused.
         if (exitCode == 0)
             QCOMPARE(runUpgrade().out, QStringList{QStringLiteral("nothing to upgrade")});
+    }
+
+    // Another program holding the data file for a while: the upgrade waits and runs.
+    void waitsForAnotherProgram()
+    {
+        QVERIFY(moque::test::execOnFile(dataFile(), olderVersion));
+        moque::test::WriteLockHolder holder;
+        QVERIFY(holder.hold(dataFile(), 2500));
+        QElapsedTimer waited;
+        waited.start();
+        const moque::test::CliRun run = runUpgrade();
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err.join(QLatin1Char('\n'))));
+        QVERIFY(waited.elapsed() >= 1000);
+        QVERIFY(holder.wait());
+        QCOMPARE(recordedVersion(dataFile()), version);
+        QCOMPARE(backups().size(), 1);
+    }
+
+    // Upgraded again and again: the three newest backups stay, each the file
+    // as it was before its upgrade; other files beside them are left alone.
+    void keepsTheThreeNewestBackups()
+    {
+        const QString notes = dataDir() + QStringLiteral("/Data/EPData.ini.bak-notes.txt");
+        QVERIFY(moque::test::writeFile(notes, "the user's own"));
+        QStringList made;
+        for (int round = 1; round <= 5; ++round) {
+            QVERIFY(moque::test::execOnFile(dataFile(), olderVersion));
+            const moque::test::CliRun run = runUpgrade();
+            QVERIFY2(run.exitCode == 0, qPrintable(run.err.join(QLatin1Char('\n'))));
+            QVERIFY(!run.out.isEmpty() && run.out.last().startsWith(QStringLiteral("backup: ")));
+            made << run.out.last().mid(8);
+            QCOMPARE(recordedVersion(made.last()), QStringLiteral("9.0"));
+            QStringList kept;
+            for (const QString &name : backups())
+                if (!name.endsWith(QLatin1String(".txt")))
+                    kept << dataDir() + QStringLiteral("/Data/") + name;
+            QCOMPARE(kept, made.mid(qMax(0, made.size() - 3)));
+        }
+        QVERIFY(QFileInfo::exists(notes));
+    }
+
+    // A backup that cannot be made says why, and the data file stays as it was
+    // with nothing half-written beside it.
+    void failedBackupNamesTheCause_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("full disk") << false << "磁盘空间已满";
+        QTest::newRow("read-only disk") << true << "磁盘或文件夹只读";
+    }
+    void failedBackupNamesTheCause()
+    {
+        QFETCH(bool, readOnly);
+        QFETCH(QString, cause);
+        const QString folder = m_dir->filePath(QStringLiteral("small"));
+        MOQUE_SMALL_DISK(disk, folder, 4096);
+        QCOMPARE(moque::test::runCli({"--data-dir", folder, "init"}).exitCode, 0);
+        const QString file = folder + QStringLiteral("/Data/EPData.ini");
+        QVERIFY(moque::test::execOnFile(file, olderVersion));
+        const QByteArray before = moque::test::readAll(file);
+        const QStringList files = QDir(folder + QStringLiteral("/Data")).entryList(QDir::Files | QDir::Hidden);
+        QVERIFY(readOnly ? disk.setReadOnly(true) : disk.fill(64));
+
+        const moque::test::CliRun run = moque::test::runCli({"--data-dir", folder, "upgrade"});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("moque-cli: cannot back up %1: %2").arg(file, cause)),
+                 qPrintable(run.err.join(QLatin1Char('\n'))));
+        QVERIFY(run.out.isEmpty());
+        QVERIFY(moque::test::readAll(file) == before);
+        QCOMPARE(QDir(folder + QStringLiteral("/Data")).entryList(QDir::Files | QDir::Hidden), files);
+        if (readOnly)
+            QVERIFY(disk.setReadOnly(false));
+        else
+            disk.drain();
+        QCOMPARE(recordedVersion(file), QStringLiteral("9.0"));
     }
 };
 

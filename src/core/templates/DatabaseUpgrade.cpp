@@ -5,16 +5,17 @@
 #include "store/DefaultData.h"
 #include "store/Schema.h"
 #include "store/Store.h"
+#include "store/WriteTransaction.h"
 #include "templates/TemplateRow.h"
 
-#include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+
+#include <optional>
 
 #include <utility>
 
@@ -223,15 +224,6 @@ QString DatabaseUpgrade::progressText(int position, int maximum, const QString &
     return text;
 }
 
-QString DatabaseUpgrade::backUpDataFile(const QString &dataFile)
-{
-    const QString backup =
-        dataFile + QStringLiteral(".bak-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
-    if (QFile::exists(backup) || !QFile::copy(dataFile, backup))
-        return {};
-    return backup;
-}
-
 QString DatabaseUpgrade::recordedVersion() const
 {
     return settings::Options(m_db).getConfigByname(settings::option::version);
@@ -276,11 +268,15 @@ QList<DatabaseUpgrade::Step> DatabaseUpgrade::structureSteps(QSqlDatabase db, bo
 
 bool DatabaseUpgrade::isNeeded()
 {
-    if (recordedVersion() != m_version || !structureSteps(m_db, true).isEmpty()
-        || !QFileInfo::exists(m_skeletonPath))
-        return true;
+    // Opened read-only, a missing skeleton stays missing and counts as needed.
     SkeletonConnection skeleton(m_skeletonPath, true);
-    return !skeleton.db().isOpen() || !structureSteps(skeleton.db(), false).isEmpty();
+    return isNeededWith(skeleton.db());
+}
+
+bool DatabaseUpgrade::isNeededWith(QSqlDatabase skeleton)
+{
+    return recordedVersion() != m_version || !structureSteps(m_db, true).isEmpty() || !skeleton.isOpen()
+           || !structureSteps(skeleton, false).isEmpty();
 }
 
 void DatabaseUpgrade::grow(int by, const QString &step)
@@ -294,32 +290,40 @@ bool DatabaseUpgrade::run()
 {
     m_changes.clear();
     m_typeFirstNameAdded = false;
+    const QString refusal = QStringLiteral("当前软件已经是V") + m_version + QStringLiteral("，无需再升级！");
     // A file that records this version but still lacks part of it (written by
     // an earlier build of the same version) is upgraded all the same.
     if (versionRecorded() && !isNeeded()) {
-        m_message = QStringLiteral("当前软件已经是V") + m_version + QStringLiteral("，无需再升级！");
+        m_message = refusal;
         return false;
     }
     SkeletonConnection skeleton(m_skeletonPath, false);
     QString error = skeleton.db().isOpen() ? QString() : skeleton.db().lastError().text();
-    if (error.isEmpty() && !skeleton.db().transaction())
-        error = skeleton.db().lastError().text();
-    if (error.isEmpty() && !m_db.transaction()) {
-        error = m_db.lastError().text();
-        skeleton.db().rollback();
+    // Both files are held from the start, the skeleton first as every upgrade
+    // takes them; another program writing either is waited for.
+    std::optional<store::WriteTransaction> skeletonWrite;
+    std::optional<store::WriteTransaction> dataWrite;
+    if (error.isEmpty()) {
+        skeletonWrite.emplace(skeleton.db());
+        error = skeletonWrite->errorText();
+    }
+    if (error.isEmpty()) {
+        dataWrite.emplace(m_db);
+        error = dataWrite->errorText();
+    }
+    // Another program may have upgraded while this one waited.
+    if (error.isEmpty() && versionRecorded() && !isNeededWith(skeleton.db())) {
+        m_message = refusal;
+        return false;
     }
     if (error.isEmpty()) {
         error = upgrade(skeleton.db());
         // The skeleton goes first: should the data file then fail to commit, it stays as it
         // was and the next run finds the skeleton done.
-        if (error.isEmpty() && !skeleton.db().commit())
-            error = skeleton.db().lastError().text();
-        if (error.isEmpty() && !m_db.commit())
-            error = m_db.lastError().text();
-        if (!error.isEmpty()) {
-            skeleton.db().rollback();
-            m_db.rollback();
-        }
+        if (error.isEmpty() && !skeletonWrite->commit())
+            error = skeletonWrite->errorText();
+        if (error.isEmpty() && !dataWrite->commit())
+            error = dataWrite->errorText();
     }
     if (!error.isEmpty()) {
         m_changes.clear();

@@ -34,7 +34,9 @@ public:
 
     // Runs the upgrade; false when it was refused (the version is already
     // recorded) or failed, with the reason in message(). On success message()
-    // is "恭喜，升级成功啦！" and changes() lists what changed.
+    // is "恭喜，升级成功啦！" and changes() lists what changed. Another program
+    // writing the data file or the skeleton is waited for, as long as any
+    // write waits; a lock held past that fails the upgrade with the file in use.
     bool run();
 
     QString message() const { return m_message; }
@@ -43,14 +45,11 @@ public:
 
     static QString progressText(int position, int maximum, const QString &step = {});
 
-    // Copies the data file to <data file>.bak-yyyyMMddHHmmss before an upgrade;
-    // the copy's path, empty when it could not be made.
-    static QString backUpDataFile(const QString &dataFile);
-
 private:
     struct Step;
 
     QString recordedVersion() const;
+    bool isNeededWith(QSqlDatabase skeleton);
     QList<Step> structureSteps(QSqlDatabase db, bool dataFile) const;
     void grow(int by, const QString &step);
     QString upgrade(QSqlDatabase skeleton);

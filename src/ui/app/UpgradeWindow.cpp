@@ -3,6 +3,7 @@
 #include "app/AppCore.h"
 #include "app/AppVersion.h"
 #include "common/Dialogs.h"
+#include "store/DataFileBackup.h"
 #include "templates/DatabaseUpgrade.h"
 
 #include <QComboBox>
@@ -61,7 +62,7 @@ UpgradeWindow::UpgradeWindow(app::AppCore &core, QWidget *parent)
         "2、补充快递单的新字段（体积、代收金额、各项费用、勾选项、自定义3-5），统一字段编码的大小写和控件类型；\n"
         "3、补填模板种类，把常用快递公司的模板和默认模板设为常用模板；\n"
         "4、记录当前的软件版本。\n"
-        "升级前先把数据文件备份为 Data/EPData.ini.bak-日期时间；升级要么全部完成，要么不改动数据文件，"
+        "升级前先把数据文件备份为 Data/EPData.ini.bak-日期时间（保留最近三份）；升级要么全部完成，要么不改动数据文件，"
         "原有的模板、单据和资料都会保留。"));
     layout->addWidget(notes, 1);
 
@@ -145,13 +146,14 @@ void UpgradeWindow::startUpgrade()
     templates::DatabaseUpgrade upgrade(m_core.db(), m_core.dir().packageSkeleton(), m_version);
     // A user's data is precious: the file as it was stays beside it.
     if (upgrade.isNeeded()) {
-        m_backupFile = templates::DatabaseUpgrade::backUpDataFile(m_core.dir().dataFile());
-        if (m_backupFile.isEmpty()) {
-            dialogs.error(QStringLiteral("升级失败，意外错误:无法备份数据文件 ")
-                          + QDir::toNativeSeparators(m_core.dir().dataFile()));
+        store::DataFileBackup backup(m_core.db());
+        if (!backup.make()) {
+            dialogs.error(QStringLiteral("升级失败，意外错误:无法备份数据文件 %1（%2）")
+                              .arg(QDir::toNativeSeparators(m_core.dir().dataFile()), backup.cause()));
             m_start->setEnabled(true);
             return;
         }
+        m_backupFile = backup.path();
     }
     upgrade.setProgress([this](int position, int maximum, const QString &text) {
         m_progress->setMaximum(maximum);
