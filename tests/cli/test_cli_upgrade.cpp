@@ -15,11 +15,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUuid>
 
 namespace {
 
@@ -28,21 +25,11 @@ const QString version = moque::app::getAppVersion(2);
 // What an earlier version leaves behind: the version it recorded differs.
 const QStringList olderVersion{QStringLiteral("update configtable set cvalue='9.0' where cname='version'")};
 
-// The version a data file records, read through a connection of the test's own.
+// The version a data file records.
 QString recordedVersion(const QString &path)
 {
-    const QString name = QUuid::createUuid().toString();
-    QString recorded = QStringLiteral("<unreadable>");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        QSqlQuery q(db);
-        if (db.open() && q.exec(QStringLiteral("select cvalue from configtable where cname='version'")) && q.next())
-            recorded = q.value(0).toString();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return recorded;
+    return moque::test::scalarOnFile(path, QStringLiteral("select cvalue from configtable where cname='version'"))
+        .toString();
 }
 
 } // namespace

@@ -4,17 +4,15 @@
 // once. Every one succeeds and the rows add up.
 
 #include "support/CliRun.h"
+#include "support/TestData.h"
 #include "support/TestFiles.h"
 #include "support/WriteLockHolder.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUuid>
 
 #include <memory>
 
@@ -62,20 +60,10 @@ class TestCliWriters : public QObject
     QString dataDir() const { return m_dir->filePath(QStringLiteral("data")); }
     QString dataFile() const { return dataDir() + QStringLiteral("/Data/EPData.ini"); }
 
-    // Rows of the table, read through a connection of the test's own.
     int rowsOf(const QString &table) const
     {
-        const QString name = QUuid::createUuid().toString();
-        int rows = -1;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            db.setDatabaseName(dataFile());
-            QSqlQuery q(db);
-            if (db.open() && q.exec(QStringLiteral("select count(*) from ") + table) && q.next())
-                rows = q.value(0).toInt();
-        }
-        QSqlDatabase::removeDatabase(name);
-        return rows;
+        const QVariant rows = moque::test::scalarOnFile(dataFile(), QStringLiteral("select count(*) from ") + table);
+        return rows.isValid() ? rows.toInt() : -1;
     }
     QString sheet(const QString &tag, int rows) const
     {

@@ -29,5 +29,8 @@ struct TestData
 // Runs statements on a database file through a connection of its own, as
 // another program would; false when the file cannot be opened or one fails.
 bool execOnFile(const QString &path, const QStringList &statements);
+// The first value of the first row a query gives on a database file, read
+// through a connection of its own; invalid when there is none or it fails.
+QVariant scalarOnFile(const QString &path, const QString &sql);
 
 } // namespace moque::test
