@@ -1,9 +1,12 @@
 // The upgrade window offscreen: its environment test, an upgrade with its
-// progress and backup, and the refusal when the version is already recorded.
+// progress and backup, the refusal when the version is already recorded, and
+// no upgrade when the backup cannot be made.
 
 #include "app/AppVersion.h"
 #include "app/UpgradeWindow.h"
+#include "support/SmallDisk.h"
 #include "support/TestData.h"
+#include "support/TestFiles.h"
 #include "support/Widgets.h"
 
 #include <QComboBox>
@@ -153,6 +156,28 @@ private Q_SLOTS:
         QVERIFY(window.isVisible());
         QVERIFY(backups(data).isEmpty());
         QVERIFY(child<QAbstractButton>(&window, "btStart")->isEnabled());
+    }
+
+    // A backup that cannot be made says why, and the upgrade does not run.
+    void failedBackupNamesTheCause()
+    {
+        test::TestData data;
+        MOQUE_SMALL_DISK(disk, data.tempDir.path(), 4096);
+        QVERIFY(data.open());
+        QVERIFY(data.exec(QStringLiteral("alter table CKTypeTable drop column IsCommon")));
+        const QString file = data.core->dir().dataFile();
+        const QByteArray before = test::readAll(file);
+        QVERIFY(disk.fill(64));
+        ui::UpgradeWindow window(*data.core);
+        window.show();
+        click(&window, "btStart");
+        QCOMPARE(data.dialogs.texts(), QStringList{QStringLiteral("升级失败，意外错误:无法备份数据文件 %1（磁盘空间已满）")
+                                                        .arg(QDir::toNativeSeparators(file))});
+        QVERIFY(test::readAll(file) == before);
+        QVERIFY(backups(data).isEmpty());
+        QVERIFY(child<QAbstractButton>(&window, "btStart")->isEnabled());
+        disk.drain();
+        QVERIFY(!fileHasColumn(file, QStringLiteral("CKTypeTable"), QStringLiteral("IsCommon")));
     }
 };
 
