@@ -16,7 +16,6 @@
 #include <QUuid>
 
 #include <optional>
-
 #include <utility>
 
 namespace moque::templates {
