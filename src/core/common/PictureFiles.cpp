@@ -1,24 +1,33 @@
 #include "common/PictureFiles.h"
 
+#include "common/WholeFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
 
 namespace moque {
 
-bool savePictureWhole(const QImage &image, const QString &path, const char *format, int quality)
+bool savePictureWhole(const QImage &image, const QString &path, const char *format, int quality, QString *error)
 {
-    QSaveFile file(path);
-    if (image.isNull() || !file.open(QIODevice::WriteOnly))
+    WholeFile file(path);
+    const auto failed = [&](const QString &message) {
+        if (error)
+            *error = message;
         return false;
+    };
+    if (image.isNull())
+        return failed(fileWriteMessage(path, QStringLiteral("图片为空")));
+    if (!file.open())
+        return failed(file.errorText());
     QImageWriter writer(&file, format);
     writer.setQuality(quality);
-    if (!writer.write(image)) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    // A write the disk refused is the file's cause, not the encoder's.
+    if (!writer.write(image) && file.errorText().isEmpty())
+        return failed(fileWriteMessage(path, writer.errorString()));
+    if (!file.commit())
+        return failed(file.errorText());
+    return true;
 }
 
 bool pictureNeedsDrawing(const QString &path)
