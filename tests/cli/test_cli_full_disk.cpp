@@ -115,6 +115,36 @@ private Q_SLOTS:
         QVERIFY(filesIn(folder).isEmpty());
     }
 
+    // What a start writes into an existing directory (a picture drawn again, the
+    // settings of an emptied Config.ini) that the disk cannot take is said, and
+    // init, whose whole work that is, fails.
+    void initOnAFullDiskSaysWhatWasNotWritten_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("picture drawn again") << QStringLiteral("Image/Sys_boot.jpg") << QByteArray();
+        QTest::newRow("emptied Config.ini") << QStringLiteral("Config.ini") << QByteArray();
+    }
+    void initOnAFullDiskSaysWhatWasNotWritten()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, content);
+        const QString data = m_dir.filePath(QStringLiteral("init-data"));
+        MOQUE_SMALL_DISK(disk, data, 6144);
+        const QStringList init{QStringLiteral("--data-dir"), data, QStringLiteral("init")};
+        QCOMPARE(runCli(init).exitCode, 0);
+        const QString path = data + QLatin1Char('/') + file;
+        QVERIFY(moque::test::writeFile(path, content));
+        QVERIFY(disk.fill());
+        const CliRun r = runCli(init);
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.err, QStringList{QStringLiteral("警告: 无法写入文件：%1（磁盘空间已满）").arg(path)});
+        QCOMPARE(readAll(path), content);
+        disk.drain();
+        QCOMPARE(runCli(init).exitCode, 0);
+        QVERIFY(readAll(path).size() > 100);
+    }
+
     // A failed export writes its error note into Config.ini; on a full disk the
     // note is lost, never the settings file it was meant for.
     void errorNoteOnAFullDiskKeepsConfigIni()

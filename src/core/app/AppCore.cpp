@@ -24,9 +24,10 @@ bool AppCore::open()
         return false;
     }
     m_createdDataFile = setup.createdDataFile();
-    // A picture or the settings defaults not written leave a usable program; the user still hears why.
-    if (!setup.notice().isEmpty())
-        m_dialogs.warning(setup.notice());
+    // A picture or the rebuilt settings not written leave a usable program; the user still hears why.
+    m_setupNotice = setup.notice();
+    if (!m_setupNotice.isEmpty())
+        m_dialogs.warning(m_setupNotice);
     // Each core has a connection of its own, so that tests may hold several.
     static int opened = 0;
     if (!m_database.open(m_dir.dataFile(), QStringLiteral("main-%1").arg(++opened))) {

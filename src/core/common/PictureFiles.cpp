@@ -2,6 +2,7 @@
 
 #include "common/WholeFile.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
@@ -10,24 +11,17 @@ namespace moque {
 
 bool savePictureWhole(const QImage &image, const QString &path, const char *format, int quality, QString *error)
 {
-    WholeFile file(path);
-    const auto failed = [&](const QString &message) {
-        if (error)
-            *error = message;
-        return false;
-    };
-    if (image.isNull())
-        return failed(fileWriteMessage(path, QStringLiteral("图片为空")));
-    if (!file.open())
-        return failed(file.errorText());
-    QImageWriter writer(&file, format);
+    // Encoded first, so that a disk that refuses the bytes is the file's cause, not the encoder's.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QImageWriter writer(&buffer, format);
     writer.setQuality(quality);
-    // A write the disk refused is the file's cause, not the encoder's.
-    if (!writer.write(image) && file.errorText().isEmpty())
-        return failed(fileWriteMessage(path, writer.errorString()));
-    if (!file.commit())
-        return failed(file.errorText());
-    return true;
+    if (image.isNull() || !writer.write(image)) {
+        if (error)
+            *error = fileWriteMessage(path, image.isNull() ? QStringLiteral("图片为空") : writer.errorString());
+        return false;
+    }
+    return WholeFile::writeBytes(path, bytes, error);
 }
 
 bool pictureNeedsDrawing(const QString &path)
