@@ -32,14 +32,6 @@ QByteArray bills(int count, const QString &sender)
     return QJsonDocument(all).toJson();
 }
 
-// Files of the folder, hidden ones too, but the disk's filler.
-QStringList filesIn(const QString &folder)
-{
-    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    names.removeAll(QStringLiteral(".filler"));
-    return names;
-}
-
 } // namespace
 
 class TestCliFullDisk : public QObject
@@ -94,7 +86,7 @@ private Q_SLOTS:
         QVERIFY2(r.err.join(QLatin1Char('\n')).contains(QStringLiteral("无法写入文件：%1（%2）").arg(pdf, cause)),
                  qPrintable(r.err.join(QLatin1Char('\n'))));
         QCOMPARE(readAll(pdf), earlier);
-        QCOMPARE(filesIn(folder), QStringList{QStringLiteral("X.pdf")});
+        QCOMPARE(SmallDisk::filesIn(folder), QStringList{QStringLiteral("X.pdf")});
     }
 
     // The disk fills while the pages are written: no PDF at all, not a part of one.
@@ -112,7 +104,7 @@ private Q_SLOTS:
         QVERIFY2(r.err.join(QLatin1Char('\n')).contains(QStringLiteral("无法写入文件：%1（磁盘空间已满）").arg(pdf)),
                  qPrintable(r.err.join(QLatin1Char('\n'))));
         QVERIFY(!QFileInfo::exists(pdf));
-        QVERIFY(filesIn(folder).isEmpty());
+        QVERIFY(SmallDisk::filesIn(folder).isEmpty());
     }
 
     // What a start writes into an existing directory (a picture drawn again, the

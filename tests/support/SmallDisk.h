@@ -56,6 +56,14 @@ public:
     // Gives the space back.
     void drain() { QFile::remove(m_folder + QStringLiteral("/.filler")); }
 
+    // The files of a folder, hidden ones too, but a disk's filler: what a write left there.
+    static QStringList filesIn(const QString &folder)
+    {
+        QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+        names.removeAll(QStringLiteral(".filler"));
+        return names;
+    }
+
     // Makes the disk read-only, or writable again.
     bool setReadOnly(bool readOnly)
     {

@@ -130,18 +130,19 @@ const char calibrationPresets[] =
     "default.得实 DS-1100II.x=0\ndefault.得实 DS-1100II.y=0\n"
     "default.得实 DS-1100II.board=挡板对准刻度0，票据左边靠挡板\ndefault.得实 DS-1100II.d=纵向\n"
     "default.得实 DS-1100II.img=Image/sys_exZX.jpg\n";
+
+// The Config.ini of a new data directory.
+QByteArray newConfigIni()
+{
+    return QByteArray(defaultConfigIni) + calibrationPresets;
+}
 } // namespace
 
 bool DataSetup::writeConfigIni()
 {
     if (QFileInfo::exists(m_dir.configIni()))
         return true;
-    QString error;
-    if (!WholeFile::writeBytes(m_dir.configIni(), QByteArray(defaultConfigIni) + calibrationPresets, &error)) {
-        m_error = QStringLiteral("无法写入设置文件：%1\n%2").arg(native(m_dir.configIni()), error);
-        return false;
-    }
-    return true;
+    return WholeFile::writeBytes(m_dir.configIni(), newConfigIni(), &m_error);
 }
 
 void DataSetup::rebuildEmptyConfigIni()
@@ -167,7 +168,7 @@ void DataSetup::rebuildEmptyConfigIni()
     else if (!bytes.endsWith('\n'))
         bytes += '\n';
     QString error;
-    WholeFile::writeBytes(path, bytes + defaultConfigIni + calibrationPresets, &error);
+    WholeFile::writeBytes(path, bytes + newConfigIni(), &error);
     noteFailure(error);
 }
 

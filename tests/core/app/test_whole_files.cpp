@@ -10,7 +10,7 @@
 #include "design/PrinterCalibration.h"
 #include "sheets/XlsxWriter.h"
 #include "settings/UserSettings.h"
-#include "support/SmallDisk.h"
+#include "support/DataOnSmallDisk.h"
 #include "support/TestData.h"
 #include "support/TestFiles.h"
 #include "templates/TemplateCache.h"
@@ -42,14 +42,6 @@ QImage picture(QColor colour)
     image.fill(colour);
     QPainter(&image).drawEllipse(20, 20, 200, 120);
     return image;
-}
-
-// Files of the folder, hidden ones too, but the disk's filler.
-QStringList filesIn(const QString &folder)
-{
-    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    names.removeAll(QStringLiteral(".filler"));
-    return names;
 }
 
 // Runs as another user for a while, where the test runs as root: a file of
@@ -88,18 +80,17 @@ class TestWholeFiles : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_tmp;
-    std::unique_ptr<test::SmallDisk> m_disk;
-    test::ScriptedDialogs m_dialogs;
-    std::unique_ptr<app::AppCore> m_core;
+    std::unique_ptr<test::DataOnSmallDisk> m_data;
     int m_changes = 0;
 
-    QString root() const { return m_core->dir().root(); }
+    app::AppCore &core() { return m_data->core(); }
+    test::ScriptedDialogs &dialogs() { return m_data->dialogs; }
+    QString root() { return core().dir().root(); }
 
     // The file each kind writes.
-    QString target(const QString &kind) const
+    QString target(const QString &kind)
     {
-        const store::DataDirectory &dir = m_core->dir();
+        const store::DataDirectory &dir = core().dir();
         if (kind.startsWith(QLatin1String("Config.ini")))
             return dir.configIni();
         if (kind == QLatin1String("Debug.ini"))
@@ -117,12 +108,12 @@ class TestWholeFiles : public QObject
     Outcome write(const QString &kind, int round)
     {
         const QString value = QStringLiteral("第%1次").arg(round);
-        settings::UserSettings &settings = m_core->settings();
+        settings::UserSettings &settings = core().settings();
         const auto told = [&](bool written) {
-            return Outcome{written, written ? QString() : m_dialogs.lastText()};
+            return Outcome{written, written ? QString() : dialogs().lastText()};
         };
         const auto returned = [](bool written, const QString &error) { return Outcome{written, error}; };
-        m_dialogs.clear();
+        dialogs().clear();
         if (kind == QLatin1String("Config.ini: error note")) {
             settings.file().setValue(QStringLiteral("ERROR"), QStringLiteral("LASTERROR"), value);
             return told(settings.flush());
@@ -137,7 +128,7 @@ class TestWholeFiles : public QObject
             return returned(written, settings.writeError());
         }
         if (kind == QLatin1String("Config.ini: printer calibration")) {
-            design::PrinterCalibration calibration(settings.file(), m_core->db());
+            design::PrinterCalibration calibration(settings.file(), core().db());
             QString message;
             const bool written = calibration.storeUserCalibration(
                 {QStringLiteral("EPSON LQ-630K"), QStringLiteral("PDF"), QString::number(round), QStringLiteral("0"),
@@ -146,17 +137,17 @@ class TestWholeFiles : public QObject
             return returned(written, message);
         }
         if (kind == QLatin1String("Config.ini: rebuilt at start")) {
-            app::DataSetup setup(m_core->dir());
+            app::DataSetup setup(core().dir());
             const bool written = setup.prepare() && setup.notice().isEmpty();
             return returned(written, setup.notice());
         }
         if (kind == QLatin1String("Debug.ini")) {
-            const bool written = m_core->debug().DebugOut(QStringLiteral("打印"), value);
-            return returned(written, m_core->debug().errorText());
+            const bool written = core().debug().DebugOut(QStringLiteral("打印"), value);
+            return returned(written, core().debug().errorText());
         }
         if (kind == QLatin1String("template cache")) {
-            templates::TemplateCatalog catalog(m_core->db(), m_dialogs, m_core->store());
-            return told(templates::TemplateCache(catalog, m_dialogs, m_core->dir()).buildCheckIniFile(1));
+            templates::TemplateCatalog catalog(core().db(), dialogs(), core().store());
+            return told(templates::TemplateCache(catalog, dialogs(), core().dir()).buildCheckIniFile(1));
         }
         QString error;
         if (kind == QLatin1String("picture")) {
@@ -165,7 +156,7 @@ class TestWholeFiles : public QObject
         }
         if (kind == QLatin1String("picture copy")) {
             const char *sources[] = {"kdd1.jpg", "cksp5.jpg", "fpiv3.jpg"};
-            return returned(copyWholeFile(m_core->dir().imageDir() + QLatin1String(sources[round % 3]), target(kind),
+            return returned(copyWholeFile(core().dir().imageDir() + QLatin1String(sources[round % 3]), target(kind),
                                           &error),
                             error);
         }
@@ -182,30 +173,8 @@ class TestWholeFiles : public QObject
     // while the disk has room, as the data file is on the same disk.
     bool changeTemplate()
     {
-        return test::execOnFile(m_core->dir().dataFile(),
+        return test::execOnFile(core().dir().dataFile(),
                                 {QStringLiteral("update ckControl set SrcX=%1 where CheckTypeID=1").arg(++m_changes)});
-    }
-
-    // A disk is made read-only only while no file on it is open for writing:
-    // the core lets its data file go meanwhile and opens it again after.
-    bool makeReadOnly()
-    {
-        const store::DataDirectory dir = m_core->dir();
-        m_core.reset();
-        const bool readOnly = m_disk->setReadOnly(true);
-        m_core = std::make_unique<app::AppCore>(dir, m_dialogs);
-        return m_core->open() && readOnly;
-    }
-
-    // Room again, and a core whose data file is open for writing.
-    bool giveRoomAgain()
-    {
-        const store::DataDirectory dir = m_core->dir();
-        m_core.reset();
-        const bool writable = m_disk->setReadOnly(false);
-        m_disk->drain();
-        m_core = std::make_unique<app::AppCore>(dir, m_dialogs);
-        return m_core->open() && writable;
     }
 
     // The earlier content of a kind's file, written while the disk had room.
@@ -219,26 +188,19 @@ class TestWholeFiles : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_tmp.isValid());
-        const QString folder = m_tmp.filePath(QStringLiteral("data"));
-        m_disk = std::make_unique<test::SmallDisk>(folder, 6144);
-        if (!m_disk->mounted())
-            QSKIP(qPrintable(m_disk->whyNot()));
-        m_core = std::make_unique<app::AppCore>(store::DataDirectory(folder), m_dialogs);
-        QVERIFY2(m_core->open(), qPrintable(m_core->errorText()));
+        m_data = std::make_unique<test::DataOnSmallDisk>();
+        if (!m_data->mounted())
+            QSKIP(qPrintable(m_data->whyNot()));
+        QVERIFY2(m_data->open(), qPrintable(core().errorText()));
     }
 
     void cleanup()
     {
-        if (m_core)
-            QVERIFY(giveRoomAgain());
+        if (m_data && m_data->mounted())
+            QVERIFY(m_data->giveRoomAgain());
     }
 
-    void cleanupTestCase()
-    {
-        m_core.reset();
-        m_disk.reset();
-    }
+    void cleanupTestCase() { m_data.reset(); }
 
     void earlierFileStaysAndTheCauseIsTold_data()
     {
@@ -259,22 +221,22 @@ private Q_SLOTS:
         QVERIFY(writeEarlier(kind));
         const QByteArray earlier = readAll(path);
         QVERIFY(!earlier.isEmpty());
-        const QStringList files = filesIn(QFileInfo(path).absolutePath());
+        const QStringList files = test::SmallDisk::filesIn(QFileInfo(path).absolutePath());
 
         QVERIFY(changeTemplate());
-        QVERIFY(readOnly ? makeReadOnly() : m_disk->fill());
+        QVERIFY(readOnly ? m_data->makeReadOnly() : m_data->disk().fill());
         const Outcome outcome = write(kind, 2);
         QVERIFY(!outcome.written);
         QCOMPARE(readAll(path), earlier);
-        QCOMPARE(filesIn(QFileInfo(path).absolutePath()), files);
+        QCOMPARE(test::SmallDisk::filesIn(QFileInfo(path).absolutePath()), files);
         QVERIFY2(outcome.message.contains(QDir::toNativeSeparators(path)), qPrintable(outcome.message));
         const QString cause = readOnly ? QStringLiteral("磁盘或文件夹只读") : QStringLiteral("磁盘空间已满");
         QVERIFY2(outcome.message.contains(cause), qPrintable(outcome.message));
 
         // With room again the same write goes through.
-        QVERIFY(giveRoomAgain());
+        QVERIFY(m_data->giveRoomAgain());
         QVERIFY(changeTemplate());
-        QVERIFY2(write(kind, 3).written, qPrintable(m_dialogs.texts().join(QLatin1Char('\n'))));
+        QVERIFY2(write(kind, 3).written, qPrintable(dialogs().texts().join(QLatin1Char('\n'))));
         QVERIFY(readAll(path) != earlier);
     }
 
@@ -282,38 +244,38 @@ private Q_SLOTS:
     // full is told once, not on every write, until a write succeeds again.
     void failedSettingsWritesAreToldOnce()
     {
-        settings::UserSettings &settings = m_core->settings();
+        settings::UserSettings &settings = core().settings();
         settings.saveFormSize(QStringLiteral("fmCheckKDD"), QSize(640, 480));
-        const QByteArray earlier = readAll(m_core->dir().configIni());
-        m_dialogs.clear();
-        QVERIFY(m_disk->fill());
+        const QByteArray earlier = readAll(core().dir().configIni());
+        dialogs().clear();
+        QVERIFY(m_data->disk().fill());
         for (int width = 641; width < 645; ++width)
             settings.saveFormSize(QStringLiteral("fmCheckKDD"), QSize(width, 480));
         settings.setToolbarVisible(false);
-        QCOMPARE(m_dialogs.shown.size(), 1);
-        QCOMPARE(m_dialogs.shown.first().icon, Dialogs::Icon::Warning);
-        QVERIFY(m_dialogs.lastText().startsWith(
-            QStringLiteral("无法写入文件：%1（磁盘空间已满）").arg(m_core->dir().configIni())));
+        QCOMPARE(dialogs().shown.size(), 1);
+        QCOMPARE(dialogs().shown.first().icon, Dialogs::Icon::Warning);
+        QVERIFY(dialogs().lastText().startsWith(
+            QStringLiteral("无法写入文件：%1（磁盘空间已满）").arg(core().dir().configIni())));
         QVERIFY(settings.writeError().contains(QStringLiteral("磁盘空间已满")));
-        QCOMPARE(readAll(m_core->dir().configIni()), earlier);
+        QCOMPARE(readAll(core().dir().configIni()), earlier);
 
-        m_disk->drain();
+        m_data->disk().drain();
         settings.saveFormSize(QStringLiteral("fmCheckKDD"), QSize(700, 480));
         QVERIFY(settings.writeError().isEmpty());
-        QVERIFY(m_disk->fill());
+        QVERIFY(m_data->disk().fill());
         settings.saveFormSize(QStringLiteral("fmCheckKDD"), QSize(701, 480));
         settings.saveFormSize(QStringLiteral("fmCheckKDD"), QSize(702, 480));
-        QCOMPARE(m_dialogs.shown.size(), 2);
+        QCOMPARE(dialogs().shown.size(), 2);
 
         // A command that tells its own outcome gets the reason and no second box.
-        m_disk->drain();
+        m_data->disk().drain();
         settings.saveFormSize(QStringLiteral("fmCheckKDD"), QSize(703, 480));
-        QVERIFY(m_disk->fill());
+        QVERIFY(m_data->disk().fill());
         QVERIFY(!settings.saveGridWidths(QStringLiteral("fmHistory"), QStringLiteral("dbGrid"), {40, -1},
                                          settings::UserSettings::OnFailure::CallerTells));
         QVERIFY(settings.writeError().contains(QStringLiteral("磁盘空间已满")));
         settings.setINIConfigByname(QStringLiteral("KDDView_DBLOPEN"), QStringLiteral("1"));
-        QCOMPARE(m_dialogs.shown.size(), 2);
+        QCOMPARE(dialogs().shown.size(), 2);
     }
 
     // A file that exists but cannot be read is never written over: all it holds would be lost.
@@ -342,11 +304,11 @@ private Q_SLOTS:
                 written = log.DebugOutN(QStringLiteral("导入"), QStringLiteral("失败"));
                 message = log.errorText();
             } else {
-                settings::UserSettings settings(path, &m_dialogs);
+                test::ScriptedDialogs told;
+                settings::UserSettings settings(path, &told);
                 settings.file().setValue(QStringLiteral("ERROR"), QStringLiteral("LASTERROR"), QStringLiteral("x"));
-                m_dialogs.clear();
                 written = settings.flush();
-                message = m_dialogs.lastText();
+                message = told.lastText();
             }
         }
         QVERIFY(!written);

@@ -9,15 +9,13 @@
 #include "grid/GridExport.h"
 #include "print/KeptPrinters.h"
 #include "print/SystemPrintDevice.h"
-#include "support/ScriptedDialogs.h"
-#include "support/SmallDisk.h"
+#include "support/DataOnSmallDisk.h"
 #include "support/TestFiles.h"
 #include "templates/TemplateCatalog.h"
 
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace moque;
@@ -49,13 +47,11 @@ class TestFullDiskWindows : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_tmp;
-    std::unique_ptr<test::SmallDisk> m_disk;
-    test::ScriptedDialogs m_dialogs;
-    std::unique_ptr<app::AppCore> m_core;
+    std::unique_ptr<test::DataOnSmallDisk> m_data;
 
-    QString configIni() const { return m_core->dir().configIni(); }
-    QString fullDisk(const QString &file) const
+    app::AppCore &core() { return m_data->core(); }
+    QString configIni() { return core().dir().configIni(); }
+    static QString fullDisk(const QString &file)
     {
         return QStringLiteral("无法写入文件：%1（磁盘空间已满）").arg(file);
     }
@@ -63,38 +59,31 @@ class TestFullDiskWindows : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_tmp.isValid());
-        const QString folder = m_tmp.filePath(QStringLiteral("data"));
-        m_disk = std::make_unique<test::SmallDisk>(folder, 6144);
-        if (!m_disk->mounted())
-            QSKIP(qPrintable(m_disk->whyNot()));
-        m_core = std::make_unique<app::AppCore>(store::DataDirectory(folder), m_dialogs);
-        QVERIFY2(m_core->open(), qPrintable(m_core->errorText()));
+        m_data = std::make_unique<test::DataOnSmallDisk>();
+        if (!m_data->mounted())
+            QSKIP(qPrintable(m_data->whyNot()));
+        QVERIFY2(m_data->open(), qPrintable(core().errorText()));
     }
 
     void init()
     {
         // Each test starts with a settings file the disk took and a write that succeeded.
-        m_disk->drain();
-        QVERIFY(m_core->settings().flush());
-        m_dialogs.clear();
+        m_data->disk().drain();
+        QVERIFY(core().settings().flush());
+        m_data->dialogs.clear();
     }
 
-    void cleanupTestCase()
-    {
-        m_core.reset();
-        m_disk.reset();
-    }
+    void cleanupTestCase() { m_data.reset(); }
 
     // The column settings say in one box why they were not kept.
     void columnSettingsOnAFullDisk()
     {
         ListGrid grid;
-        ui::GridColumnsDialog dialog(&grid.view, QStringLiteral("fmHistory"), m_core->settings(), m_dialogs);
+        ui::GridColumnsDialog dialog(&grid.view, QStringLiteral("fmHistory"), core().settings(), m_data->dialogs);
         const QByteArray earlier = readAll(configIni());
-        QVERIFY(m_disk->fill());
+        QVERIFY(m_data->disk().fill());
         dialog.findChild<QPushButton *>(QStringLiteral("btnApply"))->click();
-        QCOMPARE(m_dialogs.texts(), QStringList{QStringLiteral("设置出现意外错误~") + fullDisk(configIni())});
+        QCOMPARE(m_data->dialogs.texts(), QStringList{QStringLiteral("设置出现意外错误~") + fullDisk(configIni())});
         QCOMPARE(readAll(configIni()), earlier);
     }
 
@@ -103,20 +92,20 @@ private Q_SLOTS:
     void windowPlacesAreToldOnce()
     {
         const auto openAndClose = [this](int x) {
-            ui::WaybillWindow window(*m_core);
+            ui::WaybillWindow window(core());
             window.show();
             window.move(x, 30);
             return window.close();
         };
         // A desk in use: the template's cache was built while there was room.
         QVERIFY(openAndClose(20));
-        m_dialogs.clear();
+        m_data->dialogs.clear();
         const QByteArray earlier = readAll(configIni());
-        QVERIFY(m_disk->fill());
+        QVERIFY(m_data->disk().fill());
         for (int x = 40; x < 70; x += 10)
             QVERIFY(openAndClose(x));
-        QCOMPARE(m_dialogs.shown.size(), 1);
-        QVERIFY2(m_dialogs.lastText().startsWith(fullDisk(configIni())), qPrintable(m_dialogs.lastText()));
+        QCOMPARE(m_data->dialogs.shown.size(), 1);
+        QVERIFY2(m_data->dialogs.lastText().startsWith(fullDisk(configIni())), qPrintable(m_data->dialogs.lastText()));
         QCOMPARE(readAll(configIni()), earlier);
     }
 
@@ -124,36 +113,36 @@ private Q_SLOTS:
     void exportOntoAFullDisk()
     {
         ListGrid grid;
-        const QString target = m_core->dir().root() + QStringLiteral("收件人.xlsx");
+        const QString target = core().dir().root() + QStringLiteral("收件人.xlsx");
         const QByteArray earlier = "PK an earlier export";
         QVERIFY(test::writeFile(target, earlier));
-        QVERIFY(m_disk->fill());
-        m_dialogs.files.enqueue(target);
-        QVERIFY(!ui::ExportGrid2Excel(&grid.view, QStringLiteral("收件人"), m_dialogs, [](const QUrl &) { return false; }));
-        QCOMPARE(m_dialogs.lastText(), QStringLiteral("数据导出Excel出错,错误提示:") + fullDisk(target));
+        QVERIFY(m_data->disk().fill());
+        m_data->dialogs.files.enqueue(target);
+        QVERIFY(!ui::ExportGrid2Excel(&grid.view, QStringLiteral("收件人"), m_data->dialogs, [](const QUrl &) { return false; }));
+        QCOMPARE(m_data->dialogs.lastText(), QStringLiteral("数据导出Excel出错,错误提示:") + fullDisk(target));
         QCOMPARE(readAll(target), earlier);
     }
 
     // A printer the user set up to print into a PDF file writes it whole or not at all.
     void printerSetToAFileOnAFullDisk()
     {
-        const QString pdf = m_core->dir().root() + QStringLiteral("打印.pdf");
+        const QString pdf = core().dir().root() + QStringLiteral("打印.pdf");
         const QByteArray earlier = "%PDF an earlier job";
         QVERIFY(test::writeFile(pdf, earlier));
         QPrinter &printer = ui::KeptPrinters::session().printer(QStringLiteral("文件打印机"));
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
         ui::SystemPrintDevice device(QStringLiteral("文件打印机"));
-        app::PrintJob job(*m_core, device);
-        templates::TemplateCatalog catalog(m_core->db(), m_dialogs, m_core->store());
+        app::PrintJob job(core(), device);
+        templates::TemplateCatalog catalog(core().db(), m_data->dialogs, core().store());
         QVERIFY(job.PrintPrepare(catalog.templateByFullName(QStringLiteral("快递单（通用快递单）"))->id));
-        QVERIFY(m_disk->fill());
+        QVERIFY(m_data->disk().fill());
         QVERIFY(job.PrinterTransBegin(1));
         print::MapValueSource bill;
         bill.set(QStringLiteral("zdHKR"), QStringLiteral("墨雀公司"));
         job.SendCheckToPrinter(bill);
         QVERIFY(!job.PrinterTransEnd());
-        QCOMPARE(m_dialogs.texts(), QStringList{fullDisk(pdf)});
+        QCOMPARE(m_data->dialogs.texts(), QStringList{fullDisk(pdf)});
         QCOMPARE(readAll(pdf), earlier);
     }
 };
