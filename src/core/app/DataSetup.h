@@ -10,8 +10,8 @@ namespace moque::app {
 // whole schema and the default data when none exists, the package skeleton,
 // Config.ini and the default pictures. Existing files are never overwritten,
 // except pictures of ours cut short and a Config.ini that holds no settings
-// (left empty by a full disk), which gets the defaults again. Safe against other programs setting up
-// the same directory at the same time.
+// (left empty by a full disk), which gets the defaults again. Safe against
+// other programs setting up the same directory at the same time.
 class DataSetup
 {
 public:

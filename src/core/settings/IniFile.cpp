@@ -85,16 +85,16 @@ void IniFile::parse(QByteArray bytes)
 
 bool IniFile::flush()
 {
+    if (!m_unreadable.isEmpty()) {
+        m_error = fileWriteMessage(m_path, QStringLiteral("原文件无法读取（%1），为免丢失其内容未写入").arg(m_unreadable));
+        return false;
+    }
     QString text;
     for (const Section &s : m_sections) {
         if (!s.name.isEmpty() || &s != &m_sections.first())
             text += QLatin1Char('[') + s.name + QStringLiteral("]\n");
         for (const Entry &e : s.entries)
             text += (e.key.isEmpty() ? e.value : e.key + QLatin1Char('=') + e.value) + QLatin1Char('\n');
-    }
-    if (!m_unreadable.isEmpty()) {
-        m_error = fileWriteMessage(m_path, QStringLiteral("原文件无法读取（%1），为免丢失其内容未写入").arg(m_unreadable));
-        return false;
     }
     if (!WholeFile::writeBytes(m_path, text.toUtf8(), &m_error))
         return false;
