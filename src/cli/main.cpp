@@ -56,7 +56,8 @@ int runInit(moque::app::AppCore &core)
 {
     QTextStream out(stdout);
     out << QDir::toNativeSeparators(core.dir().root()) << Qt::endl;
-    return 0;
+    // Making the directory's files is this command's whole work: one not written is a failure.
+    return core.setupNotice().isEmpty() ? 0 : 1;
 }
 
 } // namespace

@@ -135,8 +135,7 @@ private Q_SLOTS:
         const Run r = print(R"({"zdHKR": "甲"})", {"--output", "/dev/null"});
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(r.err.size(), 1);
-        QVERIFY2(r.err[0].contains(QStringLiteral("不是普通文件")), qPrintable(r.err[0]));
-        QVERIFY(!r.err[0].contains(QStringLiteral("打印机")));
+        QCOMPARE(r.err[0], QStringLiteral("提示: 无法写入文件：/dev/null（这是一个设备，不是文件）"));
         QVERIFY(QFileInfo(QStringLiteral("/dev/null")).exists() && !QFileInfo(QStringLiteral("/dev/null")).isFile());
     }
 

@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QString>
 
+#include <sys/statvfs.h>
+
 namespace moque::test {
 
 class SmallDisk
@@ -44,14 +46,23 @@ public:
         QFile f(m_folder + QStringLiteral("/.filler"));
         if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
             return false;
-        const QByteArray block(1024, 'f');
-        while (freeKb() > leaveKb)
+        for (qint64 free = freeKb(); free > leaveKb; free = freeKb()) {
+            const QByteArray block(int(qMin<qint64>(free - leaveKb, 1024)) * 1024, 'f');
             if (f.write(block) != block.size())
                 break;
+        }
         return freeKb() <= leaveKb;
     }
     // Gives the space back.
     void drain() { QFile::remove(m_folder + QStringLiteral("/.filler")); }
+
+    // The files of a folder, hidden ones too, but a disk's filler: what a write left there.
+    static QStringList filesIn(const QString &folder)
+    {
+        QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+        names.removeAll(QStringLiteral(".filler"));
+        return names;
+    }
 
     // Makes the disk read-only, or writable again.
     bool setReadOnly(bool readOnly)
@@ -64,11 +75,10 @@ public:
 
     qint64 freeKb() const
     {
-        QProcess p;
-        p.start(QStringLiteral("df"), {QStringLiteral("--output=avail"), QStringLiteral("-k"), m_folder});
-        p.waitForFinished();
-        const QList<QByteArray> lines = p.readAllStandardOutput().trimmed().split('\n');
-        return lines.size() == 2 ? lines.last().trimmed().toLongLong() : -1;
+        struct statvfs disk {};
+        if (::statvfs(QFile::encodeName(m_folder).constData(), &disk) != 0)
+            return -1;
+        return qint64(disk.f_bavail) * qint64(disk.f_frsize) / 1024;
     }
 
 private:

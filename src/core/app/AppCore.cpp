@@ -1,7 +1,8 @@
 #include "app/AppCore.h"
 
-#include "history/HistoryStore.h"
 #include "app/DataSetup.h"
+#include "common/Dialogs.h"
+#include "history/HistoryStore.h"
 
 #include <QDir>
 
@@ -23,6 +24,10 @@ bool AppCore::open()
         return false;
     }
     m_createdDataFile = setup.createdDataFile();
+    // A picture or the rebuilt settings not written leave a usable program; the user still hears why.
+    m_setupNotice = setup.notice();
+    if (!m_setupNotice.isEmpty())
+        m_dialogs.warning(m_setupNotice);
     // Each core has a connection of its own, so that tests may hold several.
     static int opened = 0;
     if (!m_database.open(m_dir.dataFile(), QStringLiteral("main-%1").arg(++opened))) {
@@ -33,7 +38,7 @@ bool AppCore::open()
     history::ensureHistoryIndexes(m_database.db());
     m_store = std::make_unique<store::Store>(m_database.db(), m_dialogs);
     m_options = std::make_unique<settings::Options>(m_database.db());
-    m_settings = std::make_unique<settings::UserSettings>(m_dir.configIni());
+    m_settings = std::make_unique<settings::UserSettings>(m_dir.configIni(), &m_dialogs);
     m_debug = std::make_unique<settings::DebugLog>(m_dir.debugIni());
     LoadSysParam();
     return true;

@@ -31,6 +31,9 @@ public:
     bool open();
     QString errorText() const { return m_error; }
     bool createdDataFile() const { return m_createdDataFile; }
+    // What the preparation could not write or read without stopping the start,
+    // already told through the dialogs; empty when all went well.
+    QString setupNotice() const { return m_setupNotice; }
 
     const store::DataDirectory &dir() const { return m_dir; }
     QSqlDatabase db() const { return m_database.db(); }
@@ -59,6 +62,7 @@ private:
     std::unique_ptr<settings::DebugLog> m_debug;
     Session m_session;
     QString m_error;
+    QString m_setupNotice;
     bool m_createdDataFile = false;
 };
 

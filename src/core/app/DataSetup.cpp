@@ -1,6 +1,8 @@
 #include "app/DataSetup.h"
 
 #include "app/DefaultPictures.h"
+#include "common/WholeFile.h"
+#include "settings/IniFile.h"
 #include "store/DefaultData.h"
 #include "store/Schema.h"
 #include "store/WriteTransaction.h"
@@ -14,6 +16,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+
+#include <algorithm>
+#include <cctype>
 
 namespace moque::app {
 
@@ -32,21 +37,23 @@ QString native(const QString &path)
 
 // Draws the background pictures of the new data file's templates from their
 // print items. Missing pictures only cost the user a plain form, so failures
-// here never fail the setup.
-void writeTemplatePictures(const QString &dataFile, const QString &imageDir)
+// here never fail the setup; the first one is told.
+QString writeTemplatePictures(const QString &dataFile, const QString &imageDir)
 {
     const QString connection = QStringLiteral("pictures-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QString error;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         db.setDatabaseName(dataFile);
         // Pictures can wait for the next start: do not sit out another program's lock here.
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=200"));
         if (db.open()) {
-            templates::writeMissingPictures(db, imageDir);
+            error = templates::writeMissingPictures(db, imageDir);
             db.close();
         }
     }
     QSqlDatabase::removeDatabase(connection);
+    return error;
 }
 
 } // namespace
@@ -101,6 +108,7 @@ bool DataSetup::makeFolders()
 }
 
 namespace {
+const char defaultConfigIni[] = "[Info]\nnm=墨雀\n\n[FM_MAIN]\nTOOLBARMAIN=1\n\n[Config]\n\n";
 // Printer models the calibration window offers as a start. No shift is known
 // for a printer nobody has measured: the presets say how to set the paper
 // guide, and the user's own test page gives the offsets. Section names
@@ -123,20 +131,52 @@ const char calibrationPresets[] =
     "default.得实 DS-1100II.x=0\ndefault.得实 DS-1100II.y=0\n"
     "default.得实 DS-1100II.board=挡板对准刻度0，票据左边靠挡板\ndefault.得实 DS-1100II.d=纵向\n"
     "default.得实 DS-1100II.img=Image/sys_exZX.jpg\n";
+
+// The Config.ini of a new data directory.
+QByteArray newConfigIni()
+{
+    return QByteArray(defaultConfigIni) + calibrationPresets;
+}
 } // namespace
 
 bool DataSetup::writeConfigIni()
 {
     if (QFileInfo::exists(m_dir.configIni()))
         return true;
-    QFile f(m_dir.configIni());
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        m_error = QStringLiteral("无法写入设置文件：%1\n%2").arg(native(m_dir.configIni()), f.errorString());
-        return false;
+    return WholeFile::writeBytes(m_dir.configIni(), newConfigIni(), &m_error);
+}
+
+void DataSetup::rebuildEmptyConfigIni()
+{
+    // Earlier versions left Config.ini empty on a full disk, and a machine that
+    // lost power may leave it zero-filled. Such a file holds no settings and gets
+    // those of a new directory; any other lines in it stay above them. A file
+    // that holds settings stays exactly as it is.
+    const QString path = m_dir.configIni();
+    settings::IniFile ini(path);
+    if (!ini.readError().isEmpty()) {
+        noteFailure(QStringLiteral("无法读取设置文件：%1（%2）").arg(native(path), ini.readError()));
+        return;
     }
-    f.write("[Info]\nnm=墨雀\n\n[FM_MAIN]\nTOOLBARMAIN=1\n\n[Config]\n\n");
-    f.write(calibrationPresets);
-    return true;
+    const QStringList sections = ini.sections();
+    if (std::any_of(sections.begin(), sections.end(), [&](const QString &s) { return !ini.keys(s).isEmpty(); }))
+        return;
+    QFile file(path);
+    QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    file.close();
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == '\0' || std::isspace(uchar(c)); }))
+        bytes.clear();
+    else if (!bytes.endsWith('\n'))
+        bytes += '\n';
+    QString error;
+    WholeFile::writeBytes(path, bytes + newConfigIni(), &error);
+    noteFailure(error);
+}
+
+void DataSetup::noteFailure(const QString &message)
+{
+    if (m_notice.isEmpty())
+        m_notice = message;
 }
 
 bool DataSetup::isComplete() const
@@ -168,13 +208,14 @@ void DataSetup::drawMissingPictures()
     // Pictures cut short or never drawn (a start killed while drawing them) are drawn again.
     if (!QFileInfo(m_dir.imageDir()).isWritable())
         return;
-    app::DefaultPictures::writeMissing(m_dir.imageDir());
-    writeTemplatePictures(m_dir.dataFile(), m_dir.imageDir());
+    noteFailure(app::DefaultPictures::writeMissing(m_dir.imageDir()));
+    noteFailure(writeTemplatePictures(m_dir.dataFile(), m_dir.imageDir()));
 }
 
 bool DataSetup::prepare()
 {
     m_error.clear();
+    m_notice.clear();
     m_createdDataFile = false;
     // A complete directory needs no writing, so a read-only one still opens.
     if (!isComplete()) {
@@ -192,6 +233,7 @@ bool DataSetup::prepare()
         if (!createMissingFiles())
             return false;
     }
+    rebuildEmptyConfigIni();
     drawMissingPictures();
     return true;
 }

@@ -9,8 +9,9 @@ namespace moque::app {
 // Makes a data directory ready for use: its folders, a new data file with the
 // whole schema and the default data when none exists, the package skeleton,
 // Config.ini and the default pictures. Existing files are never overwritten,
-// except pictures of ours cut short. Safe against other programs setting up
-// the same directory at the same time.
+// except pictures of ours cut short and a Config.ini that holds no settings
+// (left empty by a full disk), which gets the defaults again. Safe against
+// other programs setting up the same directory at the same time.
 class DataSetup
 {
 public:
@@ -22,6 +23,10 @@ public:
 
     bool createdDataFile() const { return m_createdDataFile; }
     QString errorText() const { return m_error; }
+    // What went wrong without stopping the start (a picture or the rebuilt
+    // Config.ini not written, a Config.ini that cannot be read): the first
+    // such message, else empty.
+    QString notice() const { return m_notice; }
 
     // Writes a new database file holding the given tables (and, for the data
     // file, the default data). The file appears whole or not at all.
@@ -32,11 +37,14 @@ private:
     bool makeFolders();
     bool createMissingFiles();
     bool writeConfigIni();
+    void rebuildEmptyConfigIni();
     void drawMissingPictures();
+    void noteFailure(const QString &message);
 
     store::DataDirectory m_dir;
     bool m_createdDataFile = false;
     QString m_error;
+    QString m_notice;
 };
 
 } // namespace moque::app

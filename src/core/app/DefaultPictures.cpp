@@ -8,6 +8,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+#include <functional>
+
 namespace moque::app {
 
 namespace {
@@ -117,20 +119,31 @@ QImage DefaultPictures::paperFeed(bool landscape)
     return img;
 }
 
-void DefaultPictures::writeMissing(const QString &imageDir)
+QString DefaultPictures::writeMissing(const QString &imageDir)
 {
+    struct Picture
+    {
+        const char *name;
+        int quality;
+        std::function<QImage()> draw;
+    };
+    const Picture pictures[] = {
+        {"Sys_boot.jpg", 92, [] { return splash(getAppVersion(2)); }},
+        {"sys_bg.jpg", 90, background},
+        {"sys_exZX.jpg", 90, [] { return paperFeed(false); }},
+        {"sys_exHX.jpg", 90, [] { return paperFeed(true); }},
+    };
     const QDir dir(imageDir);
-    const QString splashPath = dir.filePath(QStringLiteral("Sys_boot.jpg"));
-    if (pictureNeedsDrawing(splashPath))
-        savePictureWhole(splash(getAppVersion(2)), splashPath, "JPG", 92);
-    const QString bgPath = dir.filePath(QStringLiteral("sys_bg.jpg"));
-    if (pictureNeedsDrawing(bgPath))
-        savePictureWhole(background(), bgPath, "JPG", 90);
-    for (const bool landscape : {false, true}) {
-        const QString path = dir.filePath(landscape ? QStringLiteral("sys_exHX.jpg") : QStringLiteral("sys_exZX.jpg"));
-        if (pictureNeedsDrawing(path))
-            savePictureWhole(paperFeed(landscape), path, "JPG", 90);
+    QString firstError;
+    for (const Picture &picture : pictures) {
+        const QString path = dir.filePath(QLatin1String(picture.name));
+        if (!pictureNeedsDrawing(path))
+            continue;
+        QString error;
+        if (!savePictureWhole(picture.draw(), path, "JPG", picture.quality, &error) && firstError.isEmpty())
+            firstError = error;
     }
+    return firstError;
 }
 
 } // namespace moque::app

@@ -16,8 +16,9 @@ public:
     static QImage paperFeed(bool landscape);
 
     // Writes Sys_boot.jpg, sys_bg.jpg and the paper feed pictures into the folder where they are missing
-    // or cut short (a start killed while drawing them).
-    static void writeMissing(const QString &imageDir);
+    // or cut short (a start killed while drawing them). Gives the message of the first one that could
+    // not be written, empty when all were.
+    static QString writeMissing(const QString &imageDir);
 };
 
 } // namespace moque::app

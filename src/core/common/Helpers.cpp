@@ -1,5 +1,7 @@
 #include "common/Helpers.h"
 
+#include "common/WholeFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -38,32 +40,31 @@ bool isDecimalText(const QString &text)
 
 bool copyWholeFile(const QString &source, const QString &target, QString *error)
 {
+    const auto failed = [&](const QString &message) {
+        if (error)
+            *error = message;
+        return false;
+    };
+    const auto unreadable = [&](const QFile &in) {
+        return failed(QStringLiteral("无法读取文件：%1（%2）").arg(QDir::toNativeSeparators(source), in.errorString()));
+    };
     QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = in.errorString();
-        return false;
-    }
-    QFile out(target);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        if (error)
-            *error = out.errorString();
-        return false;
-    }
-    while (!in.atEnd()) {
+    if (!in.open(QIODevice::ReadOnly))
+        return unreadable(in);
+    WholeFile out(target);
+    if (!out.open())
+        return failed(out.errorText());
+    for (;;) {
         const QByteArray chunk = in.read(1 << 16);
-        if (chunk.isEmpty() && in.error() != QFile::NoError) {
-            if (error)
-                *error = in.errorString();
-            return false;
+        if (chunk.isEmpty()) {
+            if (in.error() != QFile::NoError)
+                return unreadable(in);
+            break;
         }
-        if (out.write(chunk) != chunk.size()) {
-            if (error)
-                *error = out.errorString();
-            return false;
-        }
+        if (out.write(chunk) != chunk.size())
+            break;
     }
-    return true;
+    return out.commit() || failed(out.errorText());
 }
 
 QStringList listFiles(const QString &directory, const QString &pattern)

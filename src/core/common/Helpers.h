@@ -10,8 +10,9 @@ bool isDigitsOnly(const QString &text);
 // True when the trimmed text is not empty and every character is 0-9 or ".".
 bool isDecimalText(const QString &text);
 
-// Copies every byte of source to target, replacing the target. False with the
-// reason in *error when it fails.
+// Copies every byte of source to target, replacing the target whole or not at
+// all. False with the file and the reason in *error when it fails; the target
+// then stays as it was.
 bool copyWholeFile(const QString &source, const QString &target, QString *error = nullptr);
 
 // Names of the plain files of a folder that match the pattern (e.g. "*.ini"),

@@ -1,24 +1,27 @@
 #include "common/PictureFiles.h"
 
+#include "common/WholeFile.h"
+
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
 
 namespace moque {
 
-bool savePictureWhole(const QImage &image, const QString &path, const char *format, int quality)
+bool savePictureWhole(const QImage &image, const QString &path, const char *format, int quality, QString *error)
 {
-    QSaveFile file(path);
-    if (image.isNull() || !file.open(QIODevice::WriteOnly))
-        return false;
-    QImageWriter writer(&file, format);
+    // Encoded first, so that a disk that refuses the bytes is the file's cause, not the encoder's.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QImageWriter writer(&buffer, format);
     writer.setQuality(quality);
-    if (!writer.write(image)) {
-        file.cancelWriting();
+    if (image.isNull() || !writer.write(image)) {
+        if (error)
+            *error = fileWriteMessage(path, image.isNull() ? QStringLiteral("图片为空") : writer.errorString());
         return false;
     }
-    return file.commit();
+    return WholeFile::writeBytes(path, bytes, error);
 }
 
 bool pictureNeedsDrawing(const QString &path)

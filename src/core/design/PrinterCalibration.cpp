@@ -91,7 +91,7 @@ bool PrinterCalibration::storeUserCalibration(const UserCalibration &use, QStrin
     m_ini.setValue(useSection, model + QStringLiteral(".d"), use.direction);
     m_ini.setValue(useSection, model + QStringLiteral(".board"), use.board);
     if (!m_ini.flush()) {
-        message = QStringLiteral("设置文件无法写入：") + m_ini.path();
+        message = m_ini.errorText();
         return false;
     }
     message = QStringLiteral("配置修改成功！");

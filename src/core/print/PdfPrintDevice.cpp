@@ -1,9 +1,9 @@
 #include "print/PdfPrintDevice.h"
 
+#include "common/WholeFile.h"
 #include "print/PainterCanvas.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -24,20 +24,11 @@ bool PdfPrintDevice::begin(const PageSetup &setup)
 {
     abort();
     m_error.clear();
-    // The file is written beside its place and renamed over it: through a link that
-    // is its target; a device, pipe or folder is no place for a PDF and is never replaced.
-    QString path = m_path;
-    const QFileInfo named(m_path);
-    if (named.isSymLink())
-        path = named.exists() ? named.canonicalFilePath() : named.symLinkTarget();
-    const QFileInfo target(path);
-    if (target.exists() && !target.isFile()) {
-        m_error = QStringLiteral("无法写入文件：%1（不是普通文件）").arg(QDir::toNativeSeparators(m_path));
-        return false;
-    }
-    m_file = std::make_unique<QSaveFile>(path);
-    if (!m_file->open(QIODevice::WriteOnly)) {
-        m_error = QStringLiteral("无法写入文件：%1（%2）").arg(QDir::toNativeSeparators(m_path), m_file->errorString());
+    // Through a link the file it names is written; a device, pipe or folder is
+    // no place for a PDF and is never replaced.
+    m_file = std::make_unique<WholeFile>(m_path);
+    if (!m_file->open()) {
+        m_error = m_file->errorText();
         m_file.reset();
         return false;
     }
@@ -70,7 +61,14 @@ Canvas *PdfPrintDevice::canvas()
 
 bool PdfPrintDevice::newPage()
 {
-    return m_writer && m_writer->newPage();
+    if (!m_writer || !m_writer->newPage())
+        return false;
+    // The finished page went to the file: a disk that refused it ends the job here.
+    if (!m_file->errorText().isEmpty()) {
+        m_error = m_file->errorText();
+        return false;
+    }
+    return true;
 }
 
 bool PdfPrintDevice::end()
@@ -83,7 +81,7 @@ bool PdfPrintDevice::end()
     m_writer.reset();
     const bool ok = m_file->commit();
     if (!ok)
-        m_error = QStringLiteral("无法写入文件：%1（%2）").arg(QDir::toNativeSeparators(m_path), m_file->errorString());
+        m_error = m_file->errorText();
     m_file.reset();
     return ok;
 }
@@ -95,8 +93,6 @@ void PdfPrintDevice::abort()
         m_painter->end();
     m_painter.reset();
     m_writer.reset();
-    if (m_file)
-        m_file->cancelWriting();
     m_file.reset();
 }
 

@@ -3,18 +3,22 @@
 #include "print/PrintDevice.h"
 
 #include <QPainter>
-#include <QSaveFile>
 
 #include <memory>
 
 class QPdfWriter;
+
+namespace moque {
+class WholeFile;
+}
 
 namespace moque::print {
 
 class PainterCanvas;
 
 // The "PDF" printer: pages of the template's paper size in a PDF file. The
-// file appears only when the job ends; an aborted or failed job leaves none.
+// file appears only when the whole job was written; an aborted job, or one
+// the disk could not take, leaves the earlier file as it was or none.
 class PdfPrintDevice : public PrintDevice
 {
 public:
@@ -36,7 +40,7 @@ public:
 private:
     QString m_path;
     QString m_error;
-    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<WholeFile> m_file;
     std::unique_ptr<QPdfWriter> m_writer;
     std::unique_ptr<QPainter> m_painter;
     std::unique_ptr<PainterCanvas> m_canvas;

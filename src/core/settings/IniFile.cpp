@@ -1,7 +1,9 @@
 #include "settings/IniFile.h"
 
+#include "common/WholeFile.h"
+
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 namespace moque::settings {
@@ -15,12 +17,40 @@ IniFile::IniFile(const QString &path)
 void IniFile::reload()
 {
     m_modified = false;
+    m_unreadable.clear();
     m_sections.clear();
     m_sections.append(Section{});
-    QFile f(m_path);
-    if (!f.open(QIODevice::ReadOnly))
+    const QFileInfo info(m_path);
+    if (!info.exists())
         return;
-    QByteArray bytes = f.readAll();
+    // A pipe would keep us waiting, a folder or device holds no settings.
+    if (!info.isFile()) {
+        m_unreadable = QStringLiteral("不是普通文件");
+        return;
+    }
+    QFile f(m_path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        m_unreadable = f.errorString();
+        return;
+    }
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        m_unreadable = f.errorString();
+        return;
+    }
+    parse(bytes);
+}
+
+IniFile IniFile::fromText(const QByteArray &bytes)
+{
+    IniFile ini;
+    ini.m_sections.append(Section{});
+    ini.parse(bytes);
+    return ini;
+}
+
+void IniFile::parse(QByteArray bytes)
+{
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -55,6 +85,10 @@ void IniFile::reload()
 
 bool IniFile::flush()
 {
+    if (!m_unreadable.isEmpty()) {
+        m_error = fileWriteMessage(m_path, QStringLiteral("原文件无法读取（%1），为免丢失其内容未写入").arg(m_unreadable));
+        return false;
+    }
     QString text;
     for (const Section &s : m_sections) {
         if (!s.name.isEmpty() || &s != &m_sections.first())
@@ -62,12 +96,9 @@ bool IniFile::flush()
         for (const Entry &e : s.entries)
             text += (e.key.isEmpty() ? e.value : e.key + QLatin1Char('=') + e.value) + QLatin1Char('\n');
     }
-    QSaveFile f(m_path);
-    if (!f.open(QIODevice::WriteOnly))
+    if (!WholeFile::writeBytes(m_path, text.toUtf8(), &m_error))
         return false;
-    f.write(text.toUtf8());
-    if (!f.commit())
-        return false;
+    m_error.clear();
     m_modified = false;
     return true;
 }
@@ -156,6 +187,14 @@ void IniFile::remove(const QString &section, const QString &key)
         s->entries.removeAt(i);
         m_modified = true;
     }
+}
+
+QStringList IniFile::sections() const
+{
+    QStringList names;
+    for (qsizetype i = 1; i < m_sections.size(); ++i)
+        names << m_sections[i].name;
+    return names;
 }
 
 QStringList IniFile::keys(const QString &section) const

@@ -1,5 +1,7 @@
 #include "settings/UserSettings.h"
 
+#include "common/Dialogs.h"
+
 #include <algorithm>
 
 namespace moque::settings {
@@ -9,8 +11,9 @@ const QString mainFormSection = QStringLiteral("FM_MAIN");
 const QString toolbarKey = QStringLiteral("TOOLBARMAIN");
 } // namespace
 
-UserSettings::UserSettings(const QString &configIniPath)
+UserSettings::UserSettings(const QString &configIniPath, Dialogs *dialogs)
     : m_ini(configIniPath)
+    , m_dialogs(dialogs)
 {
 }
 
@@ -19,8 +22,21 @@ void UserSettings::OpenUserIniFile()
     // Only changes of our own are written back, so that a clean copy never
     // overwrites what other windows wrote since it was read.
     if (m_ini.isModified())
-        m_ini.flush();
+        flush();
     m_ini.reload();
+}
+
+bool UserSettings::flush(OnFailure onFailure)
+{
+    if (m_ini.flush()) {
+        m_failureTold = false;
+        return true;
+    }
+    if (onFailure == OnFailure::TellOnce && !m_failureTold && m_dialogs)
+        m_dialogs->warning(m_ini.errorText()
+                           + QStringLiteral("\n设置没有保存，原来的设置文件保持不变；在它能够写入之前不再重复提示。"));
+    m_failureTold = true;
+    return false;
 }
 
 QString UserSettings::getINIConfigByname(const QString &name)
@@ -31,7 +47,7 @@ QString UserSettings::getINIConfigByname(const QString &name)
 void UserSettings::setINIConfigByname(const QString &name, const QString &value)
 {
     m_ini.setValue(QStringLiteral("Config"), name, value);
-    m_ini.flush();
+    flush();
 }
 
 QString UserSettings::brandWord() const
@@ -47,7 +63,7 @@ bool UserSettings::toolbarVisible() const
 void UserSettings::setToolbarVisible(bool visible)
 {
     m_ini.setValue(mainFormSection, toolbarKey, visible ? QStringLiteral("1") : QStringLiteral("0"));
-    m_ini.flush();
+    flush();
 }
 
 void UserSettings::saveFormSize(const QString &formName, const QSize &size)
@@ -55,7 +71,7 @@ void UserSettings::saveFormSize(const QString &formName, const QSize &size)
     const QString section = formName.toUpper();
     m_ini.setValue(section, QStringLiteral("FormWidth"), QString::number(size.width()));
     m_ini.setValue(section, QStringLiteral("FormHeight"), QString::number(size.height()));
-    m_ini.flush();
+    flush();
 }
 
 QSize UserSettings::loadFormSize(const QString &formName, const QSize &current, const QSize &screen)
@@ -72,14 +88,15 @@ QSize UserSettings::loadFormSize(const QString &formName, const QSize &current, 
     return {qMin(w, screen.width()), qMin(h, screen.height())};
 }
 
-bool UserSettings::saveGridWidths(const QString &key, const QString &gridName, const QList<int> &widths)
+bool UserSettings::saveGridWidths(const QString &key, const QString &gridName, const QList<int> &widths,
+                                  OnFailure onFailure)
 {
     OpenUserIniFile();
     const QString section = key.toUpper();
     const QString prefix = gridName.toUpper() + QStringLiteral(".W");
     for (int i = 0; i < widths.size(); ++i)
         m_ini.setValue(section, prefix + QString::number(i), QString::number(widths[i]));
-    return m_ini.flush();
+    return flush(onFailure);
 }
 
 bool UserSettings::hasGridWidths(const QString &key, const QString &gridName)
@@ -105,17 +122,19 @@ QList<int> UserSettings::loadGridWidths(const QString &key, const QString &gridN
     return widths;
 }
 
-void DebugLog::DebugOut(const QString &key, const QString &value)
+bool DebugLog::DebugOut(const QString &key, const QString &value)
 {
     IniFile ini(m_path);
     ini.setValue(QStringLiteral("debug"), key, value);
-    ini.flush();
+    const bool written = ini.flush();
+    m_error = ini.errorText();
+    return written;
 }
 
-void DebugLog::DebugOutN(const QString &key, const QString &value)
+bool DebugLog::DebugOutN(const QString &key, const QString &value)
 {
     ++m_counter;
-    DebugOut(key + QLatin1Char('-') + QString::number(m_counter), value);
+    return DebugOut(key + QLatin1Char('-') + QString::number(m_counter), value);
 }
 
 QString InstallRecord::read(const QString &name) const

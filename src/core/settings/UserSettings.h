@@ -6,21 +6,39 @@
 #include <QSize>
 #include <QString>
 
+namespace moque {
+class Dialogs;
+}
+
 namespace moque::settings {
 
 // Config.ini: per-installation settings (window sizes, grid column widths,
 // toolbar, brand word, the Config section and the installation record).
+//
+// The file is written whole or not at all. It is written often and mostly
+// unasked (window places, error notes), so a failed write is told once: the
+// first one of the run, and again only after a write has succeeded in
+// between; writeError() keeps the reason of the last one.
 class UserSettings
 {
 public:
-    explicit UserSettings(const QString &configIniPath);
+    // How a failed write reaches the user.
+    enum class OnFailure {
+        TellOnce,    // through the dialogs, unless told already
+        CallerTells, // the command that saved shows it; it counts as told
+    };
+
+    explicit UserSettings(const QString &configIniPath, Dialogs *dialogs = nullptr);
 
     IniFile &file() { return m_ini; }
 
     // Writes pending changes of our own, then reads the file afresh, so that
     // values other windows wrote are kept.
     void OpenUserIniFile();
-    bool flush() { return m_ini.flush(); }
+    // Writes the file; false when it could not be written (the file stays as it was).
+    bool flush(OnFailure onFailure = OnFailure::TellOnce);
+    // Why the last write failed; empty after one succeeded.
+    QString writeError() const { return m_ini.errorText(); }
 
     QString getINIConfigByname(const QString &name);
     void setINIConfigByname(const QString &name, const QString &value);
@@ -36,7 +54,8 @@ public:
     QSize loadFormSize(const QString &formName, const QSize &current, const QSize &screen);
 
     // Column widths of a grid: a width, or -1 for a hidden column. False when the file cannot be written.
-    bool saveGridWidths(const QString &key, const QString &gridName, const QList<int> &widths);
+    bool saveGridWidths(const QString &key, const QString &gridName, const QList<int> &widths,
+                        OnFailure onFailure = OnFailure::TellOnce);
     // True when any column width of the grid is stored under the key.
     bool hasGridWidths(const QString &key, const QString &gridName);
     // Stored widths for the columns (40 where nothing is stored).
@@ -44,20 +63,25 @@ public:
 
 private:
     IniFile m_ini;
+    Dialogs *m_dialogs;
+    bool m_failureTold = false;
 };
 
 // Debug.ini: debug values written under their key; DebugOutN numbers its keys
-// so that repeated calls never overwrite each other.
+// so that repeated calls never overwrite each other. A value that cannot be
+// written leaves the file as it was; false with errorText().
 class DebugLog
 {
 public:
     explicit DebugLog(const QString &debugIniPath) : m_path(debugIniPath) {}
 
-    void DebugOut(const QString &key, const QString &value);
-    void DebugOutN(const QString &key, const QString &value);
+    bool DebugOut(const QString &key, const QString &value);
+    bool DebugOutN(const QString &key, const QString &value);
+    QString errorText() const { return m_error; }
 
 private:
     QString m_path;
+    QString m_error;
     int m_counter = 0;
 };
 

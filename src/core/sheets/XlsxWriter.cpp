@@ -1,5 +1,7 @@
 #include "sheets/XlsxWriter.h"
 
+#include "common/WholeFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -7,6 +9,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace moque::sheets {
 
@@ -109,7 +112,12 @@ bool writeXlsxTable(const QString &path, const QStringList &titles, const QList<
     for (const QStringList &row : rows)
         measure(row);
 
-    const QByteArray fileName = QFile::encodeName(path);
+    // libxlsxwriter writes the file by its name: the temporary one beside the
+    // target, put in place only when the workbook closed without an error.
+    WholeFile file(path);
+    if (!file.open())
+        return failed(file.cause());
+    const QByteArray fileName = QFile::encodeName(file.temporaryPath());
     lxw_workbook *workbook = workbook_new(fileName.constData());
     if (!workbook)
         return failed(QStringLiteral("内存不足"));
@@ -134,12 +142,17 @@ bool writeXlsxTable(const QString &path, const QStringList &titles, const QList<
         writeRow(lxw_row_t(r + 1), rows.at(r), text);
 
     // The workbook is freed by closing it, also after a failed write.
+    errno = 0;
     const lxw_error closed = workbook_close(workbook);
+    const int closeErrno = errno;
     if (result == LXW_NO_ERROR)
         result = closed;
-    if (result != LXW_NO_ERROR)
-        return failed(QString::fromUtf8(lxw_strerror(result)));
-    return true;
+    if (result != LXW_NO_ERROR) {
+        // The library says only that writing its zip file failed; the system says why.
+        const bool refusedByDisk = closed != LXW_NO_ERROR && closeErrno != 0 && closeErrno != ENOMEM;
+        return failed(refusedByDisk ? fileErrorCause(closeErrno) : QString::fromUtf8(lxw_strerror(result)));
+    }
+    return file.commit() || failed(file.cause());
 }
 
 } // namespace moque::sheets

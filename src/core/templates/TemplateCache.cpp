@@ -126,8 +126,12 @@ bool TemplateCache::buildCheckIniFile(int templateId)
     while (config.next())
         ini.setValue(configSection, config.value(0).toString(), config.value(1).toString());
 
-    if (!ini.flush())
+    // A cache file that cannot be written keeps its old content and IniFile its
+    // old value; the user hears which file and why.
+    if (!ini.flush()) {
+        m_dialogs.warning(ini.errorText());
         return false;
+    }
     QSqlQuery update(db);
     return execBound(update, QStringLiteral("update ckTypeTable set IniFile=:file where CheckTypeId=:id"),
                      {{":file", QString::number(templateId) + QStringLiteral(".ini")}, {":id", templateId}});

@@ -58,8 +58,9 @@ public:
     QString cacheFilePath(int templateId) const;
 
     // Writes the cache of the template from the database and records its file
-    // name in the template's IniFile. Failures are silent (false): IniFile then
-    // stays as it was, so the next open tries again when it was empty.
+    // name in the template's IniFile. Failures give false and IniFile stays as
+    // it was, so the next open tries again when it was empty; they are silent
+    // except a file that cannot be written, which is told with its cause.
     bool buildCheckIniFile(int templateId);
     // Opens the template's cache, building it first when its IniFile is empty;
     // null when the cache folder cannot be made.

@@ -389,7 +389,6 @@ int TemplateManagement::cloneTemplate(int templateId)
         run(m_db, QStringLiteral("delete from ckControl where CheckTypeID=?"), {newId}, undoError);
         run(m_db, QStringLiteral("delete from ckTypeTable where CheckTypeID=?"), {newId}, undoError);
         undo.commit();
-        QFile::remove(m_imageDir + picture);
         return fail(error);
     }
     m_dialogs.alert(QStringLiteral("克隆模板成功，已新增一个同类模板~"), QStringLiteral("提示"));

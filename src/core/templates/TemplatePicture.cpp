@@ -1,6 +1,7 @@
 #include "templates/TemplatePicture.h"
 
 #include "common/PictureFiles.h"
+#include "common/WholeFile.h"
 #include "templates/PrintItemStore.h"
 
 #include <QDir>
@@ -587,13 +588,13 @@ QImage drawFormPicture(const TemplateRow &row, const QList<PrintItem> &items)
     return image;
 }
 
-void writeMissingPictures(QSqlDatabase db, const QString &imageDir)
+QString writeMissingPictures(QSqlDatabase db, const QString &imageDir)
 {
     QSqlQuery q(db);
     q.prepare(QStringLiteral("select CheckTypeID,TypeName,TypeFirstName,TypeDescribe,TWidth,THeight,PWidth,PHeight,"
                              "HVPrint,ImgFile,CheckBoxs from CKTypeTable order by CheckTypeID"));
     if (!q.exec())
-        return;
+        return {};
     QList<TemplateRow> rows;
     while (q.next()) {
         TemplateRow row;
@@ -612,15 +613,21 @@ void writeMissingPictures(QSqlDatabase db, const QString &imageDir)
     }
     q.finish();
     if (!QDir().mkpath(imageDir))
-        return;
+        return fileWriteMessage(imageDir, QStringLiteral("无法创建文件夹"));
     const QDir dir(imageDir);
+    QString firstError;
     for (const TemplateRow &row : std::as_const(rows)) {
         // The picture stays inside the image folder whatever the row names.
         const QString file = QFileInfo(row.imageFile).fileName();
         if (file.isEmpty() || !pictureNeedsDrawing(dir.filePath(file)))
             continue;
-        savePictureWhole(drawFormPicture(row, PrintItemStore(db).itemList(row.id)), dir.filePath(file), "JPG", 90);
+        QString error;
+        if (!savePictureWhole(drawFormPicture(row, PrintItemStore(db).itemList(row.id)), dir.filePath(file), "JPG", 90,
+                              &error)
+            && firstError.isEmpty())
+            firstError = error;
     }
+    return firstError;
 }
 
 } // namespace moque::templates

@@ -21,7 +21,8 @@ QImage drawFormPicture(const TemplateRow &row, const QList<PrintItem> &items);
 // Draws and writes, for every template of the data file whose picture file
 // (ImgFile) is missing from imageDir or was cut short, its picture, whole
 // or not at all. Whole files are never touched; a picture that cannot be
-// written is skipped.
-void writeMissingPictures(QSqlDatabase db, const QString &imageDir);
+// written is skipped. Gives the message of the first one that could not be
+// written, empty when all were.
+QString writeMissingPictures(QSqlDatabase db, const QString &imageDir);
 
 } // namespace moque::templates

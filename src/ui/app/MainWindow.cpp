@@ -513,7 +513,7 @@ void MainWindow::runCreationSequence()
 
     settings::InstallRecord record(m_core.settings().file());
     if (!record.update(QDir::toNativeSeparators(runPath), version, executable))
-        m_dialogs.error(QStringLiteral("注册表读写错误！"));
+        m_dialogs.error(QStringLiteral("注册表读写错误！\n") + m_core.settings().writeError());
 
     setWindowTitle(QStringLiteral("墨雀票据打印V") + version);
 

@@ -67,8 +67,11 @@ GoodsPicker::GoodsPicker(app::AppCore &core, QWidget *parent) : QFrame(parent), 
         GridColsConfigration(m_grid, kGridKey, m_core.settings(), m_core.dialogs(), window());
     });
     addLink(QStringLiteral("lbSaveWidths"), QStringLiteral("[保存列宽]"), [this] {
-        if (GridColsWidthSave(m_grid, kGridKey, m_core.settings(), m_core.dialogs()))
+        if (GridColsWidthSave(m_grid, kGridKey, m_core.settings(), m_core.dialogs(),
+                              settings::UserSettings::OnFailure::CallerTells))
             m_core.dialogs().info(QStringLiteral("商品各列宽已保存！"));
+        else
+            m_core.dialogs().warning(m_core.settings().writeError());
     });
     hide();
 }

@@ -139,10 +139,10 @@ void GridColumnsDialog::apply()
         if (hidden.contains(gridFieldName(m_grid, c)))
             m_grid->setColumnHidden(c, true);
     }
-    if (GridColsWidthSave(m_grid, m_key, m_settings, m_dialogs))
+    if (GridColsWidthSave(m_grid, m_key, m_settings, m_dialogs, settings::UserSettings::OnFailure::CallerTells))
         m_dialogs.info(QStringLiteral("栏目显示设置成功~"), QStringLiteral("提示"));
     else
-        m_dialogs.error(QStringLiteral("设置出现意外错误~") + QStringLiteral("无法写入") + m_settings.file().path());
+        m_dialogs.error(QStringLiteral("设置出现意外错误~") + m_settings.writeError());
 }
 
 } // namespace moque::ui

@@ -89,14 +89,15 @@ void FormFaceLoad(QWidget *window, settings::UserSettings &settings)
     window->resize(settings.loadFormSize(window->objectName(), window->size(), available));
 }
 
-bool GridColsWidthSave(QTableView *grid, const QString &key, settings::UserSettings &settings, Dialogs &dialogs)
+bool GridColsWidthSave(QTableView *grid, const QString &key, settings::UserSettings &settings, Dialogs &dialogs,
+                       settings::UserSettings::OnFailure onFailure)
 {
     if (!holdsOpenData(grid) || !checkWidthKey(key, dialogs))
         return true;
     QList<int> widths;
     for (int c = 0; c < grid->model()->columnCount(); ++c)
         widths << (grid->isColumnHidden(c) ? -1 : grid->columnWidth(c));
-    return settings.saveGridWidths(key, grid->objectName(), widths);
+    return settings.saveGridWidths(key, grid->objectName(), widths, onFailure);
 }
 
 void GridColsWidthLoad(QTableView *grid, const QString &key, settings::UserSettings &settings, Dialogs &dialogs)

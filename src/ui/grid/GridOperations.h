@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/UserSettings.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
@@ -14,9 +16,6 @@ class QWidget;
 namespace moque {
 class Dialogs;
 class SqlListModel;
-namespace settings {
-class UserSettings;
-}
 } // namespace moque
 
 namespace moque::ui {
@@ -36,9 +35,11 @@ void FormFaceLoad(QWidget *window, settings::UserSettings &settings);
 // Column widths of a grid under the key (section) and the grid's objectName,
 // -1 for a hidden column. Both act only when the grid's model holds an open
 // data set; an empty key shows "保存表格列宽异常！". Save returns false only
-// when Config.ini could not be written. Load applies a stored width above 0 and
-// hides the column for a width below 1; a missing width counts as 40.
-bool GridColsWidthSave(QTableView *grid, const QString &key, settings::UserSettings &settings, Dialogs &dialogs);
+// when Config.ini could not be written, told as onFailure says. Load applies a
+// stored width above 0 and hides the column for a width below 1; a missing
+// width counts as 40.
+bool GridColsWidthSave(QTableView *grid, const QString &key, settings::UserSettings &settings, Dialogs &dialogs,
+                       settings::UserSettings::OnFailure onFailure = settings::UserSettings::OnFailure::TellOnce);
 void GridColsWidthLoad(QTableView *grid, const QString &key, settings::UserSettings &settings, Dialogs &dialogs);
 // The remembered widths; a grid that has none remembered yet is sized to its
 // titles and contents instead of starting with narrow columns.

@@ -32,6 +32,12 @@ print::DeviceFacts SystemPrintDevice::factsOf(const QPrinter &printer)
 bool SystemPrintDevice::begin(const print::PageSetup &setup)
 {
     m_error.clear();
+    m_pdfFile.reset();
+    // Qt would write the file itself, unchecked and in place.
+    if (m_printer.outputFormat() == QPrinter::PdfFormat && !m_printer.outputFileName().isEmpty()) {
+        m_pdfFile = std::make_unique<print::PdfPrintDevice>(m_printer.outputFileName());
+        return m_pdfFile->begin(setup);
+    }
     if (!m_printer.isValid()) {
         m_error = QStringLiteral("打印机不可用：%1").arg(m_printer.printerName());
         return false;
@@ -52,16 +58,20 @@ bool SystemPrintDevice::begin(const print::PageSetup &setup)
 
 print::Canvas *SystemPrintDevice::canvas()
 {
-    return m_canvas.get();
+    return m_pdfFile ? m_pdfFile->canvas() : m_canvas.get();
 }
 
 bool SystemPrintDevice::newPage()
 {
+    if (m_pdfFile)
+        return m_pdfFile->newPage();
     return m_painter && m_printer.newPage();
 }
 
 bool SystemPrintDevice::end()
 {
+    if (m_pdfFile)
+        return m_pdfFile->end();
     if (!m_painter)
         return false;
     m_canvas.reset();
@@ -76,12 +86,19 @@ bool SystemPrintDevice::end()
 
 void SystemPrintDevice::abort()
 {
+    if (m_pdfFile)
+        m_pdfFile->abort();
     m_canvas.reset();
     if (m_painter && m_painter->isActive()) {
         m_printer.abort();
         m_painter->end();
     }
     m_painter.reset();
+}
+
+QString SystemPrintDevice::errorText() const
+{
+    return m_pdfFile ? m_pdfFile->errorText() : m_error;
 }
 
 QStringList billPrinterNames()

@@ -12,6 +12,7 @@ namespace moque {
 class Dialogs;
 namespace print {
 class PainterCanvas;
+class PdfPrintDevice;
 }
 } // namespace moque
 
@@ -19,7 +20,8 @@ namespace moque::ui {
 
 // A printer the printing system (CUPS) knows, as the user set it up for this
 // session (see KeptPrinters). It keeps the paper it is set to; the job sets only
-// orientation, copies and title.
+// orientation, copies and title. Set up to print into a PDF file instead, it
+// writes that file as the "PDF" printer does: whole or not at all.
 class SystemPrintDevice : public print::PrintDevice
 {
 public:
@@ -28,13 +30,14 @@ public:
 
     QPrinter &printer() { return m_printer; }
 
-    bool makesCopies() const override { return true; }
+    bool makesCopies() const override { return !m_pdfFile; }
+    bool isPrinter() const override { return !m_pdfFile; }
     bool begin(const print::PageSetup &setup) override;
     print::Canvas *canvas() override;
     bool newPage() override;
     bool end() override;
     void abort() override;
-    QString errorText() const override { return m_error; }
+    QString errorText() const override;
 
     // The printer's resolution and printable-area offsets in device units.
     static print::DeviceFacts factsOf(const QPrinter &printer);
@@ -44,6 +47,7 @@ private:
     QString m_error;
     std::unique_ptr<QPainter> m_painter;
     std::unique_ptr<print::PainterCanvas> m_canvas;
+    std::unique_ptr<print::PdfPrintDevice> m_pdfFile; // the job's PDF file when the printer prints to one
 };
 
 // The printers a bill can go to: every installed printer, then "PDF".

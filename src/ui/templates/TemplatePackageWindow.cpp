@@ -3,6 +3,7 @@
 #include "app/AppCore.h"
 #include "app/AppVersion.h"
 #include "common/Dialogs.h"
+#include "common/WholeFile.h"
 #include "designers/ImageViewer.h"
 #include "dialogs/CommandButton.h"
 #include "grid/GridOperations.h"
@@ -328,10 +329,10 @@ void TemplatePackageWindow::previewPackageEntry(QListWidgetItem *item)
     if (!item || !m_package.isOpen() || !m_previews.isValid())
         return;
     const QString path = m_previews.filePath(QStringLiteral("preview.jpg"));
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        file.write(m_package.pictureBytes(item->text()));
-        file.close();
+    QString error;
+    if (!WholeFile::writeBytes(path, m_package.pictureBytes(item->text()), &error)) {
+        m_core.dialogs().warning(error);
+        return;
     }
     auto *viewer = new ImageViewer(m_core, this);
     viewer->setAttribute(Qt::WA_DeleteOnClose);

@@ -280,13 +280,16 @@ private Q_SLOTS:
         QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
         const QString folder = dir.filePath(QStringLiteral("folder.pdf"));
         QVERIFY(QDir().mkpath(folder));
-        for (const QString &path : {fifo, folder, QStringLiteral("/dev/null")}) {
+        const QList<std::pair<QString, QString>> refused{{fifo, QStringLiteral("这是一个管道，不是文件")},
+                                                         {folder, QStringLiteral("这是一个文件夹")},
+                                                         {QStringLiteral("/dev/null"), QStringLiteral("这是一个设备，不是文件")}};
+        for (const auto &[path, cause] : refused) {
             print::PdfPrintDevice device(path);
             app::PrintJob job(*m_data.core, device);
             QVERIFY(job.PrintPrepare(901));
             m_data.dialogs.clear();
             QVERIFY2(!job.PrinterTransBegin(1), qPrintable(path));
-            QVERIFY2(m_data.dialogs.lastText().contains(QStringLiteral("不是普通文件")), qPrintable(m_data.dialogs.lastText()));
+            QCOMPARE(m_data.dialogs.lastText(), QStringLiteral("无法写入文件：%1（%2）").arg(path, cause));
         }
         QVERIFY(!QFileInfo(fifo).isFile() && QFileInfo(folder).isDir() && !QFileInfo(QStringLiteral("/dev/null")).isFile());
 
