@@ -320,7 +320,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("imported");
         QTest::addColumn<QString>("message");
         QTest::newRow("replacing") << true << 1 << QStringLiteral("导入结束，成功导入单据1个!");
-        QTest::newRow("as a new template") << false << 0 << QStringLiteral("导入失败，单据：测试单（样张）");
+        QTest::newRow("as a new template") << false << 0
+                                           << QStringLiteral("导入失败，单据：测试单（样张）\n"
+                                                             "票据种类“测试单”没有类型代码，不能新建票据");
     }
     void kindWithoutTypeCode()
     {
@@ -329,6 +331,8 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QVERIFY(test::addTemplate(*m_source, {.id = 1000, .name = QStringLiteral("样张")}));
         QVERIFY(m_source->exec(QStringLiteral("update CKTypeTable set ImgFile='kdd1.jpg' where CheckTypeID=1000")));
+        // The kind is known here by its fields.
+        QVERIFY(test::addField(*m_target, QStringLiteral("ZDSKR")));
         if (present)
             QVERIFY(test::addTemplate(*m_target, {.id = 900, .name = QStringLiteral("样张")}));
         QCOMPARE(exportFrom({QStringLiteral("测试单（样张）")}, packagePath()).done, 1);
@@ -402,26 +406,6 @@ private Q_SLOTS:
         QCOMPARE(dataState(*m_target), before);
     }
 
-    // Picture names come from the program only: a package's path never leads outside Image/.
-    void pictureNameFromPackageIgnored_data()
-    {
-        QTest::addColumn<QString>("imgFile");
-        QTest::newRow("parent folder") << "../evil.jpg";
-        QTest::newRow("absolute") << "/tmp/moque-evil.jpg";
-    }
-    void pictureNameFromPackageIgnored()
-    {
-        QFETCH(QString, imgFile);
-        QFile::remove(QStringLiteral("/tmp/moque-evil.jpg"));
-        QCOMPARE(exportFrom({waybill}, packagePath()).done, 1);
-        QVERIFY(test::execOnFile(packagePath(), {QStringLiteral("update _CKTypeTable set ImgFile='%1'").arg(imgFile)}));
-        QCOMPARE(importInto(packagePath(), {waybill}, false).done, 1);
-        QCOMPARE(targetValue(QStringLiteral("select ImgFile from CKTypeTable where CheckTypeID=6")).toString(),
-                 QStringLiteral("kdd6.jpg"));
-        QVERIFY(!QFile::exists(m_target->tempDir.filePath(QStringLiteral("evil.jpg"))));
-        QVERIFY(!QFile::exists(QStringLiteral("/tmp/moque-evil.jpg")));
-    }
-
     // A failure halfway leaves the data file as it was and writes no picture.
     void failureHalfwayLeavesNothing_data()
     {
@@ -438,7 +422,10 @@ private Q_SLOTS:
         const QStringList before = dataState(*m_target);
         const TransferCount count = importInto(packagePath(), {waybill}, replace);
         QCOMPARE(count.failed, 1);
-        QCOMPARE(m_target->dialogs.texts(), QStringList{QStringLiteral("导入失败，单据：") + waybill});
+        // The reason reaches the user, not only Config.ini.
+        QCOMPARE(m_target->dialogs.texts().size(), 1);
+        QVERIFY(m_target->dialogs.texts().first().startsWith(QStringLiteral("导入失败，单据：") + waybill + QLatin1Char('\n')));
+        QVERIFY(m_target->dialogs.texts().first().contains(QStringLiteral("磁盘已满")));
         QCOMPARE(dataState(*m_target), before);
         QVERIFY(!QFile::exists(m_target->core->dir().imageDir() + QStringLiteral("kdd6.jpg")));
         QVERIFY(m_target->core->settings().file().value(QStringLiteral("ERROR"), QStringLiteral("LASTERROR")).contains(QStringLiteral("磁盘已满")));

@@ -1,0 +1,93 @@
+#pragma once
+
+// Template packages made by the tests: a sound package exported by the
+// program, copied and changed by SQL statements into the crafted ones.
+
+#include "support/TestData.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+namespace moque::test {
+
+// Copies the package `from` to `to` and runs the statements on the copy.
+inline bool craftPackage(const QString &from, const QString &to, const QStringList &statements)
+{
+    QFile::remove(to);
+    return QFile::copy(from, to) && QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner)
+           && execOnFile(to, statements);
+}
+
+inline QByteArray jpegBytes(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    return bytes;
+}
+
+// A small JPEG whose header claims width × height: its start-of-frame marker patched.
+inline QByteArray jpegClaiming(int width, int height)
+{
+    QByteArray bytes = jpegBytes(8, 8);
+    const qsizetype sof = bytes.indexOf(QByteArray("\xFF\xC0", 2));
+    if (sof < 0)
+        return {};
+    bytes[sof + 5] = char(height >> 8);
+    bytes[sof + 6] = char(height & 0xff);
+    bytes[sof + 7] = char(width >> 8);
+    bytes[sof + 8] = char(width & 0xff);
+    return bytes;
+}
+
+// The bytes as an SQL blob literal.
+inline QString blobLiteral(const QByteArray &bytes)
+{
+    return QStringLiteral("x'%1'").arg(QString::fromLatin1(bytes.toHex()));
+}
+
+// Statements that turn a package whose first template is a waybill into one of
+// `count` copies of it, named 快递单（<prefix>N） and numbered from firstId + 1,
+// each with a small picture of its own, the first one's print items and a
+// configuration entry; the first template itself is left out.
+inline QStringList manyTemplates(int count, const QString &prefix, int firstId)
+{
+    const QString numbers = QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<%1) ")
+                                .arg(count);
+    const QString first = QStringLiteral("(select CheckTypeID from _CKTypeTable order by rowid limit 1)");
+    return {
+        QStringLiteral("insert into _ckControl (CheckTypeID,CtlName,CtlCName,CtlType,CtlX,CtlY,CtlH,CtlW,CtlLH,SrcX,"
+                       "SrcY,SrcH,SrcW,NeedPrint,NeedShow,CtlFontName,CtlFontSize,BreakFontSize,Bold,Italic,UnderLine,"
+                       "FitParam,BreakNum,InitValue,ShowOrd,CtlFontColor,Align) %1 select %2+i,CtlName,CtlCName,"
+                       "CtlType,CtlX,CtlY,CtlH,CtlW,CtlLH,SrcX,SrcY,SrcH,SrcW,NeedPrint,NeedShow,CtlFontName,"
+                       "CtlFontSize,BreakFontSize,Bold,Italic,UnderLine,FitParam,BreakNum,InitValue,ShowOrd,"
+                       "CtlFontColor,Align from _ckControl,n where CheckTypeID=%3")
+            .arg(numbers).arg(firstId).arg(first),
+        QStringLiteral("insert into _Config (DMName,DMValue,CheckTypeId) %1 select 'cfgSerial',i,%2+i from n")
+            .arg(numbers)
+            .arg(firstId),
+        QStringLiteral("insert into _CKTypeTable (CheckTypeID,TypeName,TypeFirstName,TypeDescribe,XMove,YMove,"
+                       "THeight,TWidth,HVPrint,ImgFile,Visiable,CheckBoxs,IsCommon,ShowOrd,IsDefault,PWidth,PHeight,"
+                       "Img_Bytes,Ini_Text) %1 select %2+i,'快递单（%3'||i||'）',TypeFirstName,'%3'||i,XMove,YMove,"
+                       "THeight,TWidth,HVPrint,ImgFile,Visiable,CheckBoxs,IsCommon,ShowOrd,'0',PWidth,PHeight,"
+                       "%4||cast(i as blob),Ini_Text from _CKTypeTable,n where CheckTypeID=%5")
+            .arg(numbers)
+            .arg(firstId)
+            .arg(prefix, blobLiteral(jpegBytes(48, 24)), first),
+        QStringLiteral("delete from _ckControl where CheckTypeID not in (select CheckTypeID from _CKTypeTable "
+                       "where CheckTypeID>%1)")
+            .arg(firstId),
+        QStringLiteral("delete from _Config where CheckTypeId<>0 and CheckTypeId<=%1").arg(firstId),
+        QStringLiteral("delete from _CKTypeTable where CheckTypeID<=%1").arg(firstId),
+        QStringLiteral("vacuum"),
+    };
+}
+
+} // namespace moque::test
