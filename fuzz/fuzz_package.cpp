@@ -242,7 +242,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     // Pictures are decoded by Qt's image plugins, which an application finds.
     static QCoreApplication app(*argc, *argv);
-    // A data file with the program's tables, the fields of two kinds and no template, to import into.
+    // A data file with the program's tables, a field of each kind and no template, to import into.
     const store::DataDirectory dir = dataDirectory();
     QDir().mkpath(dir.root() + QStringLiteral("Data"));
     QFile::remove(dir.dataFile());
@@ -251,9 +251,10 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     if (!db.open() || !store::createMissingTables(db, store::dataFileTables()).isEmpty())
         __builtin_trap();
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("insert into NameDict (CheckTypeName,CtlName,CtlLabel) values "
-                               "('快递单','ZDSKR','收件人'),('测试单','ZDSKR','收件人')")))
-        __builtin_trap();
+    for (const char *kind : {"快递单", "普通发票收据", "国际货运发票", "出口商品发票", "测试单"})
+        if (!q.exec(QStringLiteral("insert into NameDict (CheckTypeName,CtlName,CtlLabel) values ('%1','ZDSKR','收件人')")
+                        .arg(QString::fromUtf8(kind))))
+            __builtin_trap();
     return 0;
 }
 

@@ -55,9 +55,9 @@ inline QString blobLiteral(const QByteArray &bytes)
 
 // Statements that turn a package whose first template is a waybill into one of
 // `count` copies of it, named 快递单（<prefix>N） and numbered from firstId + 1,
-// each with a small picture of its own, the first one's print items and a
-// configuration entry; the first template itself is left out.
-inline QStringList manyTemplates(int count, const QString &prefix, int firstId)
+// each with a small picture, the first `items` print items of the first one
+// and a configuration entry; the first template itself is left out.
+inline QStringList manyTemplates(int count, const QString &prefix, int firstId, int items = 10)
 {
     const QString numbers = QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<%1) ")
                                 .arg(count);
@@ -68,8 +68,11 @@ inline QStringList manyTemplates(int count, const QString &prefix, int firstId)
                        "FitParam,BreakNum,InitValue,ShowOrd,CtlFontColor,Align) %1 select %2+i,CtlName,CtlCName,"
                        "CtlType,CtlX,CtlY,CtlH,CtlW,CtlLH,SrcX,SrcY,SrcH,SrcW,NeedPrint,NeedShow,CtlFontName,"
                        "CtlFontSize,BreakFontSize,Bold,Italic,UnderLine,FitParam,BreakNum,InitValue,ShowOrd,"
-                       "CtlFontColor,Align from _ckControl,n where CheckTypeID=%3")
-            .arg(numbers).arg(firstId).arg(first),
+                       "CtlFontColor,Align from (select * from _ckControl where CheckTypeID=%3 order by rowid limit %4),n")
+            .arg(numbers)
+            .arg(firstId)
+            .arg(first)
+            .arg(items),
         QStringLiteral("insert into _Config (DMName,DMValue,CheckTypeId) %1 select 'cfgSerial',i,%2+i from n")
             .arg(numbers)
             .arg(firstId),
@@ -77,7 +80,7 @@ inline QStringList manyTemplates(int count, const QString &prefix, int firstId)
                        "THeight,TWidth,HVPrint,ImgFile,Visiable,CheckBoxs,IsCommon,ShowOrd,IsDefault,PWidth,PHeight,"
                        "Img_Bytes,Ini_Text) %1 select %2+i,'快递单（%3'||i||'）',TypeFirstName,'%3'||i,XMove,YMove,"
                        "THeight,TWidth,HVPrint,ImgFile,Visiable,CheckBoxs,IsCommon,ShowOrd,'0',PWidth,PHeight,"
-                       "%4||cast(i as blob),Ini_Text from _CKTypeTable,n where CheckTypeID=%5")
+                       "%4,Ini_Text from _CKTypeTable,n where CheckTypeID=%5")
             .arg(numbers)
             .arg(firstId)
             .arg(prefix, blobLiteral(jpegBytes(48, 24)), first),

@@ -119,24 +119,12 @@ TransferCount PackageImporter::importTemplates(const PackageReader &package, con
         return count;
     }
 
-    store::WriteTransaction transaction(m_db);
-    if (!transaction)
-        return failRun({}, transaction.errorText(), total);
-    QString why;
-    // Pictures of an earlier import that a kill interrupted go first, in this same lock.
-    if (!store::PendingFiles::completeInterrupted(m_db, m_dir.imageDir(), &why))
-        return failRun({}, why, total);
-    for (Plan &p : plans)
-        if (!plan(*p.entry, replaceOld, p, why))
-            return failRun(p.entry->fullName, why, total);
-
-    store::PendingFiles pictures(m_db, m_dir.imageDir());
     QString failedName;
-    if (!writeTemplates(package, plans, pictures, progress, total, failedName, why)
-        || !copyItems(package, plans, failedName, why) || !copyConfig(package, plans, failedName, why))
+    QString why;
+    // Reported once the transaction is rolled back and the pending pictures are gone, so that the note of
+    // the failure finds the space they took.
+    if (!importPlans(package, plans, replaceOld, progress, total, failedName, why))
         return failRun(failedName, why, total);
-    if (!pictures.commit(transaction))
-        return failRun({}, pictures.errorText(), total);
 
     count.done = int(plans.size());
     for (ImportedTemplate &t : m_imported)
@@ -149,6 +137,31 @@ TransferCount PackageImporter::importTemplates(const PackageReader &package, con
     if (progress)
         progress(total, total);
     return count;
+}
+
+bool PackageImporter::importPlans(const PackageReader &package, QList<Plan> &plans, bool replaceOld,
+                                  const std::function<void(int, int)> &progress, int total, QString &failedName,
+                                  QString &why)
+{
+    store::WriteTransaction transaction(m_db);
+    if (!transaction)
+        return failed(why, transaction.errorText());
+    // Pictures of an earlier import that a kill interrupted go first, in this same lock.
+    if (!store::PendingFiles::completeInterrupted(m_db, m_dir.imageDir(), &why))
+        return false;
+    for (Plan &p : plans) {
+        if (!plan(*p.entry, replaceOld, p, why)) {
+            failedName = p.entry->fullName;
+            return false;
+        }
+    }
+    store::PendingFiles pictures(m_db, m_dir.imageDir());
+    if (!writeTemplates(package, plans, pictures, progress, total, failedName, why)
+        || !copyItems(package, plans, failedName, why) || !copyConfig(package, plans, failedName, why))
+        return false;
+    if (!pictures.commit(transaction))
+        return failed(why, pictures.errorText());
+    return true;
 }
 
 // What can refuse the template, found before anything is written.

@@ -70,6 +70,10 @@ public:
 
 private:
     struct Plan;
+    // The run inside one write transaction; false with the reason (and the template it concerns, if any).
+    bool importPlans(const PackageReader &package, QList<Plan> &plans, bool replaceOld,
+                     const std::function<void(int done, int total)> &progress, int total, QString &failedName,
+                     QString &why);
     bool plan(const PackageEntry &entry, bool replaceOld, Plan &plan, QString &why);
     bool writeTemplates(const PackageReader &package, QList<Plan> &plans, store::PendingFiles &pictures,
                         const std::function<void(int done, int total)> &progress, int total, QString &failedName,
