@@ -2,7 +2,6 @@
 
 #include "history/HistoryStore.h"
 #include "app/DataSetup.h"
-#include "store/PendingFiles.h"
 
 #include <QDir>
 
@@ -30,8 +29,6 @@ bool AppCore::open()
         m_error = m_database.errorText();
         return false;
     }
-    // Pictures of a template import that a kill interrupted are put in place or removed before anyone reads them.
-    store::PendingFiles::completeInterruptedAtStart(m_database.db(), m_dir.imageDir());
     // The history searches use these; a data file that lacks a column simply keeps fewer of them.
     history::ensureHistoryIndexes(m_database.db());
     m_store = std::make_unique<store::Store>(m_database.db(), m_dialogs);

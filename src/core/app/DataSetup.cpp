@@ -1,7 +1,9 @@
 #include "app/DataSetup.h"
 
 #include "app/DefaultPictures.h"
+#include "store/Database.h"
 #include "store/DefaultData.h"
+#include "store/PendingFiles.h"
 #include "store/Schema.h"
 #include "templates/TemplatePicture.h"
 
@@ -42,6 +44,23 @@ void writeTemplatePictures(const QString &dataFile, const QString &imageDir)
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=200"));
         if (db.open()) {
             templates::writeMissingPictures(db, imageDir);
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+}
+
+// Pictures of a template import that a kill interrupted are put in place, or
+// removed, before any picture is found missing and drawn anew.
+void finishInterruptedImports(const QString &dataFile, const QString &imageDir)
+{
+    const QString connection = QStringLiteral("pending-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(dataFile);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(Database::busyWaitMs));
+        if (db.open()) {
+            PendingFiles::completeInterruptedAtStart(db, imageDir);
             db.close();
         }
     }
@@ -167,6 +186,7 @@ void DataSetup::drawMissingPictures()
     // Pictures cut short or never drawn (a start killed while drawing them) are drawn again.
     if (!QFileInfo(m_dir.imageDir()).isWritable())
         return;
+    finishInterruptedImports(m_dir.dataFile(), m_dir.imageDir());
     app::DefaultPictures::writeMissing(m_dir.imageDir());
     writeTemplatePictures(m_dir.dataFile(), m_dir.imageDir());
 }

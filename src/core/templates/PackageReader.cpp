@@ -77,6 +77,15 @@ QString unusableFileName(const QString &name)
     return {};
 }
 
+// A name as a message can show it: control characters as the replacement mark.
+QString shown(QString name)
+{
+    for (QChar &c : name)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = QChar::ReplacementCharacter;
+    return name;
+}
+
 // Names compare as the data file compares them, without regard to letter case.
 QString nameKey(const QString &name)
 {
@@ -347,7 +356,7 @@ QString PackageReader::readEntries()
             if (hasImageName) {
                 const QString imageFile = value("ImgFile").toString();
                 if (const QString why = unusableFileName(imageFile); !why.isEmpty())
-                    return QStringLiteral("票据“%1”的图片文件名“%2”不可用：%3").arg(e.fullName, imageFile, why);
+                    return QStringLiteral("票据“%1”的图片文件名“%2”不可用：%3").arg(e.fullName, shown(imageFile), why);
             }
         }
         e.hasPicture = pictureSize > 0;

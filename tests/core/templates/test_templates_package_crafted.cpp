@@ -128,7 +128,7 @@ private Q_SLOTS:
             << QStringLiteral("不可用：含有路径分隔符");
         QTest::newRow("picture name with NUL")
             << QStringList{QStringLiteral("update _CKTypeTable set ImgFile='kdd'||char(0)||'.jpg'")}
-            << QStringLiteral("不可用：含有控制字符");
+            << QStringLiteral("的图片文件名“kdd\uFFFD.jpg”不可用：含有控制字符");
         QTest::newRow("picture name over 255 bytes")
             << QStringList{QStringLiteral("update _CKTypeTable set ImgFile='%1.jpg'").arg(QString(100, QChar(0x56FE)))}
             << QStringLiteral("不可用：超过 255 字节");
@@ -269,6 +269,21 @@ private Q_SLOTS:
         QCOMPARE(m_data->dialogs.texts(), QStringList{QStringLiteral("导入失败，单据：%1\n%2").arg(refused, reason)});
         QCOMPARE(dataState(*m_data), before);
         QCOMPARE(m_data->core->settings().file().value(QStringLiteral("ERROR"), QStringLiteral("LASTERROR")), reason);
+    }
+
+    // A row marked -1 is no template: it counts as a failure and the others still come in.
+    void rowMarkedMinusOneIsNoTemplate()
+    {
+        QVERIFY(test::craftPackage(soundPackage(), crafted(),
+                                   {QStringLiteral("update _CKTypeTable set CheckTypeID=-1,TypeDescribe='新' where CheckTypeID=2")}));
+        const QVariant before = m_data->scalar(QStringLiteral("select TypeDescribe from CKTypeTable where TypeName=?"), {waybill2});
+        const TransferCount count = importAll(crafted());
+        QCOMPARE(count.done, 1);
+        QCOMPARE(count.failed, 1);
+        QCOMPARE(PackageImporter::summaryText(count), QStringLiteral("导入结束，成功导入单据1个，失败1个!"));
+        QCOMPARE(m_data->dialogs.texts(), QStringList());
+        QCOMPARE(m_data->scalar(QStringLiteral("select TypeDescribe from CKTypeTable where TypeName=?"), {waybill2}), before);
+        QCOMPARE(m_data->scalar(QStringLiteral("select count(*) from CKTypeTable where TypeName=?"), {waybill}).toInt(), 1);
     }
 
     // A package in WAL mode is read from its own file alone: no -wal or -shm made beside it, also in a read-only folder.
