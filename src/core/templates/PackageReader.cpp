@@ -280,18 +280,26 @@ QString tooLongValue(QSqlDatabase db, const QString &table, const QString &who, 
     return {};
 }
 
+// The rows of the table counted (SQLite counts them without reading them); the
+// reason, worded by `tooMany` (%1 the rows, %2 the most), when there are more than `most`.
+QString tooManyRows(QSqlDatabase db, const QString &table, qlonglong most, const QString &tooMany,
+                    const store::OutsideDatabase &file)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("select count(*) from %1").arg(table)) || !q.next())
+        return file.readError(q.lastError());
+    const qlonglong count = q.value(0).toLongLong();
+    return count > most ? tooMany.arg(count).arg(most) : QString();
+}
+
 } // namespace
 
 QString PackageReader::readEntries()
 {
     QSqlDatabase db = this->db();
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("select count(*) from _CKTypeTable")) || !q.next())
-        return m_file.readError(q.lastError());
-    const qlonglong count = q.value(0).toLongLong();
-    if (count > maxTemplates)
-        return QStringLiteral("票据包列出 %1 个票据，超过 %2 个").arg(count).arg(maxTemplates);
-    q.finish();
+    if (const QString why = tooManyRows(db, types, maxTemplates, QStringLiteral("票据包列出 %1 个票据，超过 %2 个"), m_file);
+        !why.isEmpty())
+        return why;
 
     const bool hasKind = m_typeColumns.contains(QStringLiteral("typefirstname"));
     // The paper size, for a preview and a PDF as they were; older packages lack it.
@@ -320,6 +328,7 @@ QString PackageReader::readEntries()
     QStringList columns;
     for (const ReadColumn &c : read)
         columns << c.name;
+    QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("select rowid,typeof(Img_Bytes),length(Img_Bytes),%1 from _CKTypeTable order by rowid")
                     .arg(columns.join(QLatin1Char(',')))))
@@ -389,13 +398,9 @@ QString PackageReader::checkEntries() const
 QString PackageReader::checkItems() const
 {
     QSqlDatabase db = this->db();
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("select count(*) from _ckControl")) || !q.next())
-        return m_file.readError(q.lastError());
-    const qlonglong count = q.value(0).toLongLong();
-    if (count > maxItems)
-        return QStringLiteral("票据包有 %1 个打印项目，超过 %2 个").arg(count).arg(maxItems);
-    q.finish();
+    if (const QString why = tooManyRows(db, controls, maxItems, QStringLiteral("票据包有 %1 个打印项目，超过 %2 个"), m_file);
+        !why.isEmpty())
+        return why;
 
     QList<ReadColumn> read{{QStringLiteral("CheckTypeID"), maxNumberLength}};
     for (const PackageItemColumn &c : packageItemColumns())
@@ -417,6 +422,7 @@ QString PackageReader::checkItems() const
     for (const PackageEntry &e : m_entries)
         if (e.isTemplate())
             perTemplate.insert(e.id, 0);
+    QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("select CheckTypeID from _ckControl")))
         return m_file.readError(q.lastError());
@@ -433,13 +439,10 @@ QString PackageReader::checkItems() const
 QString PackageReader::checkConfig() const
 {
     QSqlDatabase db = this->db();
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("select count(*) from _Config")) || !q.next())
-        return m_file.readError(q.lastError());
-    const qlonglong count = q.value(0).toLongLong();
-    if (count > maxConfigEntries)
-        return QStringLiteral("票据包有 %1 个配置项目，超过 %2 个").arg(count).arg(maxConfigEntries);
-    q.finish();
+    if (const QString why =
+            tooManyRows(db, config, maxConfigEntries, QStringLiteral("票据包有 %1 个配置项目，超过 %2 个"), m_file);
+        !why.isEmpty())
+        return why;
     return tooLongValue(
         db, config, QStringLiteral("case when length(CheckTypeId)<=%1 then CheckTypeId end").arg(maxNumberLength),
         {{QStringLiteral("CheckTypeId"), maxNumberLength},
