@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <sys/stat.h>
 
@@ -193,16 +194,23 @@ private Q_SLOTS:
         QCOMPARE(fileBytes(dataDir("to") + QStringLiteral("/Data/EPData.ini")), before);
     }
 
-    // Three programs importing packages into one data directory at once, one of them 1,000 templates: all succeed.
+    // Three programs importing packages into one data directory at once: two of them start while the first
+    // is halfway through 1,000 templates. All three succeed.
     void importsAtOnceAllSucceed()
     {
         const QStringList packages{manyWaybills(1000, QStringLiteral("甲"), 1000), manyWaybills(2, QStringLiteral("乙"), 3000),
                                    manyWaybills(3, QStringLiteral("丙"), 4000)};
         QVERIFY(!packages.contains(QString()));
+        const QString images = dataDir("to") + QStringLiteral("/Image/");
+        const QStringList pictures = QDir(images).entryList(QDir::Files | QDir::Hidden);
         std::vector<std::unique_ptr<QProcess>> programs;
         for (const QString &file : packages) {
             programs.push_back(std::make_unique<QProcess>());
             programs.back()->start(QStringLiteral(MOQUE_CLI), {"--data-dir", dataDir("to"), "templates", "import", file});
+            // The first one is under way once its first picture is written.
+            while (programs.size() == 1 && QDir(images).entryList(QDir::Files | QDir::Hidden) == pictures
+                   && programs.front()->state() != QProcess::NotRunning)
+                QThread::usleep(500);
         }
         for (auto &p : programs) {
             QVERIFY(p->waitForFinished(60000));
@@ -213,7 +221,6 @@ private Q_SLOTS:
         for (const auto &[prefix, count] : {std::pair{"甲", 1000}, std::pair{"乙", 2}, std::pair{"丙", 3}})
             for (int i = 1; i <= count; ++i)
                 QVERIFY2(names.contains(QStringLiteral("快递单（%1%2）").arg(QString::fromUtf8(prefix)).arg(i)), prefix);
-        const QString images = dataDir("to") + QStringLiteral("/Image/");
         for (const QString &picture : column("to", "ImgFile"))
             QVERIFY2(QFile::exists(images + picture), qPrintable(picture));
         QCOMPARE(QDir(images).entryList(QDir::Files | QDir::Hidden).filter(QRegularExpression(QStringLiteral("^\\."))),
