@@ -188,7 +188,7 @@ bool OutsideDatabase::open(const QString &file, const Limits &limits)
         if (!f.open(QIODevice::ReadOnly))
             return refuse(f.errorString());
         if (f.peek(16) != QByteArray("SQLite format 3\0", 16))
-            return refuse(QStringLiteral("文件不是票据包（不是数据库文件）"));
+            return refuse(QStringLiteral("文件不是%1（不是数据库文件）").arg(limits.kind));
         if (const QString why = schemaTooLarge(f); !why.isEmpty())
             return refuse(why);
     }

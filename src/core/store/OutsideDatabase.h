@@ -21,6 +21,7 @@ public:
     {
         qint64 fileBytes = 0;
         int valueBytes = 0;
+        QString kind; // what the file should be, for the message when it is no database ("票据包")
     };
 
     OutsideDatabase() = default;

@@ -203,7 +203,7 @@ bool PackageReader::open(const QString &file)
     close();
     m_fileName = file;
     m_error.clear();
-    if (!m_file.open(file, {maxFileBytes, maxValueBytes}))
+    if (!m_file.open(file, {maxFileBytes, maxValueBytes, QStringLiteral("票据包")}))
         return refuse(m_file.errorText());
     const QString why = check();
     return why.isEmpty() ? true : refuse(why);
@@ -462,12 +462,15 @@ QString PackageReader::checkPicture(const PackageEntry &entry) const
     QByteArray bytes = pictureBytes(entry);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    const QByteArray format = QImageReader::imageFormat(&buffer);
+    // Only kinds whose header tells the size; the pictures are saved as .jpg files.
     static const QList<QByteArray> pictureFormats{"jpeg", "png", "bmp", "gif"};
+    const QByteArray format = QImageReader::imageFormat(&buffer);
+    if (!pictureFormats.contains(format))
+        return QStringLiteral("票据“%1”的图片无法识别").arg(entry.fullName);
     buffer.seek(0);
     QImageReader reader(&buffer, format);
     const QSize size = reader.size();
-    if (!pictureFormats.contains(format) || !size.isValid() || size.isEmpty())
+    if (!size.isValid() || size.isEmpty())
         return QStringLiteral("票据“%1”的图片无法识别").arg(entry.fullName);
     if (qint64(size.width()) * size.height() > maxPicturePixels)
         return QStringLiteral("票据“%1”的图片有 %2×%3 像素，超过 %4 万像素")

@@ -40,7 +40,7 @@ QString itemColumnList()
     return names.join(QLatin1Char(','));
 }
 
-// Writes a failed step's reason into `why`; false, for `return fail(...)`.
+// Keeps a failed step's reason in `why`; false, for `return failed(why, ...)`.
 bool failed(QString &why, const QString &reason)
 {
     why = reason;
