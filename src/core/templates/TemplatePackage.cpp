@@ -173,16 +173,11 @@ bool PackageImporter::plan(const PackageEntry &entry, bool replaceOld, Plan &pla
     if (plan.kind.isEmpty())
         return failed(why, QStringLiteral("票据种类为空"));
     QSqlQuery q(m_db);
-    // A kind is known by its fields, or by templates of it already here.
-    if (!execBound(q,
-                   QStringLiteral("select count(*) from NameDict where CheckTypeName=:kind union all "
-                                  "select count(*) from CKTypeTable where TypeFirstName=:kind2"),
-                   {{":kind", plan.kind}, {":kind2", plan.kind}}))
+    // A kind is known here by its fields: without them no print item of the template could be filled.
+    if (!execBound(q, QStringLiteral("select count(*) from NameDict where CheckTypeName=:kind"), {{":kind", plan.kind}})
+        || !q.next())
         return failed(why, store::errorMessage(m_db, q.lastError()));
-    int known = 0;
-    while (q.next())
-        known += q.value(0).toInt();
-    if (known == 0)
+    if (q.value(0).toInt() == 0)
         return failed(why, QStringLiteral("数据文件里没有票据种类“%1”").arg(plan.kind));
     if (!execBound(q, QStringLiteral("select CheckTypeID,IsDefault from CKTypeTable where TypeName=:name"),
                    {{":name", entry.fullName}}))
