@@ -19,18 +19,12 @@
 
 namespace {
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // The lines of Config.ini outside its ERROR section, where a failure is noted.
 QStringList settingsBesideErrors(const QString &path)
 {
     QStringList kept;
     bool inErrors = false;
-    for (const QString &line : QString::fromUtf8(fileBytes(path)).split(QLatin1Char('\n'))) {
+    for (const QString &line : QString::fromUtf8(moque::test::readAll(path)).split(QLatin1Char('\n'))) {
         if (line.startsWith(QLatin1Char('[')))
             inErrors = line.trimmed().compare(QLatin1String("[ERROR]"), Qt::CaseInsensitive) == 0;
         if (!inErrors)
@@ -186,12 +180,12 @@ private Q_SLOTS:
         else
             QVERIFY(moque::test::craftPackage(package(), file, craft));
         error.replace(QStringLiteral("PACKAGE"), file);
-        const QByteArray before = fileBytes(dataDir("to") + QStringLiteral("/Data/EPData.ini"));
+        const QByteArray before = moque::test::readAll(dataDir("to") + QStringLiteral("/Data/EPData.ini"));
         const moque::test::CliRun result = run("to", {"import", file});
         QCOMPARE(result.exitCode, 1);
         QCOMPARE(result.err, QStringList{error});
         QVERIFY(!result.out.join('|').contains(QStringLiteral("failed: 0")));
-        QCOMPARE(fileBytes(dataDir("to") + QStringLiteral("/Data/EPData.ini")), before);
+        QCOMPARE(moque::test::readAll(dataDir("to") + QStringLiteral("/Data/EPData.ini")), before);
     }
 
     // Three programs importing packages into one data directory at once: two of them start while the first
@@ -237,7 +231,7 @@ private Q_SLOTS:
         QVERIFY(!file.isEmpty());
         const QString dataFile = small + QStringLiteral("/Data/EPData.ini");
         const QString config = small + QStringLiteral("/Config.ini");
-        const QByteArray before = fileBytes(dataFile);
+        const QByteArray before = moque::test::readAll(dataFile);
         const QStringList settings = settingsBesideErrors(config);
         const QStringList pictures = QDir(small + QStringLiteral("/Image")).entryList(QDir::Files | QDir::Hidden);
         QVERIFY(disk.fill(64));
@@ -247,7 +241,7 @@ private Q_SLOTS:
         QCOMPARE(result.err.size(), 1);
         QVERIFY2(result.err.first().contains(QStringLiteral("磁盘空间已满")), qPrintable(result.err.first()));
         QCOMPARE(result.out, QStringList{"templates imported: 0, failed: 200"});
-        QCOMPARE(fileBytes(dataFile), before);
+        QCOMPARE(moque::test::readAll(dataFile), before);
         QCOMPARE(settingsBesideErrors(config), settings);
         QCOMPARE(QDir(small + QStringLiteral("/Image")).entryList(QDir::Files | QDir::Hidden), pictures);
     }

@@ -4,11 +4,16 @@
 // program, copied and changed by SQL statements into the crafted ones.
 
 #include "support/TestData.h"
+#include "support/TestFiles.h"
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QCryptographicHash>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 
@@ -45,6 +50,33 @@ inline QByteArray jpegClaiming(int width, int height)
     bytes[sof + 7] = char(width >> 8);
     bytes[sof + 8] = char(width & 0xff);
     return bytes;
+}
+
+// Every row of the tables an import writes, and every file of the data
+// directory but the data file and the settings (hidden ones too) with its hash:
+// what an import that fails must leave as it was.
+inline QStringList importedState(const TestData &data)
+{
+    QStringList state;
+    QSqlQuery q(data.db());
+    for (const char *table : {"CKTypeTable", "ckControl", "DMTable"}) {
+        q.exec(QStringLiteral("select * from %1 order by rowid").arg(QLatin1String(table)));
+        while (q.next()) {
+            QStringList cells;
+            for (int c = 0; c < q.record().count(); ++c)
+                cells << (q.value(c).isNull() ? QStringLiteral("<null>") : q.value(c).toString());
+            state << cells.join(QLatin1Char('\t'));
+        }
+    }
+    QDirIterator files(data.tempDir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        if (!path.contains(QLatin1String("/Data/")) && !path.endsWith(QLatin1String(".ini")))
+            state << path + QLatin1Char(' ')
+                         + QString::fromLatin1(QCryptographicHash::hash(readAll(path), QCryptographicHash::Md5).toHex());
+    }
+    state.sort();
+    return state;
 }
 
 // The bytes as an SQL blob literal.

@@ -11,13 +11,10 @@
 #include "support/WriteLockHolder.h"
 #include "templates/TemplatePackage.h"
 
-#include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -33,37 +30,6 @@ namespace {
 
 const QString waybill = QStringLiteral("快递单（通用快递单）");
 const QString waybill2 = QStringLiteral("快递单（标准快递单）");
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// Every row of the tables an import writes, and every file of the data directory but the data file, with its hash.
-QStringList dataState(const test::TestData &data)
-{
-    QStringList state;
-    QSqlQuery q(data.db());
-    for (const char *table : {"CKTypeTable", "ckControl", "DMTable"}) {
-        q.exec(QStringLiteral("select * from %1 order by rowid").arg(QLatin1String(table)));
-        while (q.next()) {
-            QStringList cells;
-            for (int c = 0; c < q.record().count(); ++c)
-                cells << q.value(c).toString();
-            state << cells.join(QLatin1Char('\t'));
-        }
-    }
-    QDirIterator files(data.tempDir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString path = files.next();
-        if (!path.contains(QLatin1String("/Data/")) && !path.endsWith(QLatin1String(".ini")))
-            state << path + QLatin1Char(' ')
-                         + QString::fromLatin1(QCryptographicHash::hash(fileBytes(path), QCryptographicHash::Md5).toHex());
-    }
-    state.sort();
-    return state;
-}
 
 QStringList filesIn(const QString &folder)
 {
@@ -189,8 +155,8 @@ private Q_SLOTS:
         QFETCH(QStringList, craft);
         QFETCH(QString, reason);
         QVERIFY(test::craftPackage(soundPackage(), crafted(), craft));
-        const QByteArray dataFile = fileBytes(m_data->core->dir().dataFile());
-        const QStringList before = dataState(*m_data);
+        const QByteArray dataFile = test::readAll(m_data->core->dir().dataFile());
+        const QStringList before = test::importedState(*m_data);
         QElapsedTimer timer;
         timer.start();
         PackageReader package;
@@ -199,8 +165,8 @@ private Q_SLOTS:
                  qPrintable(package.errorText()));
         QVERIFY2(package.errorText().contains(reason), qPrintable(package.errorText()));
         QVERIFY(!package.isOpen());
-        QCOMPARE(fileBytes(m_data->core->dir().dataFile()), dataFile);
-        QCOMPARE(dataState(*m_data), before);
+        QCOMPARE(test::readAll(m_data->core->dir().dataFile()), dataFile);
+        QCOMPARE(test::importedState(*m_data), before);
         QVERIFY(!QFile::exists(QStringLiteral("/tmp/moque-evil.jpg")));
         QVERIFY(!QFile::exists(m_data->root() + QStringLiteral("evil.jpg")));
         // Nothing is written beside the package, and it stays as it was.
@@ -261,13 +227,13 @@ private Q_SLOTS:
         QFETCH(QString, reason);
         QVERIFY(test::addField(*m_data, QStringLiteral("ZDSKR")));
         QVERIFY(test::craftPackage(soundPackage(), crafted(), craft));
-        const QStringList before = dataState(*m_data);
+        const QStringList before = test::importedState(*m_data);
         const TransferCount count = importAll(crafted());
         QCOMPARE(count.done, 0);
         QCOMPARE(count.failed, 2);
         QCOMPARE(PackageImporter::summaryText(count), QStringLiteral("导入结束，失败2个!"));
         QCOMPARE(m_data->dialogs.texts(), QStringList{QStringLiteral("导入失败，单据：%1\n%2").arg(refused, reason)});
-        QCOMPARE(dataState(*m_data), before);
+        QCOMPARE(test::importedState(*m_data), before);
         QCOMPARE(m_data->core->settings().file().value(QStringLiteral("ERROR"), QStringLiteral("LASTERROR")), reason);
     }
 
@@ -297,7 +263,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, readOnly);
         QVERIFY(test::craftPackage(soundPackage(), crafted(), {QStringLiteral("pragma journal_mode=wal")}));
-        QCOMPARE(fileBytes(crafted()).at(18), char(2)); // the header says WAL
+        QCOMPARE(test::readAll(crafted()).at(18), char(2)); // the header says WAL
         const QString folder = m_files.filePath(QStringLiteral("收到的包"));
         std::unique_ptr<test::SmallDisk> disk;
         if (readOnly) {
@@ -342,7 +308,7 @@ private Q_SLOTS:
         MOQUE_SMALL_DISK(disk, folder, 512);
         const QString target = folder + QStringLiteral("/快递单.tpk");
         QVERIFY(QFile::copy(soundPackage(), target));
-        const QByteArray older = fileBytes(target);
+        const QByteArray older = test::readAll(target);
         QVERIFY(disk.fill());
         bool written = true;
         PackageExporter exporter(m_data->db(), m_data->dialogs, m_data->core->dir(), QStringLiteral("9.8"));
@@ -351,7 +317,7 @@ private Q_SLOTS:
         QVERIFY(!written);
         QCOMPARE(count.done, 0);
         QCOMPARE(PackageExporter::summaryText(count), QStringLiteral("导出结束,失败2个模板！,模板未能导出成功！"));
-        QCOMPARE(fileBytes(target), older);
+        QCOMPARE(test::readAll(target), older);
         QVERIFY2(m_data->dialogs.texts().join('|').contains(QStringLiteral("磁盘空间已满")),
                  qPrintable(m_data->dialogs.texts().join('|')));
         QCOMPARE(filesIn(folder), QStringList{QStringLiteral("快递单.tpk")});
