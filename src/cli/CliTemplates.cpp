@@ -50,17 +50,17 @@ int importTemplates(app::AppCore &core, const QString &file, bool keepOld)
     const QStringList names = package.fullNames();
     if (names.isEmpty())
         return fail(QStringLiteral("抱歉,墨雀从包里找不到可用于导入的票据！"));
+    // A failed run tells why on standard error, through the dialogs.
     templates::PackageImporter importer(core.db(), core.dialogs(), core.dir(), &core.settings());
+    const templates::TransferCount count = importer.importTemplates(package, names, !keepOld);
     QTextStream out(stdout);
-    const templates::TransferCount count = importer.importTemplates(
-        package, names, !keepOld, [&](int done, int, const templates::ImportedTemplate *imported) {
-            const QString &name = names.at(done - 1);
-            if (!imported)
-                out << QStringLiteral("failed\t\t") << name << Qt::endl;
-            else
-                out << (imported->replaced ? QStringLiteral("replaced\t") : QStringLiteral("added\t"))
-                    << imported->id << QLatin1Char('\t') << imported->fullName << Qt::endl;
-        });
+    for (const templates::ImportedTemplate &t : importer.imported()) {
+        if (t.id == 0)
+            out << QStringLiteral("failed\t\t") << t.packageName << Qt::endl;
+        else
+            out << (t.replaced ? QStringLiteral("replaced\t") : QStringLiteral("added\t")) << t.id
+                << QLatin1Char('\t') << t.fullName << Qt::endl;
+    }
     out << QStringLiteral("templates imported: %1, failed: %2").arg(count.done).arg(count.failed) << Qt::endl;
     return count.failed == 0 ? 0 : 1;
 }

@@ -3,7 +3,9 @@
 #include "app/DefaultPictures.h"
 #include "common/WholeFile.h"
 #include "settings/IniFile.h"
+#include "store/Database.h"
 #include "store/DefaultData.h"
+#include "store/PendingFiles.h"
 #include "store/Schema.h"
 #include "store/WriteTransaction.h"
 #include "templates/TemplatePicture.h"
@@ -54,6 +56,23 @@ QString writeTemplatePictures(const QString &dataFile, const QString &imageDir)
     }
     QSqlDatabase::removeDatabase(connection);
     return error;
+}
+
+// Pictures of a template import that a kill interrupted are put in place, or
+// removed, before any picture is found missing and drawn anew.
+void finishInterruptedImports(const QString &dataFile, const QString &imageDir)
+{
+    const QString connection = QStringLiteral("pending-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(dataFile);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(Database::busyWaitMs));
+        if (db.open()) {
+            PendingFiles::completeInterruptedAtStart(db, imageDir);
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
 }
 
 } // namespace
@@ -208,6 +227,7 @@ void DataSetup::drawMissingPictures()
     // Pictures cut short or never drawn (a start killed while drawing them) are drawn again.
     if (!QFileInfo(m_dir.imageDir()).isWritable())
         return;
+    finishInterruptedImports(m_dir.dataFile(), m_dir.imageDir());
     noteFailure(app::DefaultPictures::writeMissing(m_dir.imageDir()));
     noteFailure(writeTemplatePictures(m_dir.dataFile(), m_dir.imageDir()));
 }

@@ -38,13 +38,10 @@ QString fileWriteMessage(const QString &path, const QString &cause)
     return QStringLiteral("无法写入文件：%1（%2）").arg(QDir::toNativeSeparators(path), cause);
 }
 
-namespace {
-
-// What a path names when it is not a plain file, empty when it is one or is missing.
-QString notAFile(const QByteArray &path)
+QString notAPlainFile(const QString &path)
 {
     struct stat st {};
-    if (::stat(path.constData(), &st) != 0 || S_ISREG(st.st_mode))
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode))
         return {};
     if (S_ISDIR(st.st_mode))
         return QStringLiteral("这是一个文件夹");
@@ -54,8 +51,6 @@ QString notAFile(const QByteArray &path)
         return QStringLiteral("这是一个设备，不是文件");
     return QStringLiteral("不是普通文件");
 }
-
-} // namespace
 
 WholeFile::WholeFile(QString target)
     : m_target(std::move(target)), m_shown(m_target)
@@ -96,7 +91,7 @@ bool WholeFile::open(OpenMode mode)
     if (named.isSymLink())
         m_target = named.exists() ? named.canonicalFilePath() : named.symLinkTarget();
     const QByteArray target = QFile::encodeName(m_target);
-    if (const QString what = notAFile(target); !what.isEmpty())
+    if (const QString what = notAPlainFile(m_target); !what.isEmpty())
         return fail(what);
 
     const QFileInfo info(m_target);
@@ -150,7 +145,7 @@ bool WholeFile::commit()
         return fail(m_failed ? m_cause : QStringLiteral("文件未打开"));
     QIODevice::close();
     bool ok = !m_failed;
-    if (ok && ::fsync(m_fd) != 0)
+    if (ok && !m_syncedByCaller && ::fsync(m_fd) != 0)
         ok = fail(errno);
     if (::close(m_fd) != 0 && ok)
         ok = fail(errno);
@@ -162,6 +157,8 @@ bool WholeFile::commit()
         return false;
     }
     m_temporary.clear();
+    if (m_syncedByCaller)
+        return true;
     // The rename itself reaches the disk with its folder.
     const int dir = ::open(QFile::encodeName(QFileInfo(m_target).absolutePath()).constData(), O_RDONLY | O_CLOEXEC);
     if (dir >= 0) {

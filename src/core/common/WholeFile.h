@@ -11,6 +11,9 @@ namespace moque {
 QString fileErrorCause(int errorNumber);
 // "无法写入文件：<path>（<cause>）", the one message for a file not written.
 QString fileWriteMessage(const QString &path, const QString &cause);
+// What a path names when it is not a plain file ("这是一个文件夹", a pipe, a
+// device); empty for a plain file, a link to one, or nothing at all.
+QString notAPlainFile(const QString &path);
 
 // A file written whole or not at all. The bytes go into a temporary file beside
 // the target; commit() checks that every write reached the disk, syncs it and
@@ -44,6 +47,10 @@ public:
     bool commit();
     // Drops what was written; the target stays as it was.
     void cancel();
+    // For a batch of files that the caller syncs at once before anything
+    // depends on them (store::PendingFiles): commit() then leaves out the sync
+    // of this one file, which costs milliseconds each on a real disk.
+    void setSyncedByCaller(bool byCaller) { m_syncedByCaller = byCaller; }
 
     // The message for the user: the target and the cause; empty while all went well.
     QString errorText() const { return m_error; }
@@ -68,6 +75,7 @@ private:
     QString m_temporary;
     int m_fd = -1;
     bool m_failed = false;
+    bool m_syncedByCaller = false;
     QString m_error;
     QString m_cause;
 };

@@ -1,10 +1,13 @@
 #include "store/WriteTransaction.h"
 
+#include "common/WholeFile.h"
 #include "store/Database.h"
 
 #include <QDir>
 #include <QSqlDriver>
 #include <QSqlQuery>
+
+#include <cerrno>
 
 namespace moque::store {
 
@@ -26,6 +29,9 @@ QString errorMessage(QSqlDatabase db, const QSqlError &error)
 {
     if (isSqlite(db) && Database::isBusy(error))
         return busyMessage(db.databaseName());
+    // SQLITE_FULL: the data file or its journal did not fit on the disk.
+    if (isSqlite(db) && (error.nativeErrorCode().toInt() & 0xff) == 13)
+        return fileWriteMessage(db.databaseName(), fileErrorCause(ENOSPC));
     return error.text();
 }
 

@@ -10,7 +10,8 @@ namespace moque::store {
 // data file past the wait, with the file named.
 QString busyMessage(const QString &filePath);
 // The message for a failed statement: busyMessage() when another program held
-// the file, else the engine's own text.
+// the file, the file and "磁盘空间已满" when it did not fit on the disk, else
+// the engine's own text.
 QString errorMessage(QSqlDatabase db, const QSqlError &error);
 // For a write whose failure the system tells in its own words ("清空失败！"):
 // busyMessage() when another program held the file, since that is what the

@@ -1,27 +1,24 @@
 #include "templates/TemplatePackage.h"
 
 #include "common/Dialogs.h"
+#include "common/WholeFile.h"
 #include "settings/UserSettings.h"
 #include "store/BoundQuery.h"
-#include "store/Database.h"
+#include "store/PendingFiles.h"
 #include "store/Schema.h"
 #include "store/Store.h"
+#include "store/WriteTransaction.h"
 #include "templates/TemplateCatalog.h"
 #include "templates/TemplateRow.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QImage>
-#include <QSaveFile>
+#include <QHash>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryFile>
 
 #include <atomic>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 namespace moque::templates {
 
@@ -35,239 +32,37 @@ QString newConnectionName(const char *what)
     return QStringLiteral("moque-%1-%2").arg(QLatin1String(what)).arg(++serial);
 }
 
-// Column names of a table, lower case; empty when the table cannot be read.
-QStringList columnsOf(QSqlDatabase db, const QString &table)
+QString itemColumnList()
 {
     QStringList names;
-    QSqlQuery q(db);
-    if (!execBound(q, QStringLiteral("select name from pragma_table_info(:t)"), {{":t", table}}))
-        return names;
-    while (q.next())
-        names << q.value(0).toString().toLower();
-    return names;
+    for (const PackageItemColumn &c : packageItemColumns())
+        names << QLatin1String(c.name);
+    return names.join(QLatin1Char(','));
 }
 
-// The first of the columns the table lacks, empty when it has them all.
-QString missingColumn(QSqlDatabase db, const QString &table, const QStringList &required)
+// Keeps a failed step's reason in `why`; false, for `return failed(why, ...)`.
+bool failed(QString &why, const QString &reason)
 {
-    const QStringList have = columnsOf(db, table);
-    for (const QString &c : required)
-        if (!have.contains(c.toLower()))
-            return c;
-    return {};
-}
-
-// A print item column as the package carries it, with the value taken for a missing one.
-struct ItemColumn
-{
-    const char *name;
-    bool number;
-    const char *fallback; // nullptr: a missing number stays empty
-};
-
-const ItemColumn itemColumns[] = {
-    {"CtlName", false, ""},       {"CtlCName", false, ""},     {"CtlType", false, "Text"},
-    {"CtlX", true, nullptr},      {"CtlY", true, nullptr},     {"CtlH", true, nullptr},
-    {"CtlW", true, nullptr},      {"CtlLH", true, "50"},       {"SrcX", true, "10"},
-    {"SrcY", true, "10"},         {"SrcH", true, "20"},        {"SrcW", true, "50"},
-    {"NeedPrint", true, "1"},     {"NeedShow", true, "1"},     {"CtlFontName", false, ""},
-    {"CtlFontSize", true, nullptr}, {"BreakFontSize", true, "7"}, {"Bold", true, "0"},
-    {"Italic", true, "0"},        {"UnderLine", true, "0"},    {"FitParam", false, ""},
-    {"BreakNum", false, ""},      {"InitValue", false, ""},    {"ShowOrd", true, "0"},
-    {"CtlFontColor", false, ""},  {"Align", false, ""},
-};
-
-// Columns older packages lack: a missing one imports as empty.
-bool isOptional(const ItemColumn &c)
-{
-    return qstrcmp(c.name, "InitValue") == 0 || qstrcmp(c.name, "CtlFontColor") == 0 || qstrcmp(c.name, "Align") == 0;
-}
-
-// A whole number of the value, invalid when it holds none.
-QVariant wholeNumber(const QVariant &v)
-{
-    if (v.isNull())
-        return {};
-    bool ok = false;
-    const QString s = v.toString().trimmed();
-    const qlonglong n = s.toLongLong(&ok);
-    if (ok)
-        return n;
-    const double d = s.toDouble(&ok);
-    if (ok && d > -2e9 && d < 2e9)
-        return qlonglong(qRound64(d));
-    return {};
-}
-
-QVariant itemValue(const ItemColumn &c, const QVariant &v)
-{
-    if (c.number) {
-        QVariant n = wholeNumber(v);
-        // A line height of 0 means the standard 50 as much as a missing one.
-        if (!n.isValid() || (qstrcmp(c.name, "CtlLH") == 0 && n.toLongLong() == 0))
-            return c.fallback ? QVariant(QString::fromLatin1(c.fallback).toLongLong()) : QVariant();
-        return n;
-    }
-    const QString s = v.isNull() ? QString() : v.toString();
-    return s.isEmpty() ? QString::fromLatin1(c.fallback) : s;
-}
-
-int toInt(const QVariant &v)
-{
-    const QVariant n = wholeNumber(v);
-    return n.isValid() ? int(n.toLongLong()) : 0;
+    why = reason;
+    return false;
 }
 
 } // namespace
 
-// --- reading a package ---------------------------------------------------
-
-PackageReader::~PackageReader()
-{
-    close();
-}
-
-bool PackageReader::isPackageName(const QString &file)
-{
-    return file.contains(QLatin1String(".tpk"), Qt::CaseInsensitive)
-           || file.contains(QLatin1String(".qvx"), Qt::CaseInsensitive);
-}
-
-QSqlDatabase PackageReader::db() const
-{
-    return QSqlDatabase::database(m_connection, false);
-}
-
-void PackageReader::close()
-{
-    m_entries.clear();
-    m_hasConfig = m_hasKindColumn = false;
-    m_itemColumns.clear();
-    m_typeColumns.clear();
-    if (m_connection.isEmpty())
-        return;
-    {
-        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-        if (db.isOpen())
-            db.close();
-    }
-    QSqlDatabase::removeDatabase(m_connection);
-    m_connection.clear();
-}
-
-bool PackageReader::refuse(const QString &why)
-{
-    close();
-    m_error = QStringLiteral("票据包无法读取：%1\n%2").arg(QDir::toNativeSeparators(m_file), why);
-    return false;
-}
-
-QStringList PackageReader::fullNames() const
-{
-    QStringList names;
-    for (const PackageEntry &e : m_entries)
-        names << e.fullName;
-    return names;
-}
-
-bool PackageReader::open(const QString &file)
-{
-    close();
-    m_file = file;
-    m_error.clear();
-    const QFileInfo info(file);
-    if (!info.isFile())
-        return refuse(QStringLiteral("文件不存在"));
-    if (!store::Database::looksLikeDatabase(file))
-        return refuse(QStringLiteral("文件不是票据包（不是数据库文件）"));
-    m_connection = newConnectionName("package");
-    QString openError;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
-        db.setDatabaseName(file);
-        // Reading only: a package chosen for import is never changed.
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=2000"));
-        if (!db.open())
-            openError = db.lastError().text();
-    }
-    if (!openError.isEmpty())
-        return refuse(openError);
-    const QString why = check();
-    return why.isEmpty() ? true : refuse(why);
-}
-
-// Everything the import reads, checked before anything is imported; the reason when refused.
-QString PackageReader::check()
-{
-    QSqlDatabase db = this->db();
-    const QString damage = store::Database::integrityProblem(db);
-    if (!damage.isEmpty())
-        return QStringLiteral("文件已损坏：") + damage;
-    const QString types = QStringLiteral("_CKTypeTable");
-    if (!store::Database::missingTable(db, {types}).isEmpty())
-        return QStringLiteral("缺少表 ") + types;
-    m_hasConfig = store::Database::missingTable(db, {QStringLiteral("_Config")}).isEmpty();
-    QString missing = missingColumn(db, types,
-                                    {QStringLiteral("CheckTypeID"), QStringLiteral("TypeName"),
-                                     QStringLiteral("TypeDescribe"), QStringLiteral("XMove"), QStringLiteral("YMove"),
-                                     QStringLiteral("TWidth"), QStringLiteral("THeight"), QStringLiteral("HVPrint"),
-                                     QStringLiteral("CheckBoxs"), QStringLiteral("Img_Bytes")});
-    if (!missing.isEmpty())
-        return QStringLiteral("表 %1 缺少列 %2").arg(types, missing);
-    m_typeColumns = columnsOf(db, types);
-    m_hasKindColumn = m_typeColumns.contains(QStringLiteral("typefirstname"));
-    if (m_hasConfig) {
-        const QString controls = QStringLiteral("_ckControl");
-        if (!store::Database::missingTable(db, {controls}).isEmpty())
-            return QStringLiteral("缺少表 ") + controls;
-        QStringList required{QStringLiteral("CheckTypeID")};
-        for (const ItemColumn &c : itemColumns)
-            if (!isOptional(c))
-                required << QLatin1String(c.name);
-        missing = missingColumn(db, controls, required);
-        if (!missing.isEmpty())
-            return QStringLiteral("表 %1 缺少列 %2").arg(controls, missing);
-        m_itemColumns = columnsOf(db, controls);
-        missing = missingColumn(db, QStringLiteral("_Config"),
-                                {QStringLiteral("DMName"), QStringLiteral("DMValue"), QStringLiteral("CheckTypeId")});
-        if (!missing.isEmpty())
-            return QStringLiteral("表 _Config 缺少列 ") + missing;
-    }
-
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("select count(*) from _CKTypeTable")) || !q.next())
-        return q.lastError().text();
-    const qlonglong count = q.value(0).toLongLong();
-    if (count > maxTemplates)
-        return QStringLiteral("票据包列出 %1 个票据，超过 %2 个").arg(count).arg(maxTemplates);
-    q.finish();
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("select CheckTypeID,TypeName,Img_Bytes from _CKTypeTable order by rowid")))
-        return q.lastError().text();
-    while (q.next()) {
-        const PackageEntry entry{toInt(q.value(0)), q.value(1).toString()};
-        const QByteArray picture = q.value(2).toByteArray();
-        QImage image;
-        if (!picture.isEmpty() && !image.loadFromData(picture))
-            return QStringLiteral("票据“%1”的图片无法识别").arg(entry.fullName);
-        m_entries << entry;
-    }
-    if (q.lastError().isValid())
-        return q.lastError().text();
-    return {};
-}
-
-QByteArray PackageReader::pictureBytes(const QString &fullName) const
-{
-    QSqlQuery q(db());
-    if (!execBound(q, QStringLiteral("select Img_Bytes from _CKTypeTable where TypeName=:name order by rowid limit 1"),
-                   {{":name", fullName}})
-        || !q.next())
-        return {};
-    return q.value(0).toByteArray();
-}
-
 // --- importing -----------------------------------------------------------
+
+// One chosen template as the checks found it, and what it becomes here.
+struct PackageImporter::Plan
+{
+    const PackageEntry *entry = nullptr;
+    QString kind;
+    QString code;          // the kind's type code; empty for a kind without one
+    bool replacing = false; // a template of the same full name is replaced
+    int oldId = 0;
+    bool wasDefault = false;
+    int number = 0;
+    QString fullName;
+};
 
 PackageImporter::PackageImporter(QSqlDatabase db, Dialogs &dialogs, const store::DataDirectory &dir,
                                  settings::UserSettings *settings)
@@ -284,230 +79,273 @@ void PackageImporter::noteError(const QString &text, const QString &engineMessag
     }
 }
 
-bool PackageImporter::importTemplate(const PackageReader &package, const QString &fullName, bool replaceOld,
-                                     ImportedTemplate *imported)
+TransferCount PackageImporter::failRun(const QString &fullName, const QString &why, int total)
 {
-    QSqlDatabase pkg = package.db();
-    QString columns = QStringLiteral("CheckTypeID,TypeName,TypeDescribe,XMove,YMove,TWidth,THeight,HVPrint,"
-                                     "CheckBoxs,Img_Bytes");
-    if (package.hasKindColumn())
-        columns += QStringLiteral(",TypeFirstName");
-    // The paper size, for a preview and a PDF as they were; older packages lack it.
-    const bool hasPaper = package.hasTypeColumn(QStringLiteral("PWidth")) && package.hasTypeColumn(QStringLiteral("PHeight"));
-    if (hasPaper)
-        columns += QStringLiteral(",PWidth,PHeight");
-    QSqlQuery row(pkg);
-    if (!execBound(row, QStringLiteral("select %1 from _CKTypeTable where TypeName=:name order by rowid").arg(columns),
-                   {{":name", fullName}})
-        || !row.next()) {
-        const QString why = row.lastError().isValid() ? row.lastError().text() : QStringLiteral("票据包里没有这个票据");
-        noteError(QStringLiteral("导入失败，单据：") + fullName, why);
-        return false;
+    m_imported.clear();
+    m_error = (fullName.isEmpty() ? QStringLiteral("导入失败，没有导入任何票据")
+                                  : QStringLiteral("导入失败，单据：") + fullName)
+              + QLatin1Char('\n') + why;
+    noteError(m_error, why);
+    return {0, total};
+}
+
+TransferCount PackageImporter::importTemplates(const PackageReader &package, const QStringList &fullNames,
+                                               bool replaceOld, const std::function<void(int, int)> &progress)
+{
+    m_imported.clear();
+    m_error.clear();
+    const int total = int(fullNames.size());
+    TransferCount count;
+    QList<Plan> plans;
+    for (const QString &name : fullNames) {
+        const PackageEntry *entry = package.entry(name);
+        if (!entry)
+            return failRun(name, QStringLiteral("票据包里没有这个票据"), total);
+        ImportedTemplate chosen;
+        chosen.packageName = name;
+        m_imported.append(chosen);
+        // Rows marked -1 are no templates of the package.
+        if (entry->isTemplate()) {
+            Plan p;
+            p.entry = entry;
+            plans.append(p);
+        } else {
+            ++count.failed;
+        }
     }
-    const int packageId = toInt(row.value(0));
-    // Rows marked -1 are not templates of the package.
-    if (packageId == -1)
-        return false;
-    QString displayName = row.value(2).toString();
-    const int packageX = toInt(row.value(3));
-    const int packageY = toInt(row.value(4));
-    const int width = toInt(row.value(5));
-    const int height = toInt(row.value(6));
-    const int orientation = toInt(row.value(7));
-    const QString checkBoxes = row.value(8).toString();
-    const QByteArray picture = row.value(9).toByteArray();
-    QString kind = package.hasKindColumn() ? row.value(10).toString() : QString();
-    const int paperAt = package.hasKindColumn() ? 11 : 10;
-    const QVariant paperWidth = hasPaper && toInt(row.value(paperAt)) > 0 ? QVariant(toInt(row.value(paperAt))) : QVariant();
-    const QVariant paperHeight =
-        hasPaper && toInt(row.value(paperAt + 1)) > 0 ? QVariant(toInt(row.value(paperAt + 1))) : QVariant();
-    row.finish();
-    if (kind.isEmpty())
-        kind = TemplateCatalog::kindOfFullName(fullName);
-    if (kind == fullName)
-        kind.clear();
+    if (plans.isEmpty()) {
+        if (progress)
+            progress(total, total);
+        return count;
+    }
 
-    bool writing = false;
-    auto fail = [&](const QString &why) {
-        if (writing)
-            m_db.rollback();
-        noteError(QStringLiteral("导入失败，单据：") + fullName, why);
-        return false;
-    };
-    if (kind.isEmpty())
-        return fail(QStringLiteral("票据种类为空"));
-    if (!m_db.transaction())
-        return fail(m_db.lastError().text());
-    writing = true;
+    QString failedName;
+    QString why;
+    // Reported once the transaction is rolled back and the pending pictures are gone, so that the note of
+    // the failure finds the space they took.
+    if (!importPlans(package, plans, replaceOld, progress, total, failedName, why))
+        return failRun(failedName, why, total);
 
-    QSqlQuery q(m_db);
-    QString oldDefault;
-    auto existing = [&](const QString &name, QVariant &id) {
-        if (!execBound(q, QStringLiteral("select CheckTypeID,IsDefault from CKTypeTable where TypeName=:name"),
-                       {{":name", name}}))
+    count.done = int(plans.size());
+    for (ImportedTemplate &t : m_imported)
+        for (const Plan &p : std::as_const(plans))
+            if (p.entry->fullName == t.packageName)
+                t = {t.packageName, p.number, p.fullName, p.replacing};
+    if (!package.hasConfig())
+        for (const Plan &p : std::as_const(plans))
+            noteError(QStringLiteral("导入配置项目失败-") + p.entry->fullName, QStringLiteral("no such table: _Config"));
+    if (progress)
+        progress(total, total);
+    return count;
+}
+
+bool PackageImporter::importPlans(const PackageReader &package, QList<Plan> &plans, bool replaceOld,
+                                  const std::function<void(int, int)> &progress, int total, QString &failedName,
+                                  QString &why)
+{
+    store::WriteTransaction transaction(m_db);
+    if (!transaction)
+        return failed(why, transaction.errorText());
+    // Pictures of an earlier import that a kill interrupted go first, in this same lock.
+    if (!store::PendingFiles::completeInterrupted(m_db, m_dir.imageDir(), &why))
+        return false;
+    for (Plan &p : plans) {
+        if (!plan(*p.entry, replaceOld, p, why)) {
+            failedName = p.entry->fullName;
             return false;
-        const bool found = q.next();
-        id = found ? q.value(0) : QVariant();
-        oldDefault = found ? q.value(1).toString() : QString();
-        q.finish();
-        return true;
-    };
-    QVariant oldId;
-    if (!existing(fullName, oldId))
-        return fail(q.lastError().text());
-    const QString code = TemplateCatalog::getTypeCodeByTypeName(kind);
-    QString newFullName = fullName;
-    int number = 0;
-    bool replaced = false;
-    // A package never brings a default; a replaced template stays its kind's default when it was one.
-    QString isDefault = marker::notDefault;
-    if (oldId.isValid() && replaceOld) {
-        number = oldId.toInt();
-        if (oldDefault == marker::isDefault)
-            isDefault = marker::isDefault;
-        if (!execBound(q, QStringLiteral("delete from CKTypeTable where TypeName=:name"), {{":name", fullName}})
-            || !execBound(q, QStringLiteral("delete from ckControl where CheckTypeID=:id"), {{":id", number}}))
-            return fail(q.lastError().text());
-        replaced = true;
-    } else {
-        if (oldId.isValid()) {
-            // The full name is built again from the new display name so that no two templates share one.
-            QVariant taken;
-            do {
-                displayName += QStringLiteral(".新");
-                newFullName = TemplateRow::makeFullName(kind, displayName);
-                if (!existing(newFullName, taken))
-                    return fail(q.lastError().text());
-            } while (taken.isValid());
         }
-        if (code.isEmpty())
-            return fail(QStringLiteral("票据种类“%1”没有类型代码，不能新建票据").arg(kind));
-        if (!q.exec(QStringLiteral("select max(CheckTypeID) from CKTypeTable")) || !q.next())
-            return fail(q.lastError().text());
-        number = q.value(0).isNull() ? 1 : q.value(0).toInt() + 1;
-        q.finish();
     }
-    const QString pictureName = (code.isEmpty() ? QStringLiteral("img") : code) + QString::number(number)
-                                + QStringLiteral(".jpg");
-
-    store::Store store(m_db, m_dialogs);
-    TemplateCatalog catalog(m_db, m_dialogs, store);
-    int x = 0;
-    int y = 0;
-    QString offsetError;
-    QVariant xMove;
-    QVariant yMove;
-    if (catalog.loadUserXYMoveByFirstName(kind, x, y, &offsetError)) {
-        xMove = x;
-        yMove = y;
-    } else if (!offsetError.isEmpty()) {
-        xMove = packageX;
-        yMove = packageY;
-    }
-    if (!execBound(q,
-                   QStringLiteral("insert into CKTypeTable (CheckTypeID,TypeName,TypeFirstName,TypeDescribe,XMove,YMove,"
-                                  "THeight,TWidth,HVPrint,ImgFile,Visiable,CheckBoxs,IsCommon,ShowOrd,IsDefault,"
-                                  "PWidth,PHeight) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                   QVariantList{number, newFullName, kind, displayName, xMove, yMove, height, width, orientation,
-                                pictureName, marker::enabled, checkBoxes, marker::common, 0, isDefault, paperWidth,
-                                paperHeight}))
-        return fail(q.lastError().text());
-
-    if (package.hasConfig()) {
-        QStringList names;
-        for (const ItemColumn &c : itemColumns)
-            if (!isOptional(c) || package.hasItemColumn(QLatin1String(c.name)))
-                names << QLatin1String(c.name);
-        QSqlQuery items(pkg);
-        items.setForwardOnly(true);
-        if (!execBound(items,
-                       QStringLiteral("select %1 from _ckControl where CheckTypeID=:id order by rowid")
-                           .arg(names.join(QLatin1Char(','))),
-                       {{":id", packageId}}))
-            return fail(items.lastError().text());
-        QStringList all;
-        for (const ItemColumn &c : itemColumns)
-            all << QLatin1String(c.name);
-        const QString insert = QStringLiteral("insert into ckControl (CheckTypeID,%1) values (?%2)")
-                                   .arg(all.join(QLatin1Char(',')), QStringLiteral(",?").repeated(all.size()));
-        if (!q.prepare(insert))
-            return fail(q.lastError().text());
-        while (items.next()) {
-            q.bindValue(0, number);
-            int at = 0;
-            int place = 1;
-            for (const ItemColumn &c : itemColumns) {
-                const bool read = !isOptional(c) || package.hasItemColumn(QLatin1String(c.name));
-                q.bindValue(place++, itemValue(c, read ? items.value(at++) : QVariant()));
-            }
-            if (!q.exec())
-                return fail(q.lastError().text());
-        }
-        if (items.lastError().isValid())
-            return fail(items.lastError().text());
-
-        // Configuration entries: a failure here is reported, the template stays.
-        QString configError;
-        QSqlQuery entries(pkg);
-        q.exec(QStringLiteral("SAVEPOINT package_config"));
-        const bool configured =
-            execBound(q, QStringLiteral("delete from DMTable where CheckTypeId=:id"), {{":id", number}})
-            && execBound(entries,
-                         QStringLiteral("select DMName,DMValue from _Config where CheckTypeId=:id "
-                                        "and not (CheckTypeId=0 and DMName='version') order by rowid"),
-                         {{":id", packageId}})
-            && [&] {
-                   if (!q.prepare(QStringLiteral("insert into DMTable (DMName,DMValue,CheckTypeId) values (?,?,?)")))
-                       return false;
-                   while (entries.next()) {
-                       q.bindValue(0, entries.value(0));
-                       q.bindValue(1, entries.value(1));
-                       q.bindValue(2, number);
-                       if (!q.exec())
-                           return false;
-                   }
-                   return !entries.lastError().isValid();
-               }();
-        if (!configured) {
-            configError = q.lastError().isValid() ? q.lastError().text() : entries.lastError().text();
-            q.exec(QStringLiteral("ROLLBACK TO package_config"));
-        }
-        q.exec(QStringLiteral("RELEASE package_config"));
-        if (!m_db.commit())
-            return fail(m_db.lastError().text());
-        if (!configured)
-            noteError(QStringLiteral("导入配置项目失败-") + fullName, configError);
-    } else {
-        if (!m_db.commit())
-            return fail(m_db.lastError().text());
-        noteError(QStringLiteral("导入配置项目失败-") + fullName, QStringLiteral("no such table: _Config"));
-    }
-
-    // The picture's name is the program's own, never the package's, so it lands in Image/ whatever the package says.
-    if (!picture.isEmpty()) {
-        QDir().mkpath(m_dir.imageDir());
-        QSaveFile file(m_dir.imageDir() + pictureName);
-        if (!file.open(QIODevice::WriteOnly) || file.write(picture) != picture.size() || !file.commit())
-            noteError(QStringLiteral("图片保存失败,") + QDir::toNativeSeparators(file.fileName()), file.errorString());
-    }
-    if (imported)
-        *imported = {number, newFullName, replaced};
+    store::PendingFiles pictures(m_db, m_dir.imageDir());
+    if (!writeTemplates(package, plans, pictures, progress, total, failedName, why)
+        || !copyItems(package, plans, failedName, why) || !copyConfig(package, plans, failedName, why))
+        return false;
+    if (!pictures.commit(transaction))
+        return failed(why, pictures.errorText());
     return true;
 }
 
-TransferCount PackageImporter::importTemplates(
-    const PackageReader &package, const QStringList &fullNames, bool replaceOld,
-    const std::function<void(int done, int total, const ImportedTemplate *)> &progress)
+// What can refuse the template, found before anything is written.
+bool PackageImporter::plan(const PackageEntry &entry, bool replaceOld, Plan &plan, QString &why)
 {
-    TransferCount count;
-    for (int i = 0; i < fullNames.size(); ++i) {
-        ImportedTemplate imported;
-        const bool ok = importTemplate(package, fullNames.at(i), replaceOld, &imported);
-        ok ? ++count.done : ++count.failed;
-        if (progress)
-            progress(i + 1, int(fullNames.size()), ok ? &imported : nullptr);
+    plan.kind = entry.kind.isEmpty() ? TemplateCatalog::kindOfFullName(entry.fullName) : entry.kind;
+    if (plan.kind == entry.fullName)
+        plan.kind.clear();
+    if (plan.kind.isEmpty())
+        return failed(why, QStringLiteral("票据种类为空"));
+    QSqlQuery q(m_db);
+    // A kind is known here by its fields: without them no print item of the template could be filled.
+    if (!execBound(q, QStringLiteral("select count(*) from NameDict where CheckTypeName=:kind"), {{":kind", plan.kind}})
+        || !q.next())
+        return failed(why, store::errorMessage(m_db, q.lastError()));
+    if (q.value(0).toInt() == 0)
+        return failed(why, QStringLiteral("数据文件里没有票据种类“%1”").arg(plan.kind));
+    if (!execBound(q, QStringLiteral("select CheckTypeID,IsDefault from CKTypeTable where TypeName=:name"),
+                   {{":name", entry.fullName}}))
+        return failed(why, store::errorMessage(m_db, q.lastError()));
+    plan.code = TemplateCatalog::getTypeCodeByTypeName(plan.kind);
+    if (q.next() && replaceOld) {
+        plan.replacing = true;
+        plan.oldId = q.value(0).toInt();
+        plan.wasDefault = q.value(1).toString() == marker::isDefault;
+    } else if (plan.code.isEmpty()) {
+        return failed(why, QStringLiteral("票据种类“%1”没有类型代码，不能新建票据").arg(plan.kind));
     }
-    return count;
+    return true;
+}
+
+bool PackageImporter::writeTemplates(const PackageReader &package, QList<Plan> &plans, store::PendingFiles &pictures,
+                                     const std::function<void(int, int)> &progress, int total, QString &failedName,
+                                     QString &why)
+{
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("select max(CheckTypeID) from CKTypeTable")) || !q.next())
+        return failed(why, store::errorMessage(m_db, q.lastError()));
+    int nextNumber = q.value(0).isNull() ? 1 : q.value(0).toInt() + 1;
+    q.finish();
+    store::Store store(m_db, m_dialogs);
+    TemplateCatalog catalog(m_db, m_dialogs, store);
+    int done = 0;
+    for (Plan &p : plans) {
+        const PackageEntry &e = *p.entry;
+        failedName = e.fullName;
+        QString displayName = e.displayName;
+        p.fullName = e.fullName;
+        if (p.replacing) {
+            p.number = p.oldId;
+            if (!execBound(q, QStringLiteral("delete from CKTypeTable where TypeName=:name"), {{":name", e.fullName}})
+                || !execBound(q, QStringLiteral("delete from ckControl where CheckTypeID=:id"), {{":id", p.number}}))
+                return failed(why, store::errorMessage(m_db, q.lastError()));
+        } else {
+            p.number = nextNumber++;
+            // The full name is built again from the new display name so that no two templates share one.
+            for (;;) {
+                if (!execBound(q, QStringLiteral("select count(*) from CKTypeTable where TypeName=:name"),
+                               {{":name", p.fullName}})
+                    || !q.next())
+                    return failed(why, store::errorMessage(m_db, q.lastError()));
+                if (q.value(0).toInt() == 0)
+                    break;
+                displayName += QStringLiteral(".新");
+                p.fullName = TemplateRow::makeFullName(p.kind, displayName);
+            }
+            q.finish();
+        }
+        // The picture's name is the program's own, never the package's, so it lands in Image/ whatever the package says.
+        const QString pictureName =
+            (p.code.isEmpty() ? QStringLiteral("img") : p.code) + QString::number(p.number) + QStringLiteral(".jpg");
+        if (e.hasPicture && !pictures.add(pictureName, package.pictureBytes(e)))
+            return failed(why, pictures.errorText());
+
+        int x = 0;
+        int y = 0;
+        QString offsetError;
+        QVariant xMove;
+        QVariant yMove;
+        if (catalog.loadUserXYMoveByFirstName(p.kind, x, y, &offsetError)) {
+            xMove = x;
+            yMove = y;
+        } else if (!offsetError.isEmpty()) {
+            xMove = e.xMove;
+            yMove = e.yMove;
+        }
+        // A package never brings a default; a replaced template stays its kind's default when it was one.
+        if (!execBound(q,
+                       QStringLiteral("insert into CKTypeTable (CheckTypeID,TypeName,TypeFirstName,TypeDescribe,XMove,"
+                                      "YMove,THeight,TWidth,HVPrint,ImgFile,Visiable,CheckBoxs,IsCommon,ShowOrd,"
+                                      "IsDefault,PWidth,PHeight) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                       QVariantList{p.number, p.fullName, p.kind, displayName, xMove, yMove, e.height, e.width,
+                                    e.orientation, pictureName, marker::enabled, e.checkBoxes, marker::common, 0,
+                                    p.wasDefault ? marker::isDefault : marker::notDefault, e.paperWidth,
+                                    e.paperHeight}))
+            return failed(why, store::errorMessage(m_db, q.lastError()));
+        if (progress)
+            progress(++done, total);
+    }
+    failedName.clear();
+    return true;
+}
+
+// The print items of the chosen templates, in one pass over the package's items.
+bool PackageImporter::copyItems(const PackageReader &package, const QList<Plan> &plans, QString &failedName,
+                                QString &why)
+{
+    if (!package.hasConfig())
+        return true;
+    QHash<int, const Plan *> byId;
+    for (const Plan &p : plans)
+        byId.insert(p.entry->id, &p);
+    QStringList names{QStringLiteral("CheckTypeID")};
+    for (const PackageItemColumn &c : packageItemColumns())
+        if (!c.optional || package.hasItemColumn(c.name))
+            names << QLatin1String(c.name);
+    QSqlQuery items(package.db());
+    items.setForwardOnly(true);
+    if (!items.exec(QStringLiteral("select %1 from _ckControl order by rowid").arg(names.join(QLatin1Char(',')))))
+        return failed(why, package.readError(items.lastError()));
+    QSqlQuery q(m_db);
+    const QString insert = QStringLiteral("insert into ckControl (CheckTypeID,%1) values (?%2)")
+                               .arg(itemColumnList(), QStringLiteral(",?").repeated(packageItemColumns().size()));
+    if (!q.prepare(insert))
+        return failed(why, store::errorMessage(m_db, q.lastError()));
+    while (items.next()) {
+        const Plan *p = byId.value(wholeNumber(items.value(0)).toInt(), nullptr);
+        if (!p || !wholeNumber(items.value(0)).isValid())
+            continue;
+        q.bindValue(0, p->number);
+        int at = 1;
+        int place = 1;
+        for (const PackageItemColumn &c : packageItemColumns()) {
+            const bool read = !c.optional || package.hasItemColumn(c.name);
+            q.bindValue(place++, packageItemValue(c, read ? items.value(at++) : QVariant()));
+        }
+        if (!q.exec()) {
+            failedName = p->entry->fullName;
+            return failed(why, store::errorMessage(m_db, q.lastError()));
+        }
+    }
+    if (items.lastError().isValid())
+        return failed(why, package.readError(items.lastError()));
+    return true;
+}
+
+// The configuration entries of the chosen templates take the place of those of their numbers here.
+bool PackageImporter::copyConfig(const PackageReader &package, const QList<Plan> &plans, QString &failedName,
+                                 QString &why)
+{
+    if (!package.hasConfig())
+        return true;
+    QSqlQuery q(m_db);
+    QHash<int, const Plan *> byId;
+    for (const Plan &p : plans) {
+        byId.insert(p.entry->id, &p);
+        if (!execBound(q, QStringLiteral("delete from DMTable where CheckTypeId=:id"), {{":id", p.number}})) {
+            failedName = p.entry->fullName;
+            return failed(why, store::errorMessage(m_db, q.lastError()));
+        }
+    }
+    QSqlQuery entries(package.db());
+    entries.setForwardOnly(true);
+    if (!entries.exec(QStringLiteral("select CheckTypeId,DMName,DMValue from _Config order by rowid")))
+        return failed(why, package.readError(entries.lastError()));
+    if (!q.prepare(QStringLiteral("insert into DMTable (DMName,DMValue,CheckTypeId) values (?,?,?)")))
+        return failed(why, store::errorMessage(m_db, q.lastError()));
+    while (entries.next()) {
+        const QVariant id = wholeNumber(entries.value(0));
+        const Plan *p = id.isValid() ? byId.value(id.toInt(), nullptr) : nullptr;
+        // The package's own version row is no entry of a template.
+        if (!p || (id.toInt() == 0 && entries.value(1).toString() == QLatin1String("version")))
+            continue;
+        q.bindValue(0, entries.value(1));
+        q.bindValue(1, entries.value(2));
+        q.bindValue(2, p->number);
+        if (!q.exec()) {
+            failedName = p->entry->fullName;
+            return failed(why, store::errorMessage(m_db, q.lastError()));
+        }
+    }
+    if (entries.lastError().isValid())
+        return failed(why, package.readError(entries.lastError()));
+    return true;
 }
 
 QString PackageImporter::summaryText(const TransferCount &count)
@@ -565,49 +403,70 @@ TransferCount PackageExporter::exportTemplates(const QStringList &fullNames, con
     const int total = int(fullNames.size());
     if (progress)
         progress(0, total);
-    const QFileInfo targetInfo(target);
-    QTemporaryFile temp(targetInfo.absoluteDir().filePath(QStringLiteral(".moque-package-XXXXXX.tpk")));
+    // Made whole beside the target; the older file stays until the new one is complete.
+    WholeFile file(target);
     QString why;
-    if (!temp.open()) {
-        why = temp.errorString();
-    } else {
+    if (file.open()) {
         QFile skeleton(m_dir.packageSkeleton());
-        // Without its skeleton the package's tables are made from the schema below.
-        if (skeleton.open(QIODevice::ReadOnly) && temp.write(skeleton.readAll()) < 0)
-            why = temp.errorString();
-        temp.close();
+        // Without its skeleton the package's tables are made from the schema.
+        const QByteArray tables = skeleton.open(QIODevice::ReadOnly) ? skeleton.readAll() : QByteArray();
+        if (file.write(tables) == tables.size())
+            why = writePackage(file.temporaryPath(), fullNames, count, progress);
     }
-    if (!why.isEmpty()) {
-        noteError(QStringLiteral("导出失败，无法写入：") + QDir::toNativeSeparators(target), why);
-        count.failed = total;
+    if (!file.errorText().isEmpty())
+        why = file.errorText();
+    if (why.isEmpty() && count.done == 0) {
+        file.cancel();
         return count;
     }
+    if (why.isEmpty() && file.commit()) {
+        if (written)
+            *written = true;
+        return count;
+    }
+    // The package is written whole or not at all: what went into it is lost with it.
+    if (why.isEmpty())
+        why = file.errorText();
+    noteError(QStringLiteral("导出失败，无法写入：") + QDir::toNativeSeparators(target) + QLatin1Char('\n') + why, why);
+    file.cancel();
+    return {0, total};
+}
 
+QString PackageExporter::writePackage(const QString &path, const QStringList &fullNames, TransferCount &count,
+                                      const std::function<void(int done, int total)> &progress)
+{
     const QString connection = newConnectionName("export");
-    bool complete = false;
+    QString why;
     {
         QSqlDatabase pkg = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        pkg.setDatabaseName(temp.fileName());
-        if (!pkg.open())
-            why = pkg.lastError().text();
-        else
-            why = store::createMissingTables(pkg, store::packageTables());
+        pkg.setDatabaseName(path);
         QSqlQuery q(pkg);
-        if (why.isEmpty()) {
-            // The skeleton should be empty; whatever it holds stays out of the package.
-            if (!pkg.transaction() || !q.exec(QStringLiteral("delete from _CKTypeTable"))
-                || !q.exec(QStringLiteral("delete from _ckControl")) || !q.exec(QStringLiteral("delete from _Config"))
+        // The file is new and private until it is put in place: no journal beside it, the sync comes with the file.
+        if (!pkg.open() || !q.exec(QStringLiteral("PRAGMA journal_mode=MEMORY"))
+            || !q.exec(QStringLiteral("PRAGMA synchronous=OFF")))
+            why = store::errorMessage(pkg, q.lastError().isValid() ? q.lastError() : pkg.lastError());
+        if (why.isEmpty())
+            why = store::createMissingTables(pkg, store::packageTables());
+        store::WriteTransaction transaction(pkg);
+        if (why.isEmpty() && !transaction)
+            why = transaction.errorText();
+        // The skeleton should be empty; whatever it holds stays out of the package.
+        if (why.isEmpty()
+            && (!q.exec(QStringLiteral("delete from _CKTypeTable")) || !q.exec(QStringLiteral("delete from _ckControl"))
+                || !q.exec(QStringLiteral("delete from _Config"))
                 || !execBound(q,
                               QStringLiteral("insert into _Config (DMName,DMValue,CheckTypeId) values "
                                              "('version',:version,0)"),
-                              {{":version", m_version}}))
-                why = q.lastError().isValid() ? q.lastError().text() : pkg.lastError().text();
-        }
+                              {{":version", m_version}})))
+            why = store::errorMessage(pkg, q.lastError());
         if (why.isEmpty()) {
+            QSet<QString> exported;
             int at = 0;
             for (const QString &name : fullNames) {
                 ++at;
-                if (!name.isEmpty()) {
+                // A template listed twice goes into the package once: two of one name could not be imported.
+                if (!name.isEmpty() && !exported.contains(name)) {
+                    exported.insert(name);
                     q.exec(QStringLiteral("SAVEPOINT package_template"));
                     const bool ok = exportOne(pkg, name);
                     if (!ok)
@@ -616,38 +475,17 @@ TransferCount PackageExporter::exportTemplates(const QStringList &fullNames, con
                     ok ? ++count.done : ++count.failed;
                 }
                 if (progress)
-                    progress(at, total);
+                    progress(at, int(fullNames.size()));
             }
-            if (count.done > 0 && pkg.commit())
-                complete = true;
-            else
-                pkg.rollback();
+            if (count.done > 0 && !transaction.commit())
+                why = transaction.errorText();
         }
         q.finish();
+        transaction.rollback();
         pkg.close();
     }
     QSqlDatabase::removeDatabase(connection);
-    if (!why.isEmpty()) {
-        noteError(QStringLiteral("导出失败，无法写入：") + QDir::toNativeSeparators(target), why);
-        count.failed = total - count.done;
-        return count;
-    }
-    if (complete) {
-        // Renamed over the target in one step: the old package stays until the new one is whole.
-        temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                            | QFileDevice::ReadOther);
-        if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(target).constData()) == 0) {
-            temp.setAutoRemove(false);
-            if (written)
-                *written = true;
-        } else {
-            noteError(QStringLiteral("导出失败，无法写入：") + QDir::toNativeSeparators(target),
-                      QString::fromLocal8Bit(std::strerror(errno)));
-            count.failed += count.done;
-            count.done = 0;
-        }
-    }
-    return count;
+    return why;
 }
 
 bool PackageExporter::exportOne(QSqlDatabase package, const QString &fullName)
@@ -703,21 +541,18 @@ bool PackageExporter::exportOne(QSqlDatabase package, const QString &fullName)
         return false;
     }
 
-    QStringList names;
-    for (const ItemColumn &c : itemColumns)
-        names << QLatin1String(c.name);
-    const QString columns = names.join(QLatin1Char(','));
+    const QString columns = itemColumnList();
     QSqlQuery items(m_db);
     items.setForwardOnly(true);
     bool ok = execBound(items, QStringLiteral("select %1 from ckControl where CheckTypeID=:id order by ID").arg(columns),
                         {{":id", id}})
               && q.prepare(QStringLiteral("insert into _ckControl (CheckTypeID,%1) values (?%2)")
-                               .arg(columns, QStringLiteral(",?").repeated(names.size())));
+                               .arg(columns, QStringLiteral(",?").repeated(packageItemColumns().size())));
     while (ok && items.next()) {
         q.bindValue(0, id);
         int at = 0;
-        for (const ItemColumn &c : itemColumns) {
-            q.bindValue(at + 1, itemValue(c, items.value(at)));
+        for (const PackageItemColumn &c : packageItemColumns()) {
+            q.bindValue(at + 1, packageItemValue(c, items.value(at)));
             ++at;
         }
         ok = q.exec();

@@ -268,7 +268,7 @@ void TemplatePackageWindow::startImport()
     }
     templates::PackageImporter importer(m_core.db(), m_core.dialogs(), m_core.dir(), &m_core.settings());
     const templates::TransferCount count =
-        importer.importTemplates(m_package, names, m_updateOld->isChecked(), [this](int done, int total, auto *) {
+        importer.importTemplates(m_package, names, m_updateOld->isChecked(), [this](int done, int total) {
             m_importProgress->setText(QStringLiteral("%1/%2").arg(done).arg(total));
         });
     if (count.done > 0) {

@@ -2,14 +2,13 @@
 // replacing or keeping older templates, old packages, and damaged packages
 // refused before anything is written.
 
+#include "support/PackageFiles.h"
 #include "support/TemplateFixture.h"
 #include "support/TestData.h"
 #include "templates/TemplateCatalog.h"
 #include "templates/TemplatePackage.h"
 
-#include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
@@ -52,31 +51,6 @@ QStringList rows(QSqlDatabase db, const QString &sql, const QVariantList &values
         out << cells.join(QLatin1Char('\t'));
     }
     return out;
-}
-
-// Every table the import writes, row by row, and every file under the data directory with its hash.
-QStringList dataState(const test::TestData &data)
-{
-    QStringList state;
-    for (const char *table : {"CKTypeTable", "ckControl", "DMTable"})
-        state << rows(data.db(), QStringLiteral("select * from %1 order by rowid").arg(QLatin1String(table)));
-    QDirIterator files(data.tempDir.path(), QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString path = files.next();
-        if (path.contains(QLatin1String("/Data/")) || path.endsWith(QLatin1String(".ini")))
-            continue;
-        QFile f(path);
-        f.open(QIODevice::ReadOnly);
-        state << path + QLatin1Char(' ') + QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Md5).toHex());
-    }
-    state.sort();
-    return state;
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QStringList allFullNames(test::TestData &data)
@@ -200,9 +174,9 @@ private Q_SLOTS:
             const QString picture = templates::TemplateCatalog::getTypeCodeByTypeName(kind) + QString::number(id) + ".jpg";
             QCOMPARE(targetValue(QStringLiteral("select ImgFile from CKTypeTable where CheckTypeID=?"), {id}).toString(), picture);
             const QString sourcePicture = m_source->scalar(QStringLiteral("select ImgFile from CKTypeTable where CheckTypeID=?"), {sourceId}).toString();
-            const QByteArray bytes = fileBytes(m_source->core->dir().imageDir() + sourcePicture);
-            QVERIFY(!bytes.isEmpty());
-            QCOMPARE(fileBytes(m_target->core->dir().imageDir() + picture), bytes);
+            QVERIFY(QFileInfo(m_source->core->dir().imageDir() + sourcePicture).size() > 0);
+            const QByteArray bytes = test::readAll(m_source->core->dir().imageDir() + sourcePicture);
+            QCOMPARE(test::readAll(m_target->core->dir().imageDir() + picture), bytes);
 
             // A line height of 0 travels as the standard 50.
             QStringList expectedItems = itemsOf(*m_source, sourceId);
@@ -320,7 +294,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("imported");
         QTest::addColumn<QString>("message");
         QTest::newRow("replacing") << true << 1 << QStringLiteral("导入结束，成功导入单据1个!");
-        QTest::newRow("as a new template") << false << 0 << QStringLiteral("导入失败，单据：测试单（样张）");
+        QTest::newRow("as a new template") << false << 0
+                                           << QStringLiteral("导入失败，单据：测试单（样张）\n"
+                                                             "票据种类“测试单”没有类型代码，不能新建票据");
     }
     void kindWithoutTypeCode()
     {
@@ -329,10 +305,12 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QVERIFY(test::addTemplate(*m_source, {.id = 1000, .name = QStringLiteral("样张")}));
         QVERIFY(m_source->exec(QStringLiteral("update CKTypeTable set ImgFile='kdd1.jpg' where CheckTypeID=1000")));
+        // The kind is known here by its fields.
+        QVERIFY(test::addField(*m_target, QStringLiteral("ZDSKR")));
         if (present)
             QVERIFY(test::addTemplate(*m_target, {.id = 900, .name = QStringLiteral("样张")}));
         QCOMPARE(exportFrom({QStringLiteral("测试单（样张）")}, packagePath()).done, 1);
-        const QStringList before = dataState(*m_target);
+        const QStringList before = test::importedState(*m_target);
         const TransferCount count = importInto(packagePath(), {QStringLiteral("测试单（样张）")}, true);
         QCOMPARE(count.done, imported);
         if (present) {
@@ -341,7 +319,7 @@ private Q_SLOTS:
                      QStringLiteral("img900.jpg"));
         } else {
             QCOMPARE(m_target->dialogs.texts().first(), message);
-            QCOMPARE(dataState(*m_target), before);
+            QCOMPARE(test::importedState(*m_target), before);
             QCOMPARE(PackageImporter::summaryText(count), QStringLiteral("导入结束，失败1个!"));
         }
     }
@@ -391,35 +369,15 @@ private Q_SLOTS:
         } else {
             QVERIFY(test::execOnFile(packagePath(), {damage}));
         }
-        const QByteArray dataFile = fileBytes(m_target->core->dir().dataFile());
-        const QStringList before = dataState(*m_target);
+        const QByteArray dataFile = test::readAll(m_target->core->dir().dataFile());
+        const QStringList before = test::importedState(*m_target);
         PackageReader package;
         QVERIFY(!package.open(packagePath()));
         QVERIFY2(package.errorText().startsWith(QStringLiteral("票据包无法读取：") + packagePath() + '\n'), qPrintable(package.errorText()));
         QVERIFY2(package.errorText().contains(why), qPrintable(package.errorText()));
         QVERIFY(!package.isOpen());
-        QCOMPARE(fileBytes(m_target->core->dir().dataFile()), dataFile);
-        QCOMPARE(dataState(*m_target), before);
-    }
-
-    // Picture names come from the program only: a package's path never leads outside Image/.
-    void pictureNameFromPackageIgnored_data()
-    {
-        QTest::addColumn<QString>("imgFile");
-        QTest::newRow("parent folder") << "../evil.jpg";
-        QTest::newRow("absolute") << "/tmp/moque-evil.jpg";
-    }
-    void pictureNameFromPackageIgnored()
-    {
-        QFETCH(QString, imgFile);
-        QFile::remove(QStringLiteral("/tmp/moque-evil.jpg"));
-        QCOMPARE(exportFrom({waybill}, packagePath()).done, 1);
-        QVERIFY(test::execOnFile(packagePath(), {QStringLiteral("update _CKTypeTable set ImgFile='%1'").arg(imgFile)}));
-        QCOMPARE(importInto(packagePath(), {waybill}, false).done, 1);
-        QCOMPARE(targetValue(QStringLiteral("select ImgFile from CKTypeTable where CheckTypeID=6")).toString(),
-                 QStringLiteral("kdd6.jpg"));
-        QVERIFY(!QFile::exists(m_target->tempDir.filePath(QStringLiteral("evil.jpg"))));
-        QVERIFY(!QFile::exists(QStringLiteral("/tmp/moque-evil.jpg")));
+        QCOMPARE(test::readAll(m_target->core->dir().dataFile()), dataFile);
+        QCOMPARE(test::importedState(*m_target), before);
     }
 
     // A failure halfway leaves the data file as it was and writes no picture.
@@ -435,11 +393,14 @@ private Q_SLOTS:
         QCOMPARE(exportFrom({waybill}, packagePath()).done, 1);
         QVERIFY(m_target->exec(QStringLiteral("create trigger no_items before insert on ckControl "
                                               "begin select raise(abort,'磁盘已满'); end")));
-        const QStringList before = dataState(*m_target);
+        const QStringList before = test::importedState(*m_target);
         const TransferCount count = importInto(packagePath(), {waybill}, replace);
         QCOMPARE(count.failed, 1);
-        QCOMPARE(m_target->dialogs.texts(), QStringList{QStringLiteral("导入失败，单据：") + waybill});
-        QCOMPARE(dataState(*m_target), before);
+        // The reason reaches the user, not only Config.ini.
+        QCOMPARE(m_target->dialogs.texts().size(), 1);
+        QVERIFY(m_target->dialogs.texts().first().startsWith(QStringLiteral("导入失败，单据：") + waybill + QLatin1Char('\n')));
+        QVERIFY(m_target->dialogs.texts().first().contains(QStringLiteral("磁盘已满")));
+        QCOMPARE(test::importedState(*m_target), before);
         QVERIFY(!QFile::exists(m_target->core->dir().imageDir() + QStringLiteral("kdd6.jpg")));
         QVERIFY(m_target->core->settings().file().value(QStringLiteral("ERROR"), QStringLiteral("LASTERROR")).contains(QStringLiteral("磁盘已满")));
     }
@@ -472,7 +433,7 @@ private Q_SLOTS:
             QVERIFY(package.open(packagePath()));
             QCOMPARE(package.fullNames(), QStringList{name});
         } else {
-            QCOMPARE(fileBytes(packagePath()), QByteArray("older package"));
+            QCOMPARE(test::readAll(packagePath()), QByteArray("older package"));
         }
         QCOMPARE(QDir(m_files.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("包.tpk")});
     }

@@ -2,6 +2,7 @@
 // templates, importing them, and exporting templates into a new package.
 
 #include "designers/ImageViewer.h"
+#include "support/PackageFiles.h"
 #include "support/TestData.h"
 #include "support/Widgets.h"
 #include "templates/TemplatePackage.h"
@@ -258,6 +259,38 @@ private Q_SLOTS:
         if (!message.isEmpty())
             QCOMPARE(m_data->dialogs.lastText(), message);
         QVERIFY(!QFile::exists(QStringLiteral("/tmp/a.tpk")));
+    }
+
+    // A refused package or import tells the user why on screen, and nothing comes in.
+    void refusalShowsWhy_data()
+    {
+        QTest::addColumn<QString>("craft");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("refused when chosen")
+            << QStringLiteral("update _CKTypeTable set CheckTypeID=7")
+            << QStringList{QStringLiteral("票据包无法读取：PACKAGE\n票据包里的票据“快递单（通用快递单）”和“快递单（标准快递单）”编号都是 7")};
+        QTest::newRow("refused at the import")
+            << QStringLiteral("update _CKTypeTable set TypeFirstName='电汇单',TypeName='电汇单（样张）' where CheckTypeID=2")
+            << QStringList{QStringLiteral("导入失败，单据：电汇单（样张）\n数据文件里没有票据种类“电汇单”"),
+                           QStringLiteral("导入结束，失败2个!")};
+    }
+    void refusalShowsWhy()
+    {
+        QFETCH(QString, craft);
+        QFETCH(QStringList, shown);
+        const QString file = m_files.filePath(QStringLiteral("收到的.tpk"));
+        QVERIFY(test::craftPackage(package(), file, {craft}));
+        shown.replaceInStrings(QStringLiteral("PACKAGE"), file);
+        const int before = templates();
+        QSignalSpy imported(m_window.get(), &ui::TemplatePackageWindow::templatesImported);
+        choose(file);
+        if (enabled("btnImport")) {
+            click(m_window.get(), "btnImpAddAll");
+            click(m_window.get(), "btnImport");
+        }
+        QCOMPARE(m_data->dialogs.texts().mid(1), shown); // after the file dialog
+        QCOMPARE(templates(), before);
+        QCOMPARE(imported.count(), 0);
     }
 
     // A double-click shows the picture of the package's or the installation's template.
