@@ -54,11 +54,11 @@ QStringList BatchList::filterEntries(const QStringList &gridColumns)
     return entries;
 }
 
-history::BoundStatement BatchList::listStatement(const ListFilter &filter)
+history::BoundStatement BatchList::listStatement(const ListFilter &filter, const QString &selected)
 {
     history::BoundStatement s;
     const QString group = store::quoteIdentifier(groupColumn);
-    s.sql = QStringLiteral("select * from ReceiverList where ");
+    s.sql = QStringLiteral("select %1 from ReceiverList where ").arg(selected);
     if (filter.group == ListFilter::allGroups()) {
         s.sql += QStringLiteral("1=1");
     } else if (filter.group.isEmpty()) {
@@ -101,6 +101,23 @@ std::optional<QList<Receiver>> BatchList::list(const ListFilter &filter, QString
     while (q.next())
         rows << readReceiver(q);
     return rows;
+}
+
+std::optional<QList<qint64>> BatchList::listedIds(const ListFilter &filter, QString *error) const
+{
+    const history::BoundStatement s = listStatement(filter, keyColumn());
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    QString message;
+    if (!store::execBound(q, s.sql, s.values, message)) {
+        if (error)
+            *error = message;
+        return std::nullopt;
+    }
+    QList<qint64> ids;
+    while (q.next())
+        ids << q.value(0).toLongLong();
+    return ids;
 }
 
 std::optional<Receiver> BatchList::row(qint64 id) const

@@ -2,9 +2,10 @@
 
 namespace moque::sheets {
 
+// Each reading opens the file again: what it reads is the file as it is then.
 bool SheetInFile::readRows(const RowCallback &row)
 {
-    return (m_reader.isOpen() || m_reader.open(m_path)) && m_reader.readRows(m_index, row);
+    return m_reader.open(m_path) && m_reader.readRows(m_index, row);
 }
 
 bool SheetInMemory::readRows(const RowCallback &row)
