@@ -33,6 +33,19 @@ Receiver readReceiver(const QSqlQuery &q)
     return r;
 }
 
+// Runs the list statement for what it selects; false with the engine's message in *error.
+bool execList(QSqlQuery &q, const ListFilter &filter, const QString &selected, QString *error)
+{
+    const history::BoundStatement s = BatchList::listStatement(filter, selected);
+    q.setForwardOnly(true);
+    QString message;
+    if (store::execBound(q, s.sql, s.values, message))
+        return true;
+    if (error)
+        *error = message;
+    return false;
+}
+
 } // namespace
 
 QStringList BatchList::columns()
@@ -88,15 +101,9 @@ history::BoundStatement BatchList::listStatement(const ListFilter &filter, const
 
 std::optional<QList<Receiver>> BatchList::list(const ListFilter &filter, QString *error) const
 {
-    const history::BoundStatement s = listStatement(filter);
     QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    QString message;
-    if (!store::execBound(q, s.sql, s.values, message)) {
-        if (error)
-            *error = message;
+    if (!execList(q, filter, QStringLiteral("*"), error))
         return std::nullopt;
-    }
     QList<Receiver> rows;
     while (q.next())
         rows << readReceiver(q);
@@ -105,15 +112,9 @@ std::optional<QList<Receiver>> BatchList::list(const ListFilter &filter, QString
 
 std::optional<QList<qint64>> BatchList::listedIds(const ListFilter &filter, QString *error) const
 {
-    const history::BoundStatement s = listStatement(filter, keyColumn());
     QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    QString message;
-    if (!store::execBound(q, s.sql, s.values, message)) {
-        if (error)
-            *error = message;
+    if (!execList(q, filter, keyColumn(), error))
         return std::nullopt;
-    }
     QList<qint64> ids;
     while (q.next())
         ids << q.value(0).toLongLong();

@@ -180,13 +180,7 @@ RecipientImportResult RecipientImport::importSheet(sheets::SheetSource &rows, co
     // The first reading takes the titles and counts the rows.
     QStringList titles;
     int rowCount = 0;
-    const bool counted = rows.readRows([&](int row, const QStringList &cells) {
-        if (row == 0)
-            titles = cells;
-        rowCount = row + 1;
-        return true;
-    });
-    if (!counted)
+    if (!rows.countRows(&titles, &rowCount))
         return finish(Result::Outcome::Rejected, rows.errorString());
     const QList<SheetTitle> sheetTitles = readTitles(titles);
     const ColumnMapping mapping = givenMapping ? *givenMapping

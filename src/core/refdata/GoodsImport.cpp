@@ -88,12 +88,7 @@ GoodsImportResult GoodsImport::importSheet(sheets::SheetSource &rows, const Good
     // The first reading takes the titles and counts the rows.
     QStringList titles;
     int rowCount = 0;
-    if (!rows.readRows([&](int row, const QStringList &cells) {
-            if (row == 0)
-                titles = cells;
-            rowCount = row + 1;
-            return true;
-        })) {
+    if (!rows.countRows(&titles, &rowCount)) {
         result.message = rows.errorString();
         return result;
     }

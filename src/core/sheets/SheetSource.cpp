@@ -2,6 +2,18 @@
 
 namespace moque::sheets {
 
+bool SheetSource::countRows(QStringList *firstRow, int *rows)
+{
+    firstRow->clear();
+    *rows = 0;
+    return readRows([&](int row, const QStringList &cells) {
+        if (row == 0)
+            *firstRow = cells;
+        *rows = row + 1;
+        return true;
+    });
+}
+
 // Each reading opens the file again: what it reads is the file as it is then.
 bool SheetInFile::readRows(const RowCallback &row)
 {

@@ -24,6 +24,10 @@ public:
     virtual QString sheetName() const = 0;
     // How much of the sheet the current reading has read, in thousandths.
     virtual int permille() const = 0;
+
+    // Reads the sheet through for its first row and its number of rows; false
+    // with errorString() set.
+    bool countRows(QStringList *firstRow, int *rows);
 };
 
 // A worksheet of a file (by position, from 0).
