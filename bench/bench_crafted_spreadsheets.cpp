@@ -265,6 +265,54 @@ QList<Kind> kinds()
                      for (int r = 0; r < 20000; ++r)
                          put(row);
                  })});
+    // Made as large as its claims allow by 9 MB that nothing reads: the most
+    // XML and cells a file under 10 MB may hold.
+    const auto padded = [](const Writer &rows, const Writer &strings = {}, const Writer &formats = {}) {
+        return [=](const QString &path) {
+            if (!writeXlsx(path, rows, strings, formats))
+                return false;
+            zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_ADDINZIP);
+            QByteArray noise(9 << 20, Qt::Uninitialized);
+            for (qsizetype i = 0; i < noise.size(); ++i)
+                noise[i] = char(std::rand());
+            const bool added = zip && addEntry(zip, QStringLiteral("xl/media/image1.png"), [&](const Put &put) { put(noise); });
+            return zip && zipClose(zip, nullptr) == ZIP_OK && added;
+        };
+    };
+    // Empty elements: the slowest XML to get through per byte.
+    const auto elements = [](int megabytes) {
+        return Writer([megabytes](const Put &put) {
+            const QByteArray many = QByteArray("<x/>").repeated(1 << 18);
+            for (int i = 0; i < megabytes; ++i)
+                put(many);
+        });
+    };
+    const auto withTitles = [](const Writer &rows) {
+        return Writer([rows](const Put &put) {
+            put(titleRow);
+            rows(put);
+        });
+    };
+    list.append({QStringLiteral("10 MB file: 3 parts of 90 MB of empty elements"), QStringLiteral("elements.xlsx"),
+                 padded(withTitles(elements(90)), elements(90), elements(90))});
+    list.append({QStringLiteral("10 MB file: 3 parts of 300 MB of empty elements"), QStringLiteral("elements.xlsx"),
+                 padded(withTitles(elements(300)), elements(300), elements(300))});
+    list.append({QStringLiteral("10 MB file: shared strings up to its budget"), QStringLiteral("budget-strings.xlsx"),
+                 padded(withTitles([](const Put &put) {
+                            for (int r = 2; r < 1002; ++r)
+                                put("<row r=\"" + digits(r) + "\"><c r=\"A" + digits(r) + "\" t=\"s\"><v>" + digits(r)
+                                    + "</v></c></row>");
+                        }),
+                        [](const Put &put) {
+                            for (int i = 0; i < 7'000'000; ++i)
+                                put("<si><t>" + digits(i % 100) + "</t></si>");
+                        })});
+    list.append({QStringLiteral("10 MB file: tiny cells up to its budget"), QStringLiteral("budget-cells.xlsx"),
+                 padded(withTitles([](const Put &put) {
+                     const QByteArray row = "<row>" + QByteArray("<c><v>1</v></c>").repeated(1000) + "</row>";
+                     for (int r = 0; r < 19500; ++r)
+                         put(row);
+                 }))});
     list.append({QStringLiteral("1,048,576 rows of formatted empty cells"), QStringLiteral("styled-empty.xlsx"),
                  xlsx([](const Put &put) {
                      put(titleRow);

@@ -243,9 +243,11 @@ struct SpreadsheetReader::Private
     Failure failure = Failure::None;
     QString error;
     QStringList sheetNames;
-    // In proportion to the open file's size: the XML one part may inflate to,
-    // and the cells a sheet may hand on.
+    // In proportion to the open file's size: the XML the parts of one reading
+    // (opening the file, or reading a sheet with the parts it needs) may
+    // inflate together, and the cells a sheet may hand on.
     qint64 xmlBytes = 0;
+    qint64 xmlLeft = 0;
     qint64 cells = 0;
     // What the open file holds (names, shared strings, styles).
     MemoryBudget budget{0};
@@ -307,6 +309,7 @@ struct SpreadsheetReader::Private
         format = Format::None;
         sheetNames.clear();
         xmlBytes = 0;
+        xmlLeft = 0;
         cells = 0;
         budget = MemoryBudget(0);
         sheetEntries.clear();
@@ -325,6 +328,7 @@ struct SpreadsheetReader::Private
     void setBudgets(qint64 fileSize)
     {
         xmlBytes = scaled(fileSize, limits.xmlBytesPerByte, limits.minXmlBytes, limits.maxBytes);
+        xmlLeft = xmlBytes;
         cells = scaled(fileSize, limits.cellsPerByte, limits.minCells, qint64(limits.maxRows) * limits.maxColumns);
         budget = MemoryBudget(scaled(fileSize, limits.memoryPerByte, limits.minMemory, limits.maxMemory));
     }
@@ -366,7 +370,7 @@ struct SpreadsheetReader::Private
     {
         const QString entry = entryFolder(part) + QStringLiteral("_rels/") + part.mid(part.lastIndexOf(u'/') + 1)
             + QStringLiteral(".rels");
-        XmlPart xml(*zip, limits, xmlBytes);
+        XmlPart xml(*zip, limits, xmlLeft);
         if (!xml.open(entry))
             return fail(xml);
         while (xml.next()) {
@@ -413,7 +417,7 @@ struct SpreadsheetReader::Private
                 return false;
         }
 
-        XmlPart part(*zip, limits, xmlBytes);
+        XmlPart part(*zip, limits, xmlLeft);
         if (!part.open(workbook))
             return fail(part);
         while (part.next()) {
@@ -440,7 +444,7 @@ struct SpreadsheetReader::Private
 
     bool loadSharedStrings()
     {
-        XmlPart part(*zip, limits, xmlBytes);
+        XmlPart part(*zip, limits, xmlLeft);
         if (!part.open(sharedStringsEntry))
             return fail(part);
         QString text;
@@ -469,7 +473,7 @@ struct SpreadsheetReader::Private
 
     bool loadStyles()
     {
-        XmlPart part(*zip, limits, xmlBytes);
+        XmlPart part(*zip, limits, xmlLeft);
         if (!part.open(stylesEntry))
             return fail(part);
         QHash<int, QString> customFormats;
@@ -584,11 +588,34 @@ struct SpreadsheetReader::Private
         return true;
     }
 
+    // The text of the most common cells straight from the bytes of their
+    // value: whole numbers in General written as General shows them, and
+    // shared strings by a plain index. Nothing for any other: the cell then
+    // takes the way of xlsxCellText().
+    std::optional<QString> plainCellText(CellKind kind, QByteArrayView value, int style) const
+    {
+        const bool minus = value.startsWith('-');
+        const QByteArrayView digits = value.sliced(minus ? 1 : 0);
+        if (digits.isEmpty() || digits.size() > 15 || (digits.front() == '0' && (digits.size() > 1 || minus)))
+            return std::nullopt;
+        qint64 number = 0;
+        for (const char c : digits) {
+            if (c < '0' || c > '9')
+                return std::nullopt;
+            number = number * 10 + (c - '0');
+        }
+        if (kind == CellKind::Number && !numberFormat(style))
+            return QString::fromLatin1(value);
+        if (kind == CellKind::Shared && !minus && hasSharedStrings && number < sharedEnds.size())
+            return sharedString(number);
+        return std::nullopt;
+    }
+
     bool readXlsxRows(int index, RowStream &rows)
     {
         if (!loadXlsxParts())
             return false;
-        XmlPart part(*zip, limits, xmlBytes);
+        XmlPart part(*zip, limits, xmlLeft);
         if (!part.open(sheetEntries.at(index)))
             return fail(part);
         reading = &part;
@@ -619,10 +646,18 @@ struct SpreadsheetReader::Private
             const int style = part.attribute("s").toInt();
             value.clear();
             inlineText.clear();
+            std::optional<QString> ready;
             while (part.next() && !part.isEnd()) {
                 if (part.is("v")) {
                     value.clear();
-                    part.readText(&value);
+                    ready.reset();
+                    if (const std::optional<QByteArrayView> raw = part.plainText()) {
+                        ready = plainCellText(kind, *raw, style);
+                        if (!ready)
+                            value = QString::fromUtf8(*raw);
+                    } else if (!part.failed()) {
+                        part.readText(&value);
+                    }
                 } else if (part.is("is")) {
                     readRichText(part, &inlineText);
                 } else {
@@ -632,7 +667,9 @@ struct SpreadsheetReader::Private
             // The cell ended early: the part is broken or a limit was hit.
             if (part.failed() || !part.isEnd())
                 break;
-            if (!xlsxCellText(kind, value, inlineText, style, &text))
+            if (ready)
+                text = std::move(*ready);
+            else if (!xlsxCellText(kind, value, inlineText, style, &text))
                 return false;
             if (!rows.place(row, column, std::move(text)))
                 return stopped(rows, row);
@@ -826,6 +863,7 @@ bool SpreadsheetReader::readRows(int index, const RowCallback &row)
     if (index < 0 || index >= d->sheetNames.size())
         return d->fail(Failure::NoSuchSheet, QString::number(index + 1));
     RowStream rows(d->limits, d->cells, row);
+    d->xmlLeft = d->xmlBytes;
     switch (d->format) {
     case Format::Xlsx:
         return d->readXlsxRows(index, rows);

@@ -33,7 +33,8 @@ struct SpreadsheetLimits
     // that a small file that claims a large sheet is refused early. Each is
     // per byte of the file, never below its floor for small real sheets and
     // never above the limits above.
-    // Inflated XML of one part of an .xlsx.
+    // Inflated XML of the parts of an .xlsx read together: opening the file,
+    // or reading a sheet with its shared strings and styles.
     qint64 xmlBytesPerByte = 32;
     qint64 minXmlBytes = 64LL * 1024 * 1024;
     // Cells handed on: the empty ones inside rows, and every empty row

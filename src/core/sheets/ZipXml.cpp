@@ -146,8 +146,8 @@ bool ZipFile::locate(const QString &name)
         || unzLocateFile(m_zip, entry.constData(), caseInsensitive) == UNZ_OK;
 }
 
-XmlPart::XmlPart(ZipFile &zip, const SpreadsheetLimits &limits, qint64 maxBytes)
-    : m_limits(limits), m_maxBytes(qMin(maxBytes, limits.maxBytes)), m_zip(zip)
+XmlPart::XmlPart(ZipFile &zip, const SpreadsheetLimits &limits, qint64 &allowance)
+    : m_limits(limits), m_allowance(allowance), m_zip(zip)
 {
 }
 
@@ -166,7 +166,7 @@ bool XmlPart::open(const QString &entry)
         return fail(Failure::NotSpreadsheet);
     if (info.flag & 1u)
         return fail(Failure::Encrypted);
-    if (info.uncompressed_size > quint64(m_maxBytes))
+    if (info.uncompressed_size > quint64(qMin(m_limits.maxBytes, m_allowance)))
         return fail(Failure::TooLarge);
     if (unzOpenCurrentFile(m_zip.handle()) != UNZ_OK)
         return fail(Failure::NotSpreadsheet);
@@ -199,7 +199,8 @@ bool XmlPart::more()
     }
     const bool first = m_inflated == 0;
     m_inflated += got;
-    if (m_inflated > m_maxBytes)
+    m_allowance -= got;
+    if (m_inflated > m_limits.maxBytes || m_allowance < 0)
         return fail(Failure::TooLarge);
     QByteArrayView bytes(m_raw.constData(), got);
     if (first) {
@@ -611,6 +612,30 @@ QString XmlPart::prefixedAttributeText(QByteArrayView name)
 {
     const Attribute *found = findAttribute(name, true);
     return found ? decoded(found->value, true) : QString();
+}
+
+std::optional<QByteArrayView> XmlPart::plainText()
+{
+    if (m_emptyElement)
+        return step(nullptr) ? std::optional(QByteArrayView()) : std::nullopt;
+    // A value is short: it and its end tag are looked for in what is inflated already.
+    constexpr qsizetype near = 64;
+    const char *p = m_buffer.constData() + m_pos;
+    const qsizetype size = qMin(m_buffer.size() - m_pos, 2 * near);
+    qsizetype end = 0;
+    while (end < size && end < near && p[end] != '<') {
+        if (p[end] == '&' || p[end] == '\r')
+            return std::nullopt;
+        ++end;
+    }
+    if (end + 1 >= size || p[end] != '<' || p[end + 1] != '/'
+        || !std::memchr(p + end, '>', size_t(size - end)))
+        return std::nullopt;
+    m_pos += end;
+    // The end tag is whole in the buffer: reading it moves nothing in it.
+    if (!readEndTag())
+        return std::nullopt;
+    return QByteArrayView(p, end);
 }
 
 bool XmlPart::skipElement()

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 class QStringDecoder;
 
@@ -36,8 +37,8 @@ private:
 // One XML part of a zip, inflated as it is read and cut into elements by a
 // scanner of its own: a sheet has millions of elements, and a general XML
 // parser spends a microsecond on each. It keeps the bounds that stop a hostile
-// part: at most maxBytes inflated; no tag, text or run of spaces longer than
-// maxXmlToken; no DTD (its entities expand); few attributes in a tag; shallow
+// part: at most maxBytes inflated, and no more than the reading allows; no
+// tag, text or run of spaces longer than maxXmlToken; no DTD (its entities expand); few attributes in a tag; shallow
 // nesting. The part must be well-formed UTF-8 or UTF-16 XML. Namespace
 // prefixes are not resolved: elements and attributes go by their local names.
 class XmlPart
@@ -45,8 +46,9 @@ class XmlPart
 public:
     using Failure = SpreadsheetReader::Failure;
 
-    // maxBytes: the most bytes this part may inflate to.
-    XmlPart(ZipFile &zip, const SpreadsheetLimits &limits, qint64 maxBytes);
+    // allowance: what the parts of one reading may still inflate together;
+    // this part takes what it inflates from it.
+    XmlPart(ZipFile &zip, const SpreadsheetLimits &limits, qint64 &allowance);
     ~XmlPart();
     XmlPart(const XmlPart &) = delete;
     XmlPart &operator=(const XmlPart &) = delete;
@@ -80,6 +82,11 @@ public:
     QString attributeText(QByteArrayView name);
     QString prefixedAttributeText(QByteArrayView name);
 
+    // On a start whose content is one run of plain text (no references, no
+    // markup) up to its end: that text's bytes, valid until the next call,
+    // and the element read to its end. Otherwise nothing, nothing is read,
+    // and readText() gives the text; nothing also on a failure.
+    std::optional<QByteArrayView> plainText();
     // Skips to the end of the current element.
     bool skipElement();
     // Appends the text of the current element and the elements inside it, up
@@ -129,7 +136,7 @@ private:
     const Attribute *findAttribute(QByteArrayView name, bool prefixed) const;
 
     const SpreadsheetLimits &m_limits;
-    const qint64 m_maxBytes;
+    qint64 &m_allowance;
     ZipFile &m_zip;
     bool m_entryOpen = false;
     bool m_atEnd = false;
