@@ -66,8 +66,11 @@ bool CsvFile::examine(QFile &file)
             comma = comma || piece.at(i) == ',';
             tab = tab || piece.at(i) == '\t';
         }
-        if (m_bom == 0 && !utf8.hasError())
-            QString(utf8.decode(piece));
+        if (m_bom == 0 && !utf8.hasError()) {
+            // Decoding is what tells whether the bytes are UTF-8.
+            const QString decoded = utf8.decode(piece);
+            Q_UNUSED(decoded)
+        }
     }
     if (m_bom == 0 && utf8.hasError())
         m_encoding = Encoding::Gb18030;

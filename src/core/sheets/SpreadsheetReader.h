@@ -19,7 +19,7 @@ struct SpreadsheetLimits
     // A sheet's full size: 1,048,576 rows of 16,384 columns.
     int maxRows = 1'048'576;
     int maxColumns = 16384;
-    // Rows times columns of a padded sheet (readSheet(), checkPadded()).
+    // Rows times columns of a sheet held whole, padded (readSheet()).
     qint64 maxCells = 20'000'000;
     // What the text read may take in memory: the shared strings and styles
     // held while a sheet is read and, for readSheet(), the rows, at what their
