@@ -14,7 +14,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!book.open(QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size))))
         return 0;
     const int sheets = int(book.sheetNames().size());
-    for (int i = 0; i < sheets; ++i)
-        book.readSheet(i, [](int, int, const sheets::XlsCell &) { return true; });
+    for (int i = 0; i < sheets; ++i) {
+        book.rowsInOrder(i);
+        book.readSheet(i, [&book](int, int, const sheets::XlsCell &) {
+            // How far the reading is stays within the sheet.
+            if (book.permille() < 0 || book.permille() > 1000)
+                __builtin_trap();
+            return true;
+        });
+    }
     return 0;
 }

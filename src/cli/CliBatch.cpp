@@ -27,11 +27,12 @@ int printBatch(app::AppCore &core, const BatchOptions &options)
     if (!side)
         return fail(error);
 
+    // Each bill reads its own row as it is printed: only the IDs are held.
     const batch::BatchList list(core.db());
-    const auto rows = list.list(batch::ListFilter{}, &error);
-    if (!rows)
+    const auto ids = list.listedIds(batch::ListFilter{}, &error);
+    if (!ids)
         return fail(error);
-    if (rows->isEmpty())
+    if (ids->isEmpty())
         return fail(QStringLiteral("the batch list is empty: nothing to print"));
 
     QString where;
@@ -40,8 +41,7 @@ int printBatch(app::AppCore &core, const BatchOptions &options)
         return 1;
 
     batch::BatchPrint job(core, *device);
-    const batch::BatchResult result =
-        job.print(*side, batch::BatchList::chosenRows(*rows, batch::RowChoice::All), batch::BatchList::columns());
+    const batch::BatchResult result = job.print(*side, *ids, batch::BatchList::columns());
     if (result.status != batch::BatchResult::Status::Printed)
         return 1;
     QTextStream(stdout) << QStringLiteral("printed %1 waybill(s) on %2")

@@ -37,8 +37,11 @@ int importRecipients(app::AppCore &core, const ImportOptions &options)
     const RecipientImportResult result = import.importFile(options.file, sheet - 1, importOptions);
     const bool done = result.outcome == RecipientImportResult::Outcome::Imported
         || result.outcome == RecipientImportResult::Outcome::NoData;
-    if (!done)
+    if (!done) {
+        if (!result.logError.isEmpty())
+            fail(result.logError);
         return fail(result.message);
+    }
     QTextStream(stdout) << QStringLiteral("rows read: %1, imported: %2, skipped: %3 (duplicates: %4, without 全称, "
                                           "联系人 and 电话: %5), log: %6")
                                .arg(result.total)
@@ -48,6 +51,11 @@ int importRecipients(app::AppCore &core, const ImportOptions &options)
                                .arg(result.invalid)
                                .arg(QDir::toNativeSeparators(logPath))
                         << Qt::endl;
+    // The rows are in, but the log is not: a script must know, and must not import again.
+    if (!result.logError.isEmpty()) {
+        fail(result.logError);
+        return 2;
+    }
     return 0;
 }
 

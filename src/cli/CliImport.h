@@ -19,7 +19,8 @@ struct ImportOptions
 // matched by the stored aliases: into the batch print list, every row new, or
 // into the address book, a row with the 全称, 联系人 and 电话 of a stored
 // entry skipped. Prints one summary line and writes ImportLog.txt into the
-// data directory; exit code 1 with the reason when nothing could be imported.
+// data directory; exit code 1 with the reason when nothing could be imported,
+// 2 when the rows were imported but the log could not be written.
 int importRecipients(app::AppCore &core, const ImportOptions &options);
 
 } // namespace moque::cli

@@ -13,6 +13,12 @@ namespace moque::cli {
 
 namespace {
 
+// An address text is a few lines: a longer input is no address, and would
+// only take memory and time. A line of --lines holds one text as a JSON
+// string, where a character may take up to six bytes.
+constexpr qint64 maxTextBytes = 64 * 1024;
+constexpr qint64 maxLineBytes = 6 * maxTextBytes;
+
 QByteArray toJson(const batch::RecognizedAddress &a)
 {
     const QJsonObject o{{QStringLiteral("name"), a.name},         {QStringLiteral("mobile"), a.mobile},
@@ -44,26 +50,41 @@ int recognizeAddresses(bool lines)
         return fail(QStringLiteral("cannot read standard input"));
     const batch::AddressRecognizer recognizer;
     if (!lines) {
-        out.write(toJson(recognizer.recognize(QString::fromUtf8(in.readAll()))) + '\n');
+        const QByteArray text = in.read(maxTextBytes + 1);
+        if (text.size() > maxTextBytes)
+            return fail(QStringLiteral("the text on standard input is longer than %1 KB; an address text is a few "
+                                       "lines (give many texts one a line with --lines)")
+                            .arg(maxTextBytes / 1024));
+        out.write(toJson(recognizer.recognize(QString::fromUtf8(text))) + '\n');
         return 0;
     }
     int failures = 0;
     qint64 number = 0;
     for (;;) {
-        QByteArray line = in.readLine();
+        // readLine() keeps one byte for its terminating zero.
+        QByteArray line = in.readLine(maxLineBytes + 2);
         if (line.isEmpty()) // end of input; an empty line still holds its line break
             break;
         ++number;
-        if (line.endsWith('\n'))
+        QString problem;
+        if (line.endsWith('\n')) {
             line.chop(1);
+        } else if (line.size() > maxLineBytes) {
+            // The rest of the line is passed over a piece at a time.
+            while (!line.endsWith('\n') && !line.isEmpty())
+                line = in.readLine(maxLineBytes + 2);
+            problem = QStringLiteral("line %1: longer than %2 KB").arg(number).arg(maxLineBytes / 1024);
+        }
         if (line.endsWith('\r'))
             line.chop(1);
         QString text;
-        if (!parseLine(line, text)) {
+        if (problem.isEmpty() && !parseLine(line, text))
+            problem = QStringLiteral("line %1: not a JSON string").arg(number);
+        if (!problem.isEmpty()) {
             // An empty object keeps the output lines paired with the input lines.
             ++failures;
             out.write(toJson({}) + '\n');
-            fail(QStringLiteral("line %1: not a JSON string").arg(number));
+            fail(problem);
             continue;
         }
         out.write(toJson(recognizer.recognize(text)) + '\n');

@@ -17,18 +17,29 @@ int printSheet(const SheetOptions &options)
         return fail(QStringLiteral("--sheet must be a whole number from 1"));
 
     sheets::SpreadsheetReader reader;
-    QList<QStringList> rows;
-    if (reader.open(options.file) && !options.names)
-        rows = reader.readSheet(sheet - 1);
-    if (reader.failure() != sheets::SpreadsheetReader::Failure::None)
+    if (!reader.open(options.file))
         return fail(reader.errorString());
     QTextStream out(stdout);
     if (options.names) {
         for (const QString &name : reader.sheetNames())
             out << sheets::sheetLine({name}) << '\n';
+    } else {
+        // Every row is as wide as the widest, which is known once the sheet
+        // has been read: a first reading measures, a second prints row by row.
+        sheets::SpreadsheetReader::SheetSize size;
+        if (!reader.measureSheet(sheet - 1, &size) || !reader.checkPadded(size))
+            return fail(reader.errorString());
+        const bool read = reader.readRows(sheet - 1, [&](int, const QStringList &cells) {
+            out << sheets::sheetLine(cells);
+            const qint64 padding = size.columns - qMax<qint64>(cells.size(), 1);
+            if (padding > 0)
+                out << QString(padding, u'\t');
+            out << '\n';
+            return out.status() == QTextStream::Ok;
+        });
+        if (!read)
+            return fail(reader.errorString());
     }
-    for (const QStringList &cells : std::as_const(rows))
-        out << sheets::sheetLine(cells) << '\n';
     out.flush();
     if (out.status() != QTextStream::Ok)
         return fail(QStringLiteral("cannot write to standard output"));

@@ -12,9 +12,10 @@ struct SheetOptions
 };
 
 // Prints what the spreadsheet reader reads from the file, one row a line (see
-// sheets::sheetLine), or the worksheet names, one a line. The reader's message
-// goes to standard error and the exit code is 1 when it fails. Reads in this
-// process: this is the child the desktop program reads an .xls through.
+// sheets::sheetLine) as it is read, every row padded to the widest, or the
+// worksheet names, one a line. The reader's message goes to standard error and
+// the exit code is 1 when it fails (a sheet too large padded is refused before
+// any row is printed).
 int printSheet(const SheetOptions &options);
 
 } // namespace moque::cli

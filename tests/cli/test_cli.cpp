@@ -27,7 +27,9 @@ using moque::test::writeFile;
 
 QString spreadsheetFixture(const QString &name)
 {
-    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../fixtures/spreadsheets/") + name);
+    // __FILE__ may be relative to the build folder (ccache's base directory), where moque-cli is.
+    const QString source = QFileInfo(QStringLiteral(MOQUE_CLI)).dir().filePath(QStringLiteral(__FILE__));
+    return QFileInfo(source).dir().filePath(QStringLiteral("../fixtures/spreadsheets/") + name);
 }
 
 } // namespace

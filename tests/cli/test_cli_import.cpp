@@ -14,7 +14,9 @@ namespace {
 
 QString orders()
 {
-    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../fixtures/import/orders-gbk.csv"));
+    // __FILE__ may be relative to the build folder (ccache's base directory), where moque-cli is.
+    const QString source = QFileInfo(QStringLiteral(MOQUE_CLI)).dir().filePath(QStringLiteral(__FILE__));
+    return QFileInfo(source).dir().filePath(QStringLiteral("../fixtures/import/orders-gbk.csv"));
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 // moque-cli recognize: address text on standard input, JSON on standard output.
 
+#include "support/TestFiles.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -15,12 +18,18 @@ struct Run
     QByteArray err;
 };
 
-Run recognize(const QByteArray &input, const QStringList &args = {})
+// Standard input from a pipe; or from a file, when the program may stop
+// reading before the end (a pipe would refuse the rest to the writer).
+Run recognize(const QByteArray &input, const QStringList &args = {}, const QString &inputFile = {})
 {
     QProcess p;
+    if (!inputFile.isEmpty())
+        p.setStandardInputFile(inputFile);
     p.start(QStringLiteral(MOQUE_CLI), QStringList{QStringLiteral("recognize")} + args);
-    p.write(input);
-    p.closeWriteChannel();
+    if (inputFile.isEmpty()) {
+        p.write(input);
+        p.closeWriteChannel();
+    }
     p.waitForFinished(120000);
     Run r;
     r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
@@ -130,6 +139,48 @@ private Q_SLOTS:
         QCOMPARE(object(r.out.at(1)).keys(), keys);
         QVERIFY(object(r.out.at(1)).value(QStringLiteral("name")).toString().isEmpty());
         QVERIFY(r.err.contains("line 2"));
+    }
+
+    // An address text is a few lines: an input past 64 KB is refused before
+    // it is held, one of exactly 64 KB is read.
+    void oversizedText_data()
+    {
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("64 KB") << 64 * 1024 << false;
+        QTest::newRow("a byte more") << 64 * 1024 + 1 << true;
+        QTest::newRow("100 MB") << 100 * 1024 * 1024 << true;
+    }
+    void oversizedText()
+    {
+        QFETCH(int, bytes);
+        QFETCH(bool, refused);
+        QByteArray input = QStringLiteral("王芳 13912345678 江苏省南京市鼓楼区中山北路30号\n").toUtf8();
+        input = input.repeated(bytes / input.size() + 1).left(bytes);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("input.txt"));
+        QVERIFY(moque::test::writeFile(file, input));
+        const Run r = recognize({}, {}, file);
+        QCOMPARE(r.exitCode, refused ? 1 : 0);
+        QCOMPARE(r.out.size(), refused ? 0 : 1);
+        QCOMPARE(r.err.contains("longer than 64 KB"), refused);
+        if (!refused)
+            QCOMPARE(object(r.out.first()).value(QStringLiteral("name")).toString(), QStringLiteral("王芳"));
+    }
+
+    // An over-long line of --lines is passed over in pieces; the lines around it are read.
+    void oversizedLine()
+    {
+        const QByteArray longText = "\"" + QByteArray(400 * 1024, 'x') + "\"";
+        const Run r = recognize("\"王芳 13912345678 江苏省南京市鼓楼区中山北路30号\"\n" + longText + "\n\"赵磊 13983001234 重庆市渝中区解放碑邹容路100号\"\n",
+                                {QStringLiteral("--lines")});
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.out.size(), 3);
+        QCOMPARE(object(r.out.at(0)).value(QStringLiteral("name")).toString(), QStringLiteral("王芳"));
+        QCOMPARE(object(r.out.at(1)).keys(), keys);
+        QVERIFY(object(r.out.at(1)).value(QStringLiteral("address")).toString().isEmpty());
+        QCOMPARE(object(r.out.at(2)).value(QStringLiteral("name")).toString(), QStringLiteral("赵磊"));
+        QVERIFY2(r.err.contains("line 2: longer than 384 KB"), r.err.constData());
     }
 
     void extraArgumentRefused()

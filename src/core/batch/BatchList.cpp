@@ -33,6 +33,19 @@ Receiver readReceiver(const QSqlQuery &q)
     return r;
 }
 
+// Runs the list statement for what it selects; false with the engine's message in *error.
+bool execList(QSqlQuery &q, const ListFilter &filter, const QString &selected, QString *error)
+{
+    const history::BoundStatement s = BatchList::listStatement(filter, selected);
+    q.setForwardOnly(true);
+    QString message;
+    if (store::execBound(q, s.sql, s.values, message))
+        return true;
+    if (error)
+        *error = message;
+    return false;
+}
+
 } // namespace
 
 QStringList BatchList::columns()
@@ -54,11 +67,11 @@ QStringList BatchList::filterEntries(const QStringList &gridColumns)
     return entries;
 }
 
-history::BoundStatement BatchList::listStatement(const ListFilter &filter)
+history::BoundStatement BatchList::listStatement(const ListFilter &filter, const QString &selected)
 {
     history::BoundStatement s;
     const QString group = store::quoteIdentifier(groupColumn);
-    s.sql = QStringLiteral("select * from ReceiverList where ");
+    s.sql = QStringLiteral("select %1 from ReceiverList where ").arg(selected);
     if (filter.group == ListFilter::allGroups()) {
         s.sql += QStringLiteral("1=1");
     } else if (filter.group.isEmpty()) {
@@ -88,19 +101,24 @@ history::BoundStatement BatchList::listStatement(const ListFilter &filter)
 
 std::optional<QList<Receiver>> BatchList::list(const ListFilter &filter, QString *error) const
 {
-    const history::BoundStatement s = listStatement(filter);
     QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    QString message;
-    if (!store::execBound(q, s.sql, s.values, message)) {
-        if (error)
-            *error = message;
+    if (!execList(q, filter, QStringLiteral("*"), error))
         return std::nullopt;
-    }
     QList<Receiver> rows;
     while (q.next())
         rows << readReceiver(q);
     return rows;
+}
+
+std::optional<QList<qint64>> BatchList::listedIds(const ListFilter &filter, QString *error) const
+{
+    QSqlQuery q(m_db);
+    if (!execList(q, filter, keyColumn(), error))
+        return std::nullopt;
+    QList<qint64> ids;
+    while (q.next())
+        ids << q.value(0).toLongLong();
+    return ids;
 }
 
 std::optional<Receiver> BatchList::row(qint64 id) const

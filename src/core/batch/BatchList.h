@@ -58,11 +58,16 @@ public:
     // The filter entries: the three combined ones, then every grid column but the first.
     static QStringList filterEntries(const QStringList &gridColumns);
 
-    // The list statement: the group, the keyword trimmed, ordered by ID.
-    static history::BoundStatement listStatement(const ListFilter &filter);
+    // The list statement: the group, the keyword trimmed, ordered by ID; what
+    // it selects, every column unless told.
+    static history::BoundStatement listStatement(const ListFilter &filter,
+                                                 const QString &selected = QStringLiteral("*"));
 
     // The listed rows; nothing with the engine's message on an error.
     std::optional<QList<Receiver>> list(const ListFilter &filter, QString *error = nullptr) const;
+    // The IDs of the listed rows in list order, without their texts: what a
+    // print of every listed row needs, however long the list.
+    std::optional<QList<qint64>> listedIds(const ListFilter &filter, QString *error = nullptr) const;
     // One row by its ID; nothing when there is no such row.
     std::optional<Receiver> row(qint64 id) const;
     // Rows of the whole table, every group.

@@ -3,8 +3,9 @@
 #include "batch/ImportLog.h"
 #include "common/Dialogs.h"
 #include "refdata/Person.h"
-#include "sheets/SpreadsheetReader.h"
+#include "sheets/SheetSource.h"
 #include "store/BoundQuery.h"
+#include "store/WriteTransaction.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -140,31 +141,30 @@ QString summaryOf(const Result &result)
 RecipientImportResult RecipientImport::importFile(const QString &path, int sheet, const RecipientImportOptions &options,
                                                   const RecipientImportProgress &progress)
 {
-    sheets::SpreadsheetReader reader;
-    QList<QStringList> rows;
-    QString sheetName;
-    if (reader.open(path)) {
-        sheetName = reader.sheetNames().value(sheet);
-        rows = reader.readSheet(sheet);
-    }
-    if (reader.failure() != sheets::SpreadsheetReader::Failure::None) {
-        ImportLog log(m_logPath);
-        log.info(QStringLiteral("File"), QStringLiteral("数据文件来源:") + path);
-        Result result;
-        result.message = reader.errorString();
-        log.info(QStringLiteral("Finish"), result.message);
-        log.save();
-        return result;
-    }
-    const ColumnMapping mapping =
-        autoMatch(readTitles(rows.value(0)), MatchColumnStore(m_db).aliasLists(), options.target, options.partyTypeFixed);
-    return importRows(rows, mapping, options, progress, path, sheetName);
+    sheets::SheetInFile rows(path, sheet);
+    return importSheet(rows, nullptr, options, progress, path);
+}
+
+RecipientImportResult RecipientImport::importFile(const QString &path, int sheet, const ColumnMapping &mapping,
+                                                  const RecipientImportOptions &options,
+                                                  const RecipientImportProgress &progress)
+{
+    sheets::SheetInFile rows(path, sheet);
+    return importSheet(rows, &mapping, options, progress, path);
 }
 
 RecipientImportResult RecipientImport::importRows(const QList<QStringList> &rows, const ColumnMapping &mapping,
                                                   const RecipientImportOptions &options,
                                                   const RecipientImportProgress &progress, const QString &fileName,
                                                   const QString &sheetName)
+{
+    sheets::SheetInMemory sheet(rows, sheetName);
+    return importSheet(sheet, &mapping, options, progress, fileName);
+}
+
+RecipientImportResult RecipientImport::importSheet(sheets::SheetSource &rows, const ColumnMapping *givenMapping,
+                                                   const RecipientImportOptions &options,
+                                                   const RecipientImportProgress &progress, const QString &fileName)
 {
     Result result;
     ImportLog log(m_logPath);
@@ -173,29 +173,34 @@ RecipientImportResult RecipientImport::importRows(const QList<QStringList> &rows
         result.outcome = outcome;
         result.message = message;
         log.info(QStringLiteral("Finish"), message);
-        log.save();
+        log.save(&result.logError);
         return result;
     };
 
-    if (readTitles(rows.value(0)).isEmpty())
-        return finish(Result::Outcome::Rejected, noTitlesMessage(sheetName));
+    // The first reading takes the titles and counts the rows.
+    QStringList titles;
+    int rowCount = 0;
+    if (!rows.countRows(&titles, &rowCount))
+        return finish(Result::Outcome::Rejected, rows.errorString());
+    const QList<SheetTitle> sheetTitles = readTitles(titles);
+    const ColumnMapping mapping = givenMapping ? *givenMapping
+                                               : autoMatch(sheetTitles, MatchColumnStore(m_db).aliasLists(),
+                                                           options.target, options.partyTypeFixed);
+
+    if (sheetTitles.isEmpty())
+        return finish(Result::Outcome::Rejected, noTitlesMessage(rows.sheetName()));
     if (!options.duplicates.any() && options.confirmWithoutCriteria
         && !m_dialogs.ask(noCriteriaQuestion(), QStringLiteral("重复匹配确认"), Dialogs::Icon::Question))
         return finish(Result::Outcome::Declined, {});
     if (!mapping.contains(item::fullName) && !mapping.contains(item::contact) && !mapping.contains(item::address))
         return finish(Result::Outcome::Rejected, noKeyColumnMessage());
 
-    result.total = int(rows.size()) - 1;
+    result.total = rowCount - 1;
     log.info(QStringLiteral("Total"), QStringLiteral("本次任务数据共有：%1行").arg(result.total));
     if (result.total == 0)
         return finish(Result::Outcome::NoData, noDataMessage());
 
     const auto goOn = [&](int done) { return !progress || progress(done, result.total); };
-    const auto abandon = [&](Result::Outcome outcome, const QString &message) {
-        m_db.rollback();
-        result.stored = 0;
-        return finish(outcome, message);
-    };
     if (!goOn(0))
         return finish(Result::Outcome::Cancelled, cancelledMessage());
 
@@ -210,26 +215,45 @@ RecipientImportResult RecipientImport::importRows(const QList<QStringList> &rows
     const QString insert = QStringLiteral("insert into ") + table + QStringLiteral(" (") + names.join(QLatin1Char(','))
         + QStringLiteral(") values(") + QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
 
-    if (!m_db.transaction())
-        return finish(Result::Outcome::Failed, QStringLiteral("意外导入错误,E=") + m_db.lastError().text());
+    const QString failed = QStringLiteral("意外导入错误,E=");
+    store::WriteTransaction transaction(m_db);
+    const auto abandon = [&](Result::Outcome outcome, const QString &message) {
+        transaction.rollback();
+        result.stored = 0;
+        return finish(outcome, message);
+    };
+    if (!transaction)
+        return finish(Result::Outcome::Failed, failed + transaction.errorText());
     // The stored keys, read once: a query per row would scan the table each time.
     QSet<QString> keys;
     if (options.duplicates.any()) {
         QSqlQuery q(m_db);
         q.setForwardOnly(true);
         if (!execBound(q, QStringLiteral("select 全称,联系人,电话 from ") + table))
-            return abandon(Result::Outcome::Failed, QStringLiteral("意外导入错误,E=") + q.lastError().text());
+            return abandon(Result::Outcome::Failed, failed + store::errorMessage(m_db, q.lastError()));
         while (q.next())
             keys.insert(keyOf(options.duplicates, q.value(0).toString(), q.value(1).toString(), q.value(2).toString()));
     }
     QSqlQuery q(m_db);
     if (!q.prepare(insert))
-        return abandon(Result::Outcome::Failed, QStringLiteral("意外导入错误,E=") + q.lastError().text());
+        return abandon(Result::Outcome::Failed, failed + store::errorMessage(m_db, q.lastError()));
 
+    // The second reading stores the rows as they come.
     const RowReader reader(mapping, options);
-    for (int r = 1; r <= result.total; ++r) {
+    QString storeError;
+    bool cancelled = false;
+    bool changed = false;
+    int lastRow = 0;
+    const bool read = rows.readRows([&](int r, const QStringList &cells) {
+        lastRow = r;
+        if (r == 0)
+            return true;
+        if (r > result.total) {
+            changed = true;
+            return false;
+        }
         const int sheetRow = r + 1;
-        const QHash<QString, QString> v = reader.read(rows.at(r));
+        const QHash<QString, QString> v = reader.read(cells);
         const QString fullName = v.value(item::fullName);
         const QString contact = v.value(item::contact);
         const QString phone = v.value(item::phone);
@@ -266,19 +290,30 @@ RecipientImportResult RecipientImport::importRows(const QList<QStringList> &rows
                 q.bindValue(i++, 0);
             }
             if (!q.exec()) {
-                const QString error = q.lastError().text();
+                storeError = store::errorMessage(m_db, q.lastError());
                 log.error(sheetRow, QStringLiteral("错误，单位：") + fullName + QStringLiteral(",联系人：") + contact
                                         + QStringLiteral(",电话：") + phone);
-                return abandon(Result::Outcome::Failed, QStringLiteral("意外导入错误,E=") + error);
+                return false;
             }
             ++result.stored;
             keys.insert(key);
         }
-        if (!goOn(r))
-            return abandon(Result::Outcome::Cancelled, cancelledMessage());
-    }
-    if (!m_db.commit())
-        return abandon(Result::Outcome::Failed, QStringLiteral("意外导入错误,E=") + m_db.lastError().text());
+        if (!goOn(r)) {
+            cancelled = true;
+            return false;
+        }
+        return true;
+    });
+    if (!storeError.isEmpty())
+        return abandon(Result::Outcome::Failed, failed + storeError);
+    if (cancelled)
+        return abandon(Result::Outcome::Cancelled, cancelledMessage());
+    if (!read)
+        return abandon(Result::Outcome::Rejected, rows.errorString());
+    if (changed || lastRow != result.total)
+        return abandon(Result::Outcome::Rejected, changedMessage());
+    if (!transaction.commit())
+        return abandon(Result::Outcome::Failed, failed + transaction.errorText());
     return finish(Result::Outcome::Imported, summaryOf(result));
 }
 

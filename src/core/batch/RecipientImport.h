@@ -12,6 +12,10 @@ namespace moque {
 class Dialogs;
 }
 
+namespace moque::sheets {
+class SheetSource;
+}
+
 namespace moque::batch {
 
 // Which texts make an imported row the same as a stored one ("判断重复"):
@@ -65,14 +69,18 @@ struct RecipientImportResult
     int invalid = 0;    // skipped without 全称, 联系人 and 电话
     int skipped() const { return duplicates + invalid; }
     QString message;    // what the window shows: the summary, or why nothing was imported
+    QString logError;   // why the log could not be written (the old log then stays); empty when it was
 };
 
 // Imports the rows of a recipient spreadsheet into the batch print list
 // (ReceiverList) or the address book (CKPersonalInfoTable), as the import
 // window does: the first row holds the titles, each item reads the column the
-// mapping gives it. All rows go in one transaction: a cancelled or failed
-// import leaves the table as it was. Every import rewrites the log's [LOG],
-// [ERR] and [INFO] sections (see ImportLog), whatever its outcome.
+// mapping gives it. The sheet is read twice, row by row: once to take the
+// titles and count the rows (a file that cannot be read is found before
+// anything is stored), once to store them. All rows go in one transaction: a
+// cancelled or failed import, or a file that breaks halfway, leaves the table
+// as it was. Every import rewrites the log's [LOG], [ERR] and [INFO] sections
+// (see ImportLog), whatever its outcome.
 class RecipientImport
 {
 public:
@@ -89,9 +97,13 @@ public:
                                      const QString &fileName = {}, const QString &sheetName = {});
 
     // Reads the worksheet (from 0) of an .xlsx, .xls or .csv and imports it
-    // with the columns matched by the stored aliases. A file that cannot be
-    // read imports nothing and the reader's message is the result's.
+    // with the columns matched by the stored aliases, or with the mapping
+    // given. A file that cannot be read imports nothing and the reader's
+    // message is the result's.
     RecipientImportResult importFile(const QString &path, int sheet, const RecipientImportOptions &options,
+                                     const RecipientImportProgress &progress = {});
+    RecipientImportResult importFile(const QString &path, int sheet, const ColumnMapping &mapping,
+                                     const RecipientImportOptions &options,
                                      const RecipientImportProgress &progress = {});
 
     static QString noTitlesMessage(const QString &sheetName)
@@ -105,12 +117,18 @@ public:
     }
     static QString noDataMessage() { return QStringLiteral("导入完成，所选数据文件不存在有效数据！"); }
     static QString cancelledMessage() { return QStringLiteral("导入已中止，没有导入任何记录！"); }
+    static QString changedMessage() { return QStringLiteral("数据文件在导入过程中被改动，没有导入任何记录！"); }
     static QString noCriteriaQuestion()
     {
         return QStringLiteral("你未选择任何重复判断依据。这样将可能会插入重复记录。确认允许重复吗？");
     }
 
 private:
+    // Imports the source's rows with the mapping given, or matched by the
+    // stored aliases when there is none.
+    RecipientImportResult importSheet(sheets::SheetSource &rows, const ColumnMapping *mapping,
+                                      const RecipientImportOptions &options, const RecipientImportProgress &progress,
+                                      const QString &fileName);
 
     QSqlDatabase m_db;
     Dialogs &m_dialogs;

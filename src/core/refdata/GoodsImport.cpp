@@ -1,8 +1,9 @@
 #include "refdata/GoodsImport.h"
 
 #include "common/Dialogs.h"
-#include "sheets/SpreadsheetReader.h"
+#include "sheets/SheetSource.h"
 #include "store/BoundQuery.h"
+#include "store/WriteTransaction.h"
 
 #include <QHash>
 #include <QSet>
@@ -69,8 +70,29 @@ bool GoodsImport::readKeys(bool byNameOnly, QSet<QString> *keys)
 GoodsImportResult GoodsImport::importRows(const QList<QStringList> &rows, const GoodsImportOptions &options,
                                           const GoodsImportProgress &progress)
 {
+    sheets::SheetInMemory sheet(rows, QString());
+    return importSheet(sheet, options, progress);
+}
+
+GoodsImportResult GoodsImport::importFile(const QString &path, const GoodsImportOptions &options,
+                                          const GoodsImportProgress &progress)
+{
+    sheets::SheetInFile sheet(path, 0);
+    return importSheet(sheet, options, progress);
+}
+
+GoodsImportResult GoodsImport::importSheet(sheets::SheetSource &rows, const GoodsImportOptions &options,
+                                           const GoodsImportProgress &progress)
+{
     GoodsImportResult result;
-    if (rows.isEmpty()) {
+    // The first reading takes the titles and counts the rows.
+    QStringList titles;
+    int rowCount = 0;
+    if (!rows.countRows(&titles, &rowCount)) {
+        result.message = rows.errorString();
+        return result;
+    }
+    if (rowCount == 0) {
         result.valid = true;
         result.message = QStringLiteral("导入完成，所选数据文件不存在有效数据！");
         return result;
@@ -78,8 +100,8 @@ GoodsImportResult GoodsImport::importRows(const QList<QStringList> &rows, const 
     // The titles up to the first empty one.
     QHash<QString, qsizetype> columnOf;
     qsizetype model = -1;
-    for (qsizetype i = 0; i < rows.first().size(); ++i) {
-        const QString title = rows.first().at(i).trimmed();
+    for (qsizetype i = 0; i < titles.size(); ++i) {
+        const QString title = titles.at(i).trimmed();
         if (title.isEmpty())
             break;
         if (kModelTitles.contains(title))
@@ -107,21 +129,31 @@ GoodsImportResult GoodsImport::importRows(const QList<QStringList> &rows, const 
         + QStringLiteral(") values(") + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','))
         + QLatin1Char(')');
 
-    const int total = int(rows.size()) - 1;
+    const int total = rowCount - 1;
     const auto goOn = [&progress, total](qsizetype done) { return !progress || progress(int(done), total); };
     if (!goOn(0))
         return cancelled();
-    m_db.transaction();
+    store::WriteTransaction transaction(m_db);
+    if (!transaction) {
+        result.message = transaction.errorText();
+        return result;
+    }
     QSet<QString> keys;
     QSqlQuery q(m_db);
     if (!readKeys(options.byNameOnly, &keys) || !q.prepare(insert)) {
-        m_db.rollback();
+        transaction.rollback();
         result.skipped = total;
         summarize(result);
         return result;
     }
-    for (qsizetype r = 1; r < rows.size(); ++r) {
-        const QStringList &row = rows.at(r);
+
+    // The second reading stores the rows as they come.
+    bool stopped = false;
+    int lastRow = 0;
+    const bool read = rows.readRows([&](int r, const QStringList &row) {
+        lastRow = r;
+        if (r == 0)
+            return true;
         const QString goodName = cell(row, name);
         const QString goodModel = cell(row, model);
         const QString key = keyOf(goodName, goodModel, options.byNameOnly);
@@ -143,27 +175,26 @@ GoodsImportResult GoodsImport::importRows(const QList<QStringList> &rows, const 
             ++result.stored;
             keys.insert(key);
         }
-        if (!goOn(r)) {
-            m_db.rollback();
-            return cancelled();
-        }
+        stopped = r > total || !goOn(r);
+        return !stopped;
+    });
+    if (stopped && lastRow <= total)
+        return cancelled();
+    // A file that broke halfway, or changed between the readings, leaves the catalogue as it was.
+    if (!read || lastRow != total) {
+        transaction.rollback();
+        GoodsImportResult failed;
+        failed.message = read ? changedMessage() : rows.errorString();
+        return failed;
     }
-    m_db.commit();
+    if (!transaction.commit()) {
+        GoodsImportResult failed;
+        failed.valid = true;
+        failed.message = transaction.errorText();
+        return failed;
+    }
     summarize(result);
     return result;
-}
-
-GoodsImportResult GoodsImport::importFile(const QString &path, const GoodsImportOptions &options,
-                                          const GoodsImportProgress &progress)
-{
-    QString error;
-    const QList<QStringList> rows = sheets::SpreadsheetReader::readFirstSheet(path, &error);
-    if (!error.isEmpty()) {
-        GoodsImportResult result;
-        result.message = error;
-        return result;
-    }
-    return importRows(rows, options, progress);
 }
 
 } // namespace moque::refdata

@@ -12,6 +12,10 @@ namespace moque {
 class Dialogs;
 }
 
+namespace moque::sheets {
+class SheetSource;
+}
+
 namespace moque::refdata {
 
 // How an import tells an entry the catalogue has already.
@@ -39,8 +43,10 @@ struct GoodsImportResult
 // rightmost of these) are needed; "货号", "单位", "批价", "简码", "备注" and
 // "分类" are read too, other columns are left out. A row without a name is
 // skipped, and so is an entry the catalogue has already, unless the user,
-// asked, wants it added. The rows go in one transaction: a cancelled or
-// failed import leaves the catalogue as it was.
+// asked, wants it added. The sheet is read twice, row by row: once to take
+// the titles and count the rows, once to store them. The rows go in one
+// transaction: a cancelled or failed import, or a file that breaks halfway,
+// leaves the catalogue as it was.
 class GoodsImport
 {
 public:
@@ -56,12 +62,16 @@ public:
     // The result's message when the progress callback cancelled the import.
     static QString cancelledMessage() { return QStringLiteral("导入已取消，没有导入任何商品！"); }
 
+    static QString changedMessage() { return QStringLiteral("数据文件在导入过程中被改动，没有导入任何商品！"); }
+
     static QString headerFailure()
     {
         return QStringLiteral("验证数据文件失败，文档的第一行必须含有列：\n商品名,规格,单价");
     }
 
 private:
+    GoodsImportResult importSheet(sheets::SheetSource &rows, const GoodsImportOptions &options,
+                                  const GoodsImportProgress &progress);
     bool readKeys(bool byNameOnly, QSet<QString> *keys);
 
     QSqlDatabase m_db;

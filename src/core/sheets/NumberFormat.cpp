@@ -1,6 +1,7 @@
 #include "sheets/NumberFormat.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QStringList>
 
@@ -367,6 +368,20 @@ std::optional<QList<Section>> parseFormat(const QString &code)
         sections.append(std::move(*section));
     }
     return sections;
+}
+
+// The sections of a code, parsed once: a sheet shows thousands of cells in a
+// few formats.
+const std::optional<QList<Section>> &parsedFormat(const QString &code)
+{
+    constexpr qsizetype remembered = 64;
+    thread_local QHash<QString, std::optional<QList<Section>>> parsed;
+    auto found = parsed.constFind(code);
+    if (found != parsed.constEnd())
+        return *found;
+    if (parsed.size() >= remembered)
+        parsed.clear();
+    return *parsed.insert(code, parseFormat(code));
 }
 
 struct Choice
@@ -832,6 +847,9 @@ QString generalNumber(double value)
         return QStringLiteral("#NUM!");
     if (value == 0)
         return QStringLiteral("0");
+    // Whole numbers, most cells of a sheet, have all their digits shown.
+    if (std::fabs(value) < 1e15 && value == std::trunc(value))
+        return QString::number(qint64(value));
     const QString sign = value < 0 ? QStringLiteral("-") : QString();
     Decimal d = decimalOf(std::fabs(value), 15);
     while (d.digits.endsWith(u'0'))
@@ -936,13 +954,13 @@ QString chineseNumeralText(const QString &text, int style, bool dateTime)
 
 QString formatCellNumber(double value, const QString &formatCode, bool date1904)
 {
-    if (!std::isfinite(value) || formatCode.trimmed().isEmpty())
+    if (!std::isfinite(value) || formatCode == QLatin1String("General") || formatCode.trimmed().isEmpty())
         return generalNumber(value);
     // The system's long time and long date, as a Chinese system shows them.
     const QString code = formatCode.contains(QLatin1String("[$-F400]"), Qt::CaseInsensitive) ? QStringLiteral("h:mm:ss")
         : formatCode.contains(QLatin1String("[$-F800]"), Qt::CaseInsensitive) ? QStringLiteral("yyyy\"年\"m\"月\"d\"日\"")
                                                                                : formatCode;
-    const std::optional<QList<Section>> sections = parseFormat(code);
+    const std::optional<QList<Section>> &sections = parsedFormat(code);
     if (!sections)
         return generalNumber(value);
     const std::optional<Choice> choice = chooseSection(*sections, value);

@@ -2,66 +2,52 @@
 
 namespace moque::sheets {
 
-bool RowBuilder::place(qint64 row, qint64 column, QString &&text, bool charged)
+bool RowStream::spend(qint64 cells)
+{
+    m_spent += cells;
+    return m_spent <= m_budget || halt(Stop::TooLarge);
+}
+
+bool RowStream::handOn(qint64 row, const QStringList &cells)
+{
+    m_width = qMax<qint64>(m_width, cells.size());
+    m_next = row + 1;
+    return m_row(int(row), cells) || halt(Stop::Consumer);
+}
+
+bool RowStream::place(qint64 row, qint64 column, QString &&text)
 {
     if (text.isEmpty())
         return true;
     if (row < 0 || column < 0 || row >= m_limits.maxRows || column >= m_limits.maxColumns)
-        return false;
-    const qint64 textCost = charged ? 0 : MemoryBudget::text(text);
-    if (row >= m_rows.size()) {
-        if (!m_budget.charge((row + 1 - m_rows.size()) * qint64(sizeof(QStringList))))
+        return halt(Stop::TooLarge);
+    if (row < m_current)
+        return halt(Stop::OutOfOrder);
+    if (row > m_current) {
+        if (m_current >= 0 && !handOn(m_current, m_cells))
             return false;
-        m_rows.resize(row + 1);
+        m_cells.clear();
+        static const QStringList empty;
+        for (qint64 gap = m_next; gap < row; ++gap) {
+            if (!spend(1) || !handOn(gap, empty))
+                return false;
+        }
+        m_current = row;
     }
-    QStringList &cells = m_rows[row];
-    if (column < cells.size()) {
-        if (!m_budget.charge(textCost - MemoryBudget::text(cells.at(column))))
-            return false;
-        cells[column] = std::move(text);
+    if (column < m_cells.size()) {
+        m_cells[column] = std::move(text);
         return true;
     }
-    m_stored += column + 1 - cells.size();
-    if (m_stored > m_limits.maxCells)
+    if (!spend(column + 1 - m_cells.size()))
         return false;
-    // Lists grow by more than they need: the spare slots are memory too.
-    const qsizetype capacity = cells.capacity();
-    const qsizetype needed = qMax<qsizetype>(column + 1, capacity);
-    if (!m_budget.charge((needed - capacity) * MemoryBudget::slot + (capacity == 0 ? MemoryBudget::listBlock : 0)
-                         + textCost))
-        return false;
-    while (cells.size() < column)
-        cells.append(QString());
-    cells.append(std::move(text));
-    if (cells.capacity() > needed && !m_budget.charge((cells.capacity() - needed) * MemoryBudget::slot))
-        return false;
+    m_cells.resize(column);
+    m_cells.append(std::move(text));
     return true;
 }
 
-bool RowBuilder::finish(QList<QStringList> *out)
+bool RowStream::finish()
 {
-    while (!m_rows.isEmpty() && m_rows.last().isEmpty())
-        m_rows.removeLast();
-    qsizetype width = 0;
-    for (const QStringList &cells : std::as_const(m_rows))
-        width = qMax(width, cells.size());
-    if (qint64(width) * m_rows.size() > m_limits.maxCells)
-        return false;
-    qint64 padding = 0;
-    for (const QStringList &cells : std::as_const(m_rows)) {
-        if (cells.capacity() < width)
-            padding += (width - cells.capacity()) * MemoryBudget::slot
-                + (cells.capacity() == 0 ? MemoryBudget::listBlock : 0);
-    }
-    if (!m_budget.charge(padding))
-        return false;
-    for (QStringList &cells : m_rows) {
-        cells.reserve(width);
-        while (cells.size() < width)
-            cells.append(QString());
-    }
-    *out = std::move(m_rows);
-    return true;
+    return m_current < m_next || handOn(m_current, m_cells);
 }
 
 } // namespace moque::sheets

@@ -4,8 +4,8 @@
 
 namespace moque::sheets {
 
-// Counts what a reader holds against SpreadsheetLimits::maxMemory, at what
-// Qt's containers take for it on the heap.
+// Counts what a reader holds against a limit, at what Qt's containers take
+// for it on the heap.
 class MemoryBudget
 {
 public:
@@ -17,7 +17,9 @@ public:
         m_used += bytes;
         return m_used <= m_limit;
     }
-    bool exceeded() const { return m_used > m_limit; }
+    void release(qint64 bytes) { m_used -= bytes; }
+    qint64 used() const { return m_used; }
+    qint64 limit() const { return m_limit; }
 
     // A QString in a list, the block of its own characters (a copy of a shared
     // string has none), and a list's block of elements.
@@ -30,26 +32,58 @@ private:
     qint64 m_used = 0;
 };
 
-// Collects non-empty cells at their places and pads the rows at the end; every
-// cell stored, padding included, counts against the limits and the budget.
-class RowBuilder
+// Turns cells that arrive in sheet order into rows handed on one at a time:
+// a row's cells up to its last non-empty one as soon as a later row begins,
+// the empty rows before and between non-empty ones as empty lists, nothing
+// after the last. Cells of one row may come in any order, a later one at a
+// place overwriting an earlier; rows may not go back. Every cell handed on,
+// the empty ones inside rows and the empty rows counted as one cell each,
+// counts against the budget, so that a small file cannot make the reader
+// produce a large sheet.
+class RowStream
 {
 public:
-    RowBuilder(const SpreadsheetLimits &limits, const MemoryBudget &budget) : m_limits(limits), m_budget(budget) {}
+    enum class Stop {
+        None,
+        TooLarge,   // a place outside the sheet's size, or the budget spent
+        OutOfOrder, // a cell of a row before the current one
+        Consumer,   // the row callback asked to stop
+    };
 
-    // False when the place is outside the limits or the budget is spent. A
-    // text that shares its characters with one already charged (a copy of a
-    // shared string) costs only its slot.
-    bool place(qint64 row, qint64 column, QString &&text, bool charged = false);
+    RowStream(const SpreadsheetLimits &limits, qint64 cellBudget, const RowCallback &row)
+        : m_limits(limits), m_budget(cellBudget), m_row(row)
+    {
+    }
 
-    // The padded rows; false when padding would pass a limit.
-    bool finish(QList<QStringList> *out);
+    // False when the reading must stop; stop() says why. An empty text only
+    // keeps its place empty.
+    bool place(qint64 row, qint64 column, QString &&text);
+    // Hands on the last row; false when the consumer stopped there.
+    bool finish();
+
+    Stop stop() const { return m_stop; }
+    // Rows handed on, and the most cells one of them had.
+    qint64 rows() const { return m_next; }
+    qint64 width() const { return m_width; }
 
 private:
+    bool halt(Stop why)
+    {
+        m_stop = why;
+        return false;
+    }
+    bool spend(qint64 cells);
+    bool handOn(qint64 row, const QStringList &cells);
+
     const SpreadsheetLimits &m_limits;
-    MemoryBudget m_budget;
-    QList<QStringList> m_rows;
-    qint64 m_stored = 0;
+    const qint64 m_budget;
+    const RowCallback &m_row;
+    qint64 m_spent = 0;
+    qint64 m_current = -1; // the row being gathered
+    QStringList m_cells;
+    qint64 m_next = 0;     // the number of the next row to hand on
+    qint64 m_width = 0;
+    Stop m_stop = Stop::None;
 };
 
 } // namespace moque::sheets

@@ -8,24 +8,22 @@ QString sheetLine(const QStringList &cells)
     for (qsizetype i = 0; i < cells.size(); ++i) {
         if (i > 0)
             line += u'\t';
-        for (const QChar c : cells.at(i)) {
-            switch (c.unicode()) {
-            case u'\t':
-                line += QLatin1String("\\t");
-                break;
-            case u'\n':
-                line += QLatin1String("\\n");
-                break;
-            case u'\r':
-                line += QLatin1String("\\r");
-                break;
-            case u'\\':
-                line += QLatin1String("\\\\");
-                break;
-            default:
-                line += c;
-            }
+        const QStringView cell = cells.at(i);
+        qsizetype from = 0;
+        for (qsizetype at = 0; at < cell.size(); ++at) {
+            const char16_t c = cell.at(at).unicode();
+            const QLatin1StringView escape = c == u'\t' ? QLatin1StringView("\\t")
+                : c == u'\n'                              ? QLatin1StringView("\\n")
+                : c == u'\r'                              ? QLatin1StringView("\\r")
+                : c == u'\\'                             ? QLatin1StringView("\\\\")
+                                                          : QLatin1StringView();
+            if (escape.isEmpty())
+                continue;
+            line.append(cell.sliced(from, at - from));
+            line.append(escape);
+            from = at + 1;
         }
+        line.append(cell.sliced(from));
     }
     return line;
 }

@@ -1,5 +1,6 @@
 #include "sheets/SpreadsheetReader.h"
 
+#include "sheets/CsvFile.h"
 #include "sheets/SheetRows.h"
 #include "sheets/SheetText.h"
 #include "sheets/NumberFormat.h"
@@ -12,10 +13,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QStringDecoder>
+#include <QScopeGuard>
 #include <QTime>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace moque::sheets {
@@ -23,6 +26,7 @@ namespace moque::sheets {
 namespace {
 
 using Rows = QList<QStringList>;
+using Stop = RowStream::Stop;
 using Failure = SpreadsheetReader::Failure;
 
 QString failureText(Failure failure, const QString &path, const QString &detail)
@@ -49,13 +53,36 @@ QString failureText(Failure failure, const QString &path, const QString &detail)
     return {};
 }
 
-// A number cell as its format code shows it; a value that is not a number
-// stays as written.
-QString numberText(QStringView value, const QString &formatCode, bool date1904)
+// A whole number of up to 15 digits, as most number cells hold; nothing for
+// any other text.
+std::optional<qint64> wholeNumber(QStringView value)
 {
+    const bool minus = value.startsWith(u'-');
+    const QStringView digits = value.sliced(minus ? 1 : 0);
+    if (digits.isEmpty() || digits.size() > 15)
+        return std::nullopt;
+    qint64 number = 0;
+    for (const QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        number = number * 10 + (c.unicode() - u'0');
+    }
+    return minus ? -number : number;
+}
+
+// A number cell as its format code shows it (General when none is given); a
+// value that is not a number stays as written.
+QString numberText(const QString &value, const QString *formatCode, bool date1904)
+{
+    if (!formatCode) {
+        if (const std::optional<qint64> whole = wholeNumber(value))
+            return QString::number(*whole);
+    }
     bool ok = false;
     const double number = value.toDouble(&ok);
-    return ok ? formatCellNumber(number, formatCode, date1904) : value.toString();
+    if (!ok)
+        return value;
+    return formatCode ? formatCellNumber(number, *formatCode, date1904) : generalNumber(number);
 }
 
 // The serial day number of an ISO date cell (some writers store dates so),
@@ -97,9 +124,9 @@ bool readRichText(XmlPart &part, QString *text)
         if (part.isEnd()) {
             --depth;
         } else if (part.isStart()) {
-            if (part.xml().name() == u"rPh") {
+            if (part.is("rPh")) {
                 part.skipElement();
-            } else if (part.xml().name() == u"t") {
+            } else if (part.is("t")) {
                 if (!part.readText(text))
                     return false;
             } else {
@@ -127,34 +154,45 @@ struct Relationship
 };
 
 // A row number as OOXML writes it: 1 to 7 digits, no leading zero.
-bool parseRowNumber(QStringView digits, qint64 *row)
+bool parseRowNumber(QByteArrayView digits, qint64 *row)
 {
-    if (digits.isEmpty() || digits.size() > 7 || digits.front() == u'0')
+    if (digits.isEmpty() || digits.size() > 7 || digits.front() == '0')
         return false;
-    for (const QChar c : digits) {
-        if (c < u'0' || c > u'9')
+    qint64 number = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9')
             return false;
+        number = number * 10 + (c - '0');
     }
-    *row = digits.toLongLong() - 1;
+    *row = number - 1;
     return true;
 }
 
 // "AB12": one to three letters give the column, then the row number. A
 // well-formed place beyond the limits is the limits' business.
-bool parseCellReference(QStringView reference, qint64 *row, qint64 *column)
+bool parseCellReference(QByteArrayView reference, qint64 *row, qint64 *column)
 {
     qint64 letters = 0;
     qsizetype i = 0;
     for (; i < reference.size() && i <= 3; ++i) {
-        const char16_t c = reference.at(i).toUpper().unicode();
-        if (c < u'A' || c > u'Z')
+        const char c = reference.at(i) >= 'a' && reference.at(i) <= 'z' ? char(reference.at(i) - 'a' + 'A')
+                                                                        : reference.at(i);
+        if (c < 'A' || c > 'Z')
             break;
-        letters = letters * 26 + (c - u'A' + 1);
+        letters = letters * 26 + (c - 'A' + 1);
     }
-    if (i == 0 || i > 3 || !parseRowNumber(reference.mid(i), row))
+    if (i == 0 || i > 3 || !parseRowNumber(reference.sliced(i), row))
         return false;
     *column = letters - 1;
     return true;
+}
+
+// A short quote of a raw value: what quoteInMessage() shows of it and a mark
+// that more followed.
+QString quoteInMessage(QByteArrayView text)
+{
+    constexpr qsizetype shown = 33;
+    return sheets::quoteInMessage(QString::fromUtf8(text.first(qMin(text.size(), shown))));
 }
 
 bool hasExcelName(const QString &path)
@@ -165,82 +203,34 @@ bool hasExcelName(const QString &path)
     return suffixes.contains(QFileInfo(path).suffix().toLower());
 }
 
-// Text files: UTF-8 with or without BOM, UTF-16 with BOM, else GBK (GB18030).
-QString decodeText(const QByteArray &bytes)
-{
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
-    if (bytes.startsWith("\xFF\xFE"))
-        return QStringDecoder(QStringDecoder::Utf16LE, QStringDecoder::Flag::Default).decode(bytes.mid(2));
-    if (bytes.startsWith("\xFE\xFF"))
-        return QStringDecoder(QStringDecoder::Utf16BE, QStringDecoder::Flag::Default).decode(bytes.mid(2));
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    return QStringDecoder("GB18030").decode(bytes);
-}
+// What kind of value an .xlsx cell holds, by its t="" attribute.
+enum class CellKind { Number, Shared, Inline, Text, Boolean, Date };
 
-// Splits comma or tab separated text into cells: quoted fields may hold the
-// separator, doubled quotes and line breaks; lines end in CRLF, LF or CR.
-bool parseDelimited(QStringView text, QChar separator, RowBuilder &rows)
+CellKind cellKind(QByteArrayView type)
 {
-    const QChar *p = text.data();
-    const QChar *const end = p + text.size();
-    const auto atFieldEnd = [&](const QChar *q) {
-        return *q == separator || *q == u'\n' || *q == u'\r';
+    const auto is = [type](QLatin1StringView name) {
+        return type.size() == name.size() && std::equal(type.begin(), type.end(), name.begin());
     };
-    qint64 row = 0;
-    qint64 column = 0;
-    while (p < end) {
-        QString field;
-        if (*p == u'"') {
-            ++p;
-            while (p < end) {
-                if (*p == u'"') {
-                    if (p + 1 < end && p[1] == u'"') {
-                        field += u'"';
-                        p += 2;
-                        continue;
-                    }
-                    ++p;
-                    break;
-                }
-                const QChar *q = p;
-                while (q < end && *q != u'"')
-                    ++q;
-                field.append(p, q - p);
-                p = q;
-            }
-        }
-        // Unquoted text, or what follows a closing quote, runs to the field's end.
-        const QChar *q = p;
-        while (q < end && !atFieldEnd(q))
-            ++q;
-        field.append(p, q - p);
-        p = q;
-        if (!rows.place(row, column, std::move(field)))
-            return false;
-        if (p == end)
-            break;
-        if (*p == separator) {
-            ++p;
-            ++column;
-            continue;
-        }
-        if (*p == u'\r' && p + 1 < end && p[1] == u'\n')
-            ++p;
-        ++p;
-        ++row;
-        column = 0;
-    }
-    return true;
+    if (type.isEmpty() || is(QLatin1StringView("n")))
+        return CellKind::Number;
+    if (is(QLatin1StringView("s")))
+        return CellKind::Shared;
+    if (is(QLatin1StringView("inlineStr")))
+        return CellKind::Inline;
+    if (is(QLatin1StringView("str")) || is(QLatin1StringView("e")))
+        return CellKind::Text;
+    if (is(QLatin1StringView("b")))
+        return CellKind::Boolean;
+    if (is(QLatin1StringView("d")))
+        return CellKind::Date;
+    return CellKind::Number;
 }
 
-QChar guessSeparator(QStringView text)
+// A budget in proportion to the file's size, within its floor and its cap.
+qint64 scaled(qint64 fileSize, qint64 perByte, qint64 floor, qint64 cap)
 {
-    const QStringView firstLine = text.left(text.indexOf(u'\n'));
-    return !firstLine.contains(u',') && firstLine.contains(u'\t') ? QChar(u'\t') : QChar(u',');
+    const bool huge = perByte > 0 && fileSize > std::numeric_limits<qint64>::max() / perByte;
+    return qMin(cap, huge ? cap : qMax(floor, perByte * fileSize));
 }
 
 } // namespace
@@ -253,8 +243,13 @@ struct SpreadsheetReader::Private
     Failure failure = Failure::None;
     QString error;
     QStringList sheetNames;
-    // What the open file holds (names, shared strings, styles); a sheet's
-    // rows are counted on top of it.
+    // In proportion to the open file's size: the XML the parts of one reading
+    // (opening the file, or reading a sheet with the parts it needs) may
+    // inflate together, and the cells a sheet may hand on.
+    qint64 xmlBytes = 0;
+    qint64 xmlLeft = 0;
+    qint64 cells = 0;
+    // What the open file holds (names, shared strings, styles).
     MemoryBudget budget{0};
 
     // .xlsx
@@ -265,12 +260,22 @@ struct SpreadsheetReader::Private
     bool date1904 = false;
     bool partsLoaded = false;
     bool hasSharedStrings = false;
-    QStringList sharedStrings;
-    // The number format code of each cell format, by the cells' s="" index.
+    // The shared strings one after another, and where each ends.
+    QString sharedText;
+    QList<qsizetype> sharedEnds;
+    // The number format code of each cell format (by the cells' s="" index),
+    // as a place in formatCodes.
+    QList<int> cellFormats;
     QStringList formatCodes;
+    QList<bool> generalFormats;
+    // The sheet part being read.
+    const XmlPart *reading = nullptr;
 
     // .xls
     std::unique_ptr<XlsWorkbook> xls;
+
+    // .csv
+    std::unique_ptr<CsvFile> csv;
 
     bool fail(Failure cause, const QString &detail = {})
     {
@@ -281,21 +286,51 @@ struct SpreadsheetReader::Private
 
     bool fail(const XmlPart &part) { return fail(part.failure(), part.failureDetail()); }
 
+    // After the rows stopped: fine when their consumer asked for it.
+    bool stopped(const RowStream &rows, qint64 row)
+    {
+        switch (rows.stop()) {
+        case RowStream::Stop::Consumer:
+            return true;
+        case RowStream::Stop::OutOfOrder:
+            return fail(Failure::Damaged, QStringLiteral("第%1行排在了后面的行之后").arg(row + 1));
+        case RowStream::Stop::TooLarge:
+        case RowStream::Stop::None:
+            break;
+        }
+        return fail(Failure::TooLarge);
+    }
+
     void reset()
     {
         zip.reset();
         xls.reset();
+        csv.reset();
         format = Format::None;
         sheetNames.clear();
-        budget = MemoryBudget(limits.maxMemory);
+        xmlBytes = 0;
+        xmlLeft = 0;
+        cells = 0;
+        budget = MemoryBudget(0);
         sheetEntries.clear();
         sharedStringsEntry.clear();
         stylesEntry.clear();
         date1904 = false;
         partsLoaded = false;
         hasSharedStrings = false;
-        sharedStrings.clear();
+        sharedText.clear();
+        sharedEnds.clear();
+        cellFormats.clear();
         formatCodes.clear();
+        generalFormats.clear();
+    }
+
+    void setBudgets(qint64 fileSize)
+    {
+        xmlBytes = scaled(fileSize, limits.xmlBytesPerByte, limits.minXmlBytes, limits.maxBytes);
+        xmlLeft = xmlBytes;
+        cells = scaled(fileSize, limits.cellsPerByte, limits.minCells, qint64(limits.maxRows) * limits.maxColumns);
+        budget = MemoryBudget(scaled(fileSize, limits.memoryPerByte, limits.minMemory, limits.maxMemory));
     }
 
     bool addSheet(const QString &name, const QString &entry = {})
@@ -335,16 +370,14 @@ struct SpreadsheetReader::Private
     {
         const QString entry = entryFolder(part) + QStringLiteral("_rels/") + part.mid(part.lastIndexOf(u'/') + 1)
             + QStringLiteral(".rels");
-        XmlPart xml(*zip, limits);
+        XmlPart xml(*zip, limits, xmlLeft);
         if (!xml.open(entry))
             return fail(xml);
         while (xml.next()) {
-            if (!xml.isStart() || xml.xml().name() != u"Relationship")
+            if (!xml.isStart() || !xml.is("Relationship"))
                 continue;
-            const auto attributes = xml.xml().attributes();
-            const QString id = attributes.value(QLatin1String("Id")).toString();
-            Relationship relation{attributes.value(QLatin1String("Type")).toString(),
-                                  attributes.value(QLatin1String("Target")).toString()};
+            const QString id = xml.attributeText("Id");
+            Relationship relation{xml.attributeText("Type"), xml.attributeText("Target")};
             constexpr qint64 hashNode = 64;
             if (!budget.charge(hashNode + MemoryBudget::text(id) + MemoryBudget::text(relation.type)
                                + MemoryBudget::text(relation.target)))
@@ -384,32 +417,25 @@ struct SpreadsheetReader::Private
                 return false;
         }
 
-        XmlPart part(*zip, limits);
+        XmlPart part(*zip, limits, xmlLeft);
         if (!part.open(workbook))
             return fail(part);
         while (part.next()) {
             if (!part.isStart())
                 continue;
-            const auto attributes = part.xml().attributes();
             // Extensions may hold elements of the same local names (a newer
             // suite's workbookPr there says nothing about the date system).
-            if (part.xml().name() == u"extLst") {
+            if (part.is("extLst")) {
                 part.skipElement();
-            } else if (part.xml().name() == u"workbookPr") {
-                const auto value = attributes.value(QLatin1String("date1904"));
-                date1904 = value == u"1" || value == u"true";
-            } else if (part.xml().name() == u"sheet") {
+            } else if (part.is("workbookPr")) {
+                const QByteArrayView value = part.attribute("date1904");
+                date1904 = value == "1" || value == "true";
+            } else if (part.is("sheet")) {
                 // The relationship id is the "id" attribute with a namespace prefix, whatever the prefix.
-                QString id;
-                for (const QXmlStreamAttribute &attribute : attributes) {
-                    if (attribute.name() == u"id" && !attribute.prefix().isEmpty() && attribute.prefix() != u"xmlns")
-                        id = attribute.value().toString();
-                }
-                const Relationship relation = relations.value(id);
+                const Relationship relation = relations.value(part.prefixedAttributeText("id"));
                 QString entry;
                 if (relation.type.endsWith(QLatin1String("/worksheet"))
-                    && !(resolveTarget(folder, relation.target, &entry)
-                         && addSheet(attributes.value(QLatin1String("name")).toString(), entry)))
+                    && !(resolveTarget(folder, relation.target, &entry) && addSheet(part.attributeText("name"), entry)))
                     return false;
             }
         }
@@ -418,55 +444,74 @@ struct SpreadsheetReader::Private
 
     bool loadSharedStrings()
     {
-        XmlPart part(*zip, limits);
+        XmlPart part(*zip, limits, xmlLeft);
         if (!part.open(sharedStringsEntry))
             return fail(part);
         QString text;
         while (part.next()) {
-            if (!part.isStart() || part.xml().name() != u"si")
+            if (!part.isStart() || !part.is("si"))
                 continue;
             if (!readRichText(part, &text))
                 break;
-            if (!budget.charge(MemoryBudget::slot + MemoryBudget::text(text)))
+            const qsizetype capacity = sharedText.capacity();
+            sharedText += text;
+            sharedEnds.append(sharedText.size());
+            // The string's end, with the room the list keeps for more, and
+            // what the text grew by.
+            if (!budget.charge(2 * qint64(sizeof(qsizetype)) + 2 * (sharedText.capacity() - capacity)))
                 return fail(Failure::TooLarge);
-            sharedStrings.append(text);
         }
         hasSharedStrings = true;
         return part.finish() || fail(part);
     }
 
+    QString sharedString(qsizetype index) const
+    {
+        const qsizetype start = index > 0 ? sharedEnds.at(index - 1) : 0;
+        return sharedText.mid(start, sharedEnds.at(index) - start);
+    }
+
     bool loadStyles()
     {
-        XmlPart part(*zip, limits);
+        XmlPart part(*zip, limits, xmlLeft);
         if (!part.open(stylesEntry))
             return fail(part);
         QHash<int, QString> customFormats;
         QList<int> formatIds;
         bool inCellFormats = false;
         while (part.next()) {
-            if (part.isEnd() && part.xml().name() == u"cellXfs")
+            if (part.isEnd() && part.is("cellXfs"))
                 inCellFormats = false;
             if (!part.isStart())
                 continue;
-            const auto attributes = part.xml().attributes();
-            if (part.xml().name() == u"numFmt") {
-                const QString code = attributes.value(QLatin1String("formatCode")).toString();
+            if (part.is("numFmt")) {
+                const QString code = part.attributeText("formatCode");
                 constexpr qint64 hashNode = 48;
                 if (!budget.charge(hashNode + MemoryBudget::text(code)))
                     return fail(Failure::TooLarge);
-                customFormats.insert(attributes.value(QLatin1String("numFmtId")).toInt(), code);
-            } else if (part.xml().name() == u"cellXfs") {
+                customFormats.insert(part.attribute("numFmtId").toInt(), code);
+            } else if (part.is("cellXfs")) {
                 inCellFormats = true;
-            } else if (inCellFormats && part.xml().name() == u"xf") {
-                if (!budget.charge(qint64(sizeof(int)) + MemoryBudget::slot))
+            } else if (inCellFormats && part.is("xf")) {
+                // The id, and again as the cell's place in formatCodes, each with room to grow.
+                if (!budget.charge(4 * qint64(sizeof(int))))
                     return fail(Failure::TooLarge);
-                formatIds.append(attributes.value(QLatin1String("numFmtId")).toInt());
+                formatIds.append(part.attribute("numFmtId").toInt());
             }
         }
         if (!part.finish())
             return fail(part);
-        for (int id : std::as_const(formatIds))
-            formatCodes.append(cellFormatCode(id, customFormats.value(id)));
+        // Each code once, however many cell formats show it.
+        QHash<int, int> placeOfId;
+        for (int id : std::as_const(formatIds)) {
+            auto place = placeOfId.constFind(id);
+            if (place == placeOfId.constEnd()) {
+                place = placeOfId.insert(id, int(formatCodes.size()));
+                formatCodes.append(cellFormatCode(id, customFormats.value(id)));
+                generalFormats.append(formatCodes.last() == QLatin1String("General"));
+            }
+            cellFormats.append(*place);
+        }
         return true;
     }
 
@@ -482,18 +527,26 @@ struct SpreadsheetReader::Private
         return true;
     }
 
-    QString cellFormat(int style) const
+    const QString &cellFormat(int style) const
     {
-        return style >= 0 && style < formatCodes.size() ? formatCodes.at(style) : QStringLiteral("General");
+        static const QString general = QStringLiteral("General");
+        return style >= 0 && style < cellFormats.size() ? formatCodes.at(cellFormats.at(style)) : general;
+    }
+
+    // The cell's format code, or nothing for General.
+    const QString *numberFormat(int style) const
+    {
+        if (style < 0 || style >= cellFormats.size() || generalFormats.at(cellFormats.at(style)))
+            return nullptr;
+        return &formatCodes.at(cellFormats.at(style));
     }
 
     // The text a cell shows; false with the failure set when it refers to a
-    // shared string that is not there. *shared tells a copy of a shared string.
-    bool xlsxCellText(QStringView type, const QString &value, const QString &inlineText, int style, QString *text,
-                      bool *shared)
+    // shared string that is not there.
+    bool xlsxCellText(CellKind kind, const QString &value, const QString &inlineText, int style, QString *text)
     {
-        *shared = false;
-        if (type == u"s") {
+        switch (kind) {
+        case CellKind::Shared: {
             if (value.isEmpty()) {
                 text->clear();
                 return true;
@@ -501,49 +554,82 @@ struct SpreadsheetReader::Private
             if (!hasSharedStrings)
                 return fail(Failure::Damaged, QStringLiteral("缺少共享字符串表"));
             bool ok = false;
-            const int index = value.toInt(&ok);
+            const qsizetype index = value.toLongLong(&ok);
             if (!ok)
                 return fail(Failure::Damaged, QStringLiteral("共享字符串编号%1无效").arg(quoteInMessage(value)));
-            if (index < 0 || index >= sharedStrings.size())
+            if (index < 0 || index >= sharedEnds.size())
                 return fail(Failure::Damaged, QStringLiteral("共享字符串编号%1超出范围").arg(quoteInMessage(value)));
-            *text = sharedStrings.at(index);
-            *shared = true;
-        } else if (type == u"inlineStr") {
+            *text = sharedString(index);
+            return true;
+        }
+        case CellKind::Inline:
             *text = inlineText;
-        } else if (type == u"str" || type == u"e") {
+            return true;
+        case CellKind::Text:
             *text = decodeEscapes(value);
-        } else if (type == u"b") {
+            return true;
+        case CellKind::Boolean:
             // A boolean cell without a value shows nothing.
             *text = value.isEmpty() ? QString() : value == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-        } else if (type == u"d") {
+            return true;
+        case CellKind::Date: {
             const std::optional<double> serial = isoDateSerial(value, date1904);
             // A date cell left in General format still shows a date.
             QString code = cellFormat(style);
             if (serial && !isDateFormat(code))
                 code = builtinFormatCode(*serial == std::trunc(*serial) ? 14 : 22);
             *text = serial ? formatCellNumber(*serial, code, date1904) : value;
-        } else {
-            *text = numberText(value, cellFormat(style), date1904);
+            return true;
         }
+        case CellKind::Number:
+            break;
+        }
+        *text = numberText(value, numberFormat(style), date1904);
         return true;
     }
 
-    bool readXlsxSheet(int index, Rows *out)
+    // The text of the most common cells straight from the bytes of their
+    // value: whole numbers in General written as General shows them, and
+    // shared strings by a plain index. Nothing for any other: the cell then
+    // takes the way of xlsxCellText().
+    std::optional<QString> plainCellText(CellKind kind, QByteArrayView value, int style) const
+    {
+        const bool minus = value.startsWith('-');
+        const QByteArrayView digits = value.sliced(minus ? 1 : 0);
+        if (digits.isEmpty() || digits.size() > 15 || (digits.front() == '0' && (digits.size() > 1 || minus)))
+            return std::nullopt;
+        qint64 number = 0;
+        for (const char c : digits) {
+            if (c < '0' || c > '9')
+                return std::nullopt;
+            number = number * 10 + (c - '0');
+        }
+        if (kind == CellKind::Number && !numberFormat(style))
+            return QString::fromLatin1(value);
+        if (kind == CellKind::Shared && !minus && hasSharedStrings && number < sharedEnds.size())
+            return sharedString(number);
+        return std::nullopt;
+    }
+
+    bool readXlsxRows(int index, RowStream &rows)
     {
         if (!loadXlsxParts())
             return false;
-        XmlPart part(*zip, limits);
+        XmlPart part(*zip, limits, xmlLeft);
         if (!part.open(sheetEntries.at(index)))
             return fail(part);
-        RowBuilder rows(limits, budget);
+        reading = &part;
+        const auto done = qScopeGuard([this] { reading = nullptr; });
         qint64 row = -1;
         qint64 column = 0;
+        QString value;
+        QString inlineText;
+        QString text;
         while (part.next()) {
             if (!part.isStart())
                 continue;
-            const auto attributes = part.xml().attributes();
-            if (part.xml().name() == u"row") {
-                const QStringView number = attributes.value(QLatin1String("r"));
+            if (part.is("row")) {
+                const QByteArrayView number = part.attribute("r");
                 if (number.isEmpty())
                     ++row;
                 else if (!parseRowNumber(number, &row))
@@ -551,22 +637,28 @@ struct SpreadsheetReader::Private
                 column = 0;
                 continue;
             }
-            if (part.xml().name() != u"c")
+            if (!part.is("c"))
                 continue;
-            const QStringView reference = attributes.value(QLatin1String("r"));
+            const QByteArrayView reference = part.attribute("r");
             if (!reference.isEmpty() && !parseCellReference(reference, &row, &column))
                 return fail(Failure::Damaged, QStringLiteral("单元格位置%1无效").arg(quoteInMessage(reference)));
-            const QString type = attributes.value(QLatin1String("t")).toString();
-            const int style = attributes.value(QLatin1String("s")).toInt();
-            QString value;
-            QString inlineText;
+            const CellKind kind = cellKind(part.attribute("t"));
+            const int style = part.attribute("s").toInt();
+            value.clear();
+            inlineText.clear();
+            std::optional<QString> ready;
             while (part.next() && !part.isEnd()) {
-                if (!part.isStart())
-                    continue;
-                if (part.xml().name() == u"v") {
+                if (part.is("v")) {
                     value.clear();
-                    part.readText(&value);
-                } else if (part.xml().name() == u"is") {
+                    ready.reset();
+                    if (const std::optional<QByteArrayView> raw = part.plainText()) {
+                        ready = plainCellText(kind, *raw, style);
+                        if (!ready)
+                            value = QString::fromUtf8(*raw);
+                    } else if (!part.failed()) {
+                        part.readText(&value);
+                    }
+                } else if (part.is("is")) {
                     readRichText(part, &inlineText);
                 } else {
                     part.skipElement();
@@ -575,17 +667,17 @@ struct SpreadsheetReader::Private
             // The cell ended early: the part is broken or a limit was hit.
             if (part.failed() || !part.isEnd())
                 break;
-            QString text;
-            bool shared = false;
-            if (!xlsxCellText(type, value, inlineText, style, &text, &shared))
+            if (ready)
+                text = std::move(*ready);
+            else if (!xlsxCellText(kind, value, inlineText, style, &text))
                 return false;
-            if (!rows.place(row, column, std::move(text), shared))
-                return fail(Failure::TooLarge);
+            if (!rows.place(row, column, std::move(text)))
+                return stopped(rows, row);
             ++column;
         }
         if (!part.finish())
             return fail(part);
-        return rows.finish(out) || fail(Failure::TooLarge);
+        return rows.finish() || stopped(rows, row);
     }
 
     bool openXls()
@@ -594,7 +686,7 @@ struct SpreadsheetReader::Private
         if (!file.open(QIODevice::ReadOnly))
             return fail(Failure::CannotOpen);
         const QByteArray bytes = file.readAll();
-        xls = std::make_unique<XlsWorkbook>(limits.maxMemory);
+        xls = std::make_unique<XlsWorkbook>(budget.limit() - budget.used());
         if (!xls->open(bytes)) {
             // A compound file is whole sectors of 512 bytes: one that is not
             // was cut short in copying or downloading.
@@ -623,45 +715,68 @@ struct SpreadsheetReader::Private
         return fail(Failure::Damaged, QStringLiteral("工作簿内部结构有误（%1）").arg(xls->detail()));
     }
 
-    bool readXlsSheet(int index, Rows *out)
+    bool failXls()
     {
-        RowBuilder rows(limits, budget);
-        bool placed = true;
-        const bool read = xls->readSheet(index, [&](int row, int column, const XlsCell &cell) {
-            QString text = cell.kind == XlsCell::Kind::Number
-                ? formatCellNumber(cell.number, cell.formatCode, xls->date1904())
-                : cell.text;
-            placed = rows.place(row, column, std::move(text));
-            return placed;
-        });
-        if (!placed)
-            return fail(Failure::TooLarge);
-        if (!read)
-            return xls->failure() == XlsWorkbook::Failure::TooLarge ? fail(Failure::TooLarge) : failXlsDamaged();
-        return rows.finish(out) || fail(Failure::TooLarge);
+        return xls->failure() == XlsWorkbook::Failure::TooLarge ? fail(Failure::TooLarge) : failXlsDamaged();
     }
 
-    bool readCsv(Rows *out)
+    QString xlsCellText(const XlsCell &cell) const
     {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return fail(Failure::CannotOpen);
-        if (file.size() > limits.maxBytes)
-            return fail(Failure::TooLarge);
-        QByteArray bytes = file.readAll();
-        const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
-        if (!utf16 && bytes.contains('\0'))
-            return fail(Failure::NotSpreadsheet);
-        const QString text = decodeText(bytes);
-        bytes.clear();
-        // The decoded text stays while the rows are built: it counts with them.
+        return cell.kind == XlsCell::Kind::Number ? formatCellNumber(cell.number, cell.formatCode, xls->date1904())
+                                                  : cell.text;
+    }
+
+    bool readXlsRows(int index, RowStream &rows)
+    {
+        if (xls->rowsInOrder(index)) {
+            const bool read = xls->readSheet(index, [&](int row, int column, const XlsCell &cell) {
+                return rows.place(row, column, xlsCellText(cell));
+            });
+            if (rows.stop() != RowStream::Stop::None)
+                return stopped(rows, 0);
+            return read ? rows.finish() || stopped(rows, 0) : failXls();
+        }
+        // Stored column by column: the cells are gathered, put in row order
+        // (one place twice keeps the later) and handed on.
+        struct Placed
+        {
+            int row;
+            int column;
+            QString text;
+        };
+        QList<Placed> cells;
         MemoryBudget held = budget;
-        if (!held.charge(MemoryBudget::text(text)))
+        bool fits = true;
+        const bool read = xls->readSheet(index, [&](int row, int column, const XlsCell &cell) {
+            QString text = xlsCellText(cell);
+            if (text.isEmpty())
+                return true;
+            // The list keeps as much room again for more.
+            fits = held.charge(2 * qint64(sizeof(Placed)) + MemoryBudget::text(text));
+            if (fits)
+                cells.append({row, column, std::move(text)});
+            return fits;
+        });
+        if (!fits)
             return fail(Failure::TooLarge);
-        RowBuilder rows(limits, held);
-        if (!parseDelimited(text, guessSeparator(text), rows))
-            return fail(Failure::TooLarge);
-        return rows.finish(out) || fail(Failure::TooLarge);
+        if (!read)
+            return failXls();
+        std::stable_sort(cells.begin(), cells.end(), [](const Placed &a, const Placed &b) {
+            return a.row < b.row || (a.row == b.row && a.column < b.column);
+        });
+        for (Placed &cell : cells) {
+            if (!rows.place(cell.row, cell.column, std::move(cell.text)))
+                return stopped(rows, cell.row);
+        }
+        return rows.finish() || stopped(rows, 0);
+    }
+
+    bool readCsvRows(RowStream &rows)
+    {
+        csv = std::make_unique<CsvFile>(path, limits);
+        if (csv->read(rows, budget))
+            return true;
+        return csv->failure() != Failure::None ? fail(csv->failure()) : stopped(rows, 0);
     }
 };
 
@@ -689,6 +804,7 @@ bool SpreadsheetReader::open(const QString &path)
     const qint64 size = file.size();
     const QByteArray head = file.read(8);
     file.close();
+    d->setBudgets(size);
 
     bool ok = false;
     if (head.startsWith("PK\x03\x04")) {
@@ -738,33 +854,96 @@ QStringList SpreadsheetReader::sheetNames() const
     return d->sheetNames;
 }
 
-QList<QStringList> SpreadsheetReader::readSheet(int index)
+bool SpreadsheetReader::readRows(int index, const RowCallback &row)
 {
     d->failure = Failure::None;
     d->error.clear();
-    if (!isOpen()) {
-        d->fail(Failure::CannotOpen);
-        return {};
-    }
-    if (index < 0 || index >= d->sheetNames.size()) {
-        d->fail(Failure::NoSuchSheet, QString::number(index + 1));
-        return {};
-    }
-    Rows rows;
+    if (!isOpen())
+        return d->fail(Failure::CannotOpen);
+    if (index < 0 || index >= d->sheetNames.size())
+        return d->fail(Failure::NoSuchSheet, QString::number(index + 1));
+    RowStream rows(d->limits, d->cells, row);
+    d->xmlLeft = d->xmlBytes;
     switch (d->format) {
     case Format::Xlsx:
-        d->readXlsxSheet(index, &rows);
-        break;
+        return d->readXlsxRows(index, rows);
     case Format::Xls:
-        d->readXlsSheet(index, &rows);
-        break;
+        return d->readXlsRows(index, rows);
     case Format::Csv:
-        d->readCsv(&rows);
-        break;
+        return d->readCsvRows(rows);
     case Format::None:
         break;
     }
-    return d->failure == Failure::None ? rows : Rows();
+    return false;
+}
+
+int SpreadsheetReader::permille() const
+{
+    switch (d->format) {
+    case Format::Xlsx:
+        return d->reading ? d->reading->permille() : 0;
+    case Format::Xls:
+        return d->xls ? d->xls->permille() : 0;
+    case Format::Csv:
+        return d->csv ? d->csv->permille() : 0;
+    case Format::None:
+        break;
+    }
+    return 0;
+}
+
+bool SpreadsheetReader::measureSheet(int index, SheetSize *size)
+{
+    SheetSize measured;
+    const bool read = readRows(index, [&measured](int row, const QStringList &cells) {
+        measured.rows = row + 1;
+        measured.columns = qMax<qint64>(measured.columns, cells.size());
+        return true;
+    });
+    *size = read ? measured : SheetSize{};
+    return read;
+}
+
+bool SpreadsheetReader::checkPadded(const SheetSize &size)
+{
+    return size.rows * size.columns <= d->cells || d->fail(Failure::TooLarge);
+}
+
+QList<QStringList> SpreadsheetReader::readSheet(int index)
+{
+    // The rows held count on top of what the file holds, every cell at the
+    // room its list gives it.
+    MemoryBudget held(d->limits.maxMemory);
+    held.charge(d->budget.used());
+    Rows rows;
+    bool fits = true;
+    const bool read = readRows(index, [&](int, const QStringList &cells) {
+        qint64 cost = MemoryBudget::slot + MemoryBudget::listBlock + cells.capacity() * MemoryBudget::slot;
+        for (const QString &cell : cells)
+            cost += MemoryBudget::text(cell);
+        fits = held.charge(cost);
+        if (fits)
+            rows.append(cells);
+        return fits;
+    });
+    if (!fits)
+        d->fail(Failure::TooLarge);
+    if (!read || !fits)
+        return {};
+    qsizetype width = 0;
+    for (const QStringList &cells : std::as_const(rows))
+        width = qMax(width, cells.size());
+    qint64 padding = 0;
+    for (const QStringList &cells : std::as_const(rows))
+        padding += qMax<qint64>(0, width - cells.capacity()) * MemoryBudget::slot;
+    if (qint64(width) * rows.size() > d->limits.maxCells || !checkPadded({rows.size(), width})
+        || !held.charge(padding)) {
+        d->fail(Failure::TooLarge);
+        return {};
+    }
+    for (QStringList &cells : rows)
+        cells.resize(width);
+    return rows;
 }
 
 QList<QStringList> SpreadsheetReader::readSheet(const QString &name)

@@ -19,6 +19,8 @@ public:
     // record runs past it (then damaged()).
     bool next();
     bool damaged() const { return m_damaged; }
+    // Where the next record starts.
+    qsizetype offset() const { return m_next; }
 
     quint16 type() const { return m_type; }
     QByteArrayView body() const { return m_body; }

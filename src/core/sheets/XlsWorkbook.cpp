@@ -124,6 +124,7 @@ public:
             return damaged(QStringLiteral("does not start with BOF"));
         int depth = 1;
         while (m_records.next()) {
+            m_book.m_readAt = m_records.offset();
             const quint16 type = m_records.type();
             if (type == Record::Bof) {
                 ++depth;
@@ -497,7 +498,55 @@ bool XlsWorkbook::readSheet(int index, const std::function<bool(int, int, const 
         return fail(Failure::NoSuchSheet, QStringLiteral("no sheet %1").arg(index));
     m_failure = Failure::None;
     m_detail.clear();
+    m_reading = &m_sheets.at(index);
+    m_readAt = m_reading->offset;
     return SheetReader(*this, m_sheets.at(index), cell).read();
+}
+
+bool XlsWorkbook::rowsInOrder(int index) const
+{
+    if (index < 0 || index >= m_sheets.size())
+        return true;
+    const Sheet &sheet = m_sheets.at(index);
+    XlsRecordCursor records(QByteArrayView(m_stream).first(sheet.end), sheet.offset);
+    int depth = 0;
+    int lastRow = 0;
+    while (records.next()) {
+        switch (records.type()) {
+        case Record::Bof:
+            ++depth;
+            break;
+        case Record::Eof:
+            if (--depth == 0)
+                return true;
+            break;
+        case Record::Number:
+        case Record::Rk:
+        case Record::MulRk:
+        case Record::BoolErr:
+        case Record::LabelSst:
+        case Record::Label:
+        case Record::RString:
+        case Record::Formula:
+            if (depth == 1 && records.body().size() >= 2) {
+                const int row = le16(records.body(), 0);
+                if (row < lastRow)
+                    return false;
+                lastRow = row;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+int XlsWorkbook::permille() const
+{
+    if (!m_reading || m_reading->end <= qsizetype(m_reading->offset))
+        return 0;
+    return int((m_readAt - m_reading->offset) * 1000 / (m_reading->end - m_reading->offset));
 }
 
 } // namespace moque::sheets

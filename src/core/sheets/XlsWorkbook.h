@@ -71,6 +71,13 @@ public:
     // returned false (failure() stays None).
     bool readSheet(int index, const std::function<bool(int row, int column, const XlsCell &cell)> &cell);
 
+    // Whether the cells of worksheet index come row by row, rows never going
+    // back, as spreadsheet programs store them (some other writers store
+    // them column by column). Damage is left for readSheet() to report.
+    bool rowsInOrder(int index) const;
+    // How much of the worksheet readSheet() has read, in thousandths.
+    int permille() const;
+
     Failure failure() const { return m_failure; }
     // A short English reason for logs, e.g. "the SST runs past its records".
     QString detail() const { return m_detail; }
@@ -104,6 +111,9 @@ private:
     bool m_date1904 = false;
     int m_codePage = 0;
     QList<Sheet> m_sheets;
+    // The worksheet being read, and where in the stream the reading is.
+    const Sheet *m_reading = nullptr;
+    qsizetype m_readAt = 0;
     // The shared strings, one after another, and where each starts.
     QString m_sharedText;
     QList<qsizetype> m_sharedStarts;

@@ -315,7 +315,6 @@ void RecipientImportWindow::openFile(const QString &path)
     m_file->setText(path);
     m_fileName = path;
     m_sheet->clear();
-    m_rows.clear();
     m_titles.clear();
     fillBoxes();
     sheets::SpreadsheetReader reader;
@@ -331,19 +330,24 @@ void RecipientImportWindow::openFile(const QString &path)
     loadSheet(0);
 }
 
+// Only the titles are read here; the import reads the sheet itself.
 void RecipientImportWindow::loadSheet(int index)
 {
     sheets::SpreadsheetReader reader;
-    m_rows = reader.open(m_fileName) ? reader.readSheet(index) : QList<QStringList>{};
+    QStringList titleRow;
+    const bool read = reader.open(m_fileName) && reader.readRows(index, [&titleRow](int, const QStringList &cells) {
+        titleRow = cells;
+        return false;
+    });
     m_titles.clear();
-    if (reader.failure() != sheets::SpreadsheetReader::Failure::None) {
+    if (!read) {
         fillBoxes();
         m_start->setEnabled(false);
         m_status->setText(QStringLiteral("验证数据文件失败,请重新选择有效的数据文件！"));
         m_core.dialogs().warning(QStringLiteral("EXCEL导入错误,") + reader.errorString(), caption);
         return;
     }
-    m_titles = batch::readTitles(m_rows.value(0));
+    m_titles = batch::readTitles(titleRow);
     fillBoxes();
     if (m_titles.isEmpty()) {
         m_start->setEnabled(false);
@@ -353,9 +357,7 @@ void RecipientImportWindow::loadSheet(int index)
     }
     matchAutomatically();
     applyPartyTypeFixed();
-    m_status->setText(QStringLiteral("已读取 %1 个列标题，共有数据行：%2。请核对匹配后开始导入。")
-                          .arg(m_titles.size())
-                          .arg(std::max(0, int(m_rows.size()) - 1)));
+    m_status->setText(QStringLiteral("已读取 %1 个列标题，请核对匹配后开始导入。").arg(m_titles.size()));
     m_start->setEnabled(true);
 }
 
@@ -478,12 +480,14 @@ void RecipientImportWindow::startImport()
     };
 
     RecipientImport import(m_core.db(), m_core.dialogs(), batch::ImportLog::pathIn(m_core.dir()));
-    const RecipientImportResult result =
-        import.importRows(m_rows, mapping, options, report, m_fileName, m_sheetNames.value(m_sheet->currentIndex()));
+    const RecipientImportResult result = import.importFile(m_fileName, m_sheet->currentIndex(), mapping, options, report);
     progress.reset();
     m_stop->setEnabled(false);
     m_start->setEnabled(true);
     m_log->setEnabled(true);
+    // The old log stays when the new one cannot be written: the user hears why.
+    if (!result.logError.isEmpty())
+        m_core.dialogs().warning(result.logError, caption);
 
     using Outcome = RecipientImportResult::Outcome;
     switch (result.outcome) {

@@ -73,7 +73,6 @@ private:
     const batch::ImportTarget m_target;
     QString m_fileName;
     QStringList m_sheetNames;
-    QList<QStringList> m_rows;
     QList<batch::SheetTitle> m_titles;
     // Found by the automatic matching only: they have no box.
     batch::ColumnMapping m_hiddenMatches;

@@ -158,6 +158,10 @@ private Q_SLOTS:
         const auto rows = list().list(filter, &error);
         QVERIFY2(rows, qPrintable(error));
         QCOMPARE(contacts(*rows), listed);
+        // The IDs alone, as a print of every listed row takes them, in the same order.
+        const auto ids = list().listedIds(filter, &error);
+        QVERIFY2(ids, qPrintable(error));
+        QCOMPARE(*ids, BatchList::chosenRows(*rows, RowChoice::All));
     }
 
     void filterEntriesStartWithTheCombinedOnes()

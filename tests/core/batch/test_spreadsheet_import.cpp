@@ -3,9 +3,11 @@
 #include "batch/RecipientImport.h"
 #include "sheets/SpreadsheetReader.h"
 #include "sheets/XlsxWriter.h"
+#include "support/SmallDisk.h"
 #include "support/TestData.h"
 #include "support/TestFiles.h"
 
+#include <QDir>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -19,6 +21,17 @@ Q_DECLARE_METATYPE(moque::batch::ImportTarget)
 namespace {
 
 const QString kGbkOrders = QStringLiteral(MOQUE_IMPORT_FIXTURES "/orders-gbk.csv");
+// Titles and three recipients, then a row whose XML is broken.
+const QString kBrokenAtRow5 = QStringLiteral(MOQUE_SPREADSHEET_FIXTURES "/broken-at-row-5.xlsx");
+
+// A recipient sheet as comma separated text: the titles, then rows numbered from first.
+QByteArray recipientsCsv(int first, int count)
+{
+    QByteArray csv("姓名,电话,地址\n");
+    for (int i = first; i < first + count; ++i)
+        csv += QStringLiteral("收件人%1,138%2,路%1号\n").arg(i).arg(i, 8, 10, QLatin1Char('0')).toUtf8();
+    return csv;
+}
 
 // The rows of the GBK fixture, as text.
 const Rows kOrders{
@@ -502,6 +515,120 @@ private Q_SLOTS:
         QCOMPARE(result.stored, 0);
         QCOMPARE(count(QStringLiteral("ReceiverList")), 0);
         QCOMPARE(ImportLog::readSection(logPath(), QStringLiteral("INFO")).last().second, result.message);
+    }
+
+    // The file is changed after it was counted, while it is being imported:
+    // the rows stored before the change are taken back with the rest.
+    void fileChangedHalfway_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("first");  // the file as it is counted
+        QTest::addColumn<QByteArray>("then");   // and as it is imported
+        QTest::addColumn<QString>("message");   // empty: the reader's
+        QTest::newRow("xlsx broken at row 5")
+            << "orders.xlsx" << QByteArray() << test::readAll(kBrokenAtRow5) << QString();
+        QTest::newRow("csv cut short") << "orders.csv" << recipientsCsv(0, 600) << recipientsCsv(0, 300)
+                                       << RecipientImport::changedMessage();
+        QTest::newRow("csv grown") << "orders.csv" << recipientsCsv(0, 600) << recipientsCsv(0, 900)
+                                   << RecipientImport::changedMessage();
+    }
+    void fileChangedHalfway()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, then);
+        QFETCH(QString, message);
+        const QString path = m_data->root() + name;
+        if (first.isEmpty()) {
+            Rows rows;
+            for (int i = 0; i < 600; ++i)
+                rows << QStringList{QStringLiteral("收件人%1").arg(i), QString::number(i), QStringLiteral("地址")};
+            QVERIFY(sheets::writeXlsxTable(path, {"姓名", "电话", "地址"}, rows));
+        } else {
+            QVERIFY(test::writeFile(path, first));
+        }
+        int reports = 0;
+        const auto result = importer().importFile(path, 0, optionsFor(ImportTarget::BatchList), [&](int done, int) {
+            // Between the counting and the storing.
+            if (done == 0 && !test::writeFile(path, then))
+                return false;
+            ++reports;
+            return true;
+        });
+        QCOMPARE(result.outcome, Outcome::Rejected);
+        if (message.isEmpty()) {
+            sheets::SpreadsheetReader reader;
+            QVERIFY(reader.open(path));
+            QVERIFY(!reader.readRows(0, [](int, const QStringList &) { return true; }));
+            message = reader.errorString();
+        }
+        QCOMPARE(result.message, message);
+        QVERIFY(reports > 1);
+        QCOMPARE(result.stored, 0);
+        QCOMPARE(count(QStringLiteral("ReceiverList")), 0);
+        QCOMPARE(ImportLog::readSection(logPath(), QStringLiteral("INFO")).last().second, message);
+    }
+
+    // A file that breaks after its titles is found by the counting, before
+    // anything is stored.
+    void brokenFileFoundBeforeStoring()
+    {
+        int reports = 0;
+        const auto result = importer().importFile(kBrokenAtRow5, 0, optionsFor(ImportTarget::BatchList), [&](int, int) {
+            ++reports;
+            return true;
+        });
+        QCOMPARE(result.outcome, Outcome::Rejected);
+        QVERIFY2(result.message.contains(QStringLiteral("broken-at-row-5.xlsx")), qPrintable(result.message));
+        QCOMPARE(reports, 0);
+        QCOMPARE(count(QStringLiteral("ReceiverList")), 0);
+    }
+
+    // The log does not fit on the disk: the old log stays byte for byte, the
+    // rows are in, and the result says why the log is not.
+    void logOnAFullDisk()
+    {
+        const QString folder = m_data->root() + QStringLiteral("disk");
+        MOQUE_SMALL_DISK(disk, folder, 256);
+        const QString log = folder + QStringLiteral("/ImportLog.txt");
+        const QByteArray old = "[Other]\nkeep=1\n[LOG]\nN2=old\n[INFO]\nFinish=old\n";
+        QVERIFY(test::writeFile(log, old));
+        // Every row without name and phone is a line of the log: far more than the disk holds.
+        QByteArray csv = recipientsCsv(0, 3);
+        for (int i = 0; i < 20000; ++i)
+            csv += QStringLiteral(",,路%1号\n").arg(i).toUtf8();
+        const QString sheet = m_data->root() + QStringLiteral("invalid.csv");
+        QVERIFY(test::writeFile(sheet, csv));
+        QVERIFY(disk.fill(16));
+
+        const auto result = RecipientImport(m_data->db(), m_data->dialogs, log)
+                                .importFile(sheet, 0, optionsFor(ImportTarget::BatchList));
+        QCOMPARE(result.outcome, Outcome::Imported);
+        QCOMPARE(result.stored, 3);
+        QCOMPARE(result.invalid, 20000);
+        QVERIFY2(result.logError.contains(QStringLiteral("磁盘空间已满")) && result.logError.contains(log),
+                 qPrintable(result.logError));
+        QCOMPARE(test::readAll(log), old);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), (QStringList{".filler", "ImportLog.txt"}));
+    }
+
+    // A log of very many refused rows keeps the first of them and counts the rest.
+    void logErrorsCapped()
+    {
+        ImportLog log(logPath());
+        for (int i = 0; i < ImportLog::errorsKept + 500; ++i)
+            log.error(i + 2, QStringLiteral("错误"));
+        log.log(2, QStringLiteral("无效行"));
+        log.info(QStringLiteral("Finish"), QStringLiteral("完"));
+        QString error;
+        QVERIFY2(log.save(&error), qPrintable(error));
+        const ImportLog::Entries errors = ImportLog::readSection(logPath(), QStringLiteral("ERR"));
+        QCOMPARE(errors.size(), ImportLog::errorsKept + 1);
+        QCOMPARE(errors.at(ImportLog::errorsKept - 1), qMakePair(QStringLiteral("N%1").arg(ImportLog::errorsKept + 1),
+                                                                 QStringLiteral("错误")));
+        QCOMPARE(errors.last(), qMakePair(QStringLiteral("More"), QStringLiteral("另有 500 行错误未列出")));
+        QCOMPARE(entriesText(ImportLog::readSection(logPath(), QStringLiteral("LOG"))), QStringLiteral("N2=无效行"));
+        QCOMPARE(entriesText(ImportLog::readSection(logPath(), QStringLiteral("INFO"))), QStringLiteral("Finish=完"));
     }
 
     void manyRows()

@@ -4,6 +4,7 @@
 #include "support/TestFiles.h"
 
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace moque;
@@ -202,6 +203,41 @@ private Q_SLOTS:
                                              });
         QVERIFY(result.cancelled);
         QCOMPARE(last, 1999);
+        QCOMPARE(catalogue(), QStringList{"笔|黑|3||"});
+    }
+
+    // The file changed after it was counted, while it was being imported:
+    // the entries stored from it before the change are taken back.
+    void fileChangedHalfway_data()
+    {
+        QTest::addColumn<int>("then"); // rows when it is imported
+        QTest::newRow("cut short") << 300;
+        QTest::newRow("grown") << 900;
+    }
+    void fileChangedHalfway()
+    {
+        QFETCH(int, then);
+        const auto goods = [](int count) {
+            QByteArray csv("商品名,规格,单价\n");
+            for (int i = 0; i < count; ++i)
+                csv += QStringLiteral("纸%1,A4,20\n").arg(i).toUtf8();
+            return csv;
+        };
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("goods.csv"));
+        QVERIFY(test::writeFile(path, goods(600)));
+        int reports = 0;
+        const GoodsImportResult result = GoodsImport(m_data->db(), m_data->dialogs)
+                                             .importFile(path, {}, [&](int done, int total) {
+                                                 if (done == 0 && !test::writeFile(path, goods(then)))
+                                                     return false;
+                                                 reports += total == 600;
+                                                 return true;
+                                             });
+        QVERIFY(reports > 1);
+        QVERIFY(!result.cancelled);
+        QCOMPARE(result.message, GoodsImport::changedMessage());
+        QCOMPARE(result.stored, 0);
         QCOMPARE(catalogue(), QStringList{"笔|黑|3||"});
     }
 

@@ -131,6 +131,7 @@ private Q_SLOTS:
     void progressCancelled();
     void badFiles_data();
     void badFiles();
+    void brokenAfterTheTitles();
     void aliasEditorCleansAliases_data();
     void aliasEditorCleansAliases();
     void aliasEditorAddsAndDeletes();
@@ -430,6 +431,23 @@ void TestImportWindows::badFiles()
         QCOMPARE(m_data->dialogs.lastText(), startMessage);
     }
     QCOMPARE(m_data->scalar(QStringLiteral("select count(*) from CKPersonalInfoTable")).toInt(), 0);
+}
+
+// Opening reads only the titles: a file that breaks further down is matched,
+// and its import says why it stores nothing.
+void TestImportWindows::brokenAfterTheTitles()
+{
+    const QString path = QStringLiteral(MOQUE_SPREADSHEET_FIXTURES "/broken-at-row-5.xlsx");
+    const auto window = openOn(ImportTarget::AddressBook, path);
+    QVERIFY(m_data->dialogs.shown.isEmpty());
+    QVERIFY(matches(window.get()).contains(QStringLiteral("cbContact=列1:姓名")));
+    QVERIFY(child<QPushButton>(window.get(), "btStart")->isEnabled());
+    click(window.get(), "btStart");
+    QVERIFY2(m_data->dialogs.lastText().contains(QStringLiteral("broken-at-row-5.xlsx"))
+                 && m_data->dialogs.lastText().contains(QStringLiteral("文件已损坏")),
+             qPrintable(m_data->dialogs.lastText()));
+    QCOMPARE(m_data->scalar(QStringLiteral("select count(*) from CKPersonalInfoTable")).toInt(), 0);
+    QVERIFY(window->isVisible());
 }
 
 void TestImportWindows::aliasEditorCleansAliases_data()
