@@ -10,6 +10,8 @@ void ScriptedDialogs::message(const QString &text, const QString &caption, Icon 
 bool ScriptedDialogs::ask(const QString &text, const QString &caption, Icon icon)
 {
     shown << Shown{QStringLiteral("ask"), text, caption, icon};
+    if (whileAsking)
+        whileAsking();
     return answers.isEmpty() ? false : answers.dequeue();
 }
 

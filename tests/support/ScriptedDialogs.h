@@ -6,6 +6,8 @@
 #include <QQueue>
 #include <QStringList>
 
+#include <functional>
+
 namespace moque::test {
 
 // A Dialogs that answers from a script and records everything shown.
@@ -31,6 +33,8 @@ public:
     QQueue<bool> answers;
     QQueue<QString> inputs;
     QQueue<QString> files;
+    // Runs while a question is open, to look at what the program holds then.
+    std::function<void()> whileAsking;
 
     QList<Shown> shown;
 

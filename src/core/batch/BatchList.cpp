@@ -2,6 +2,7 @@
 
 #include "store/BoundQuery.h"
 #include "store/Store.h"
+#include "store/WriteTransaction.h"
 
 #include <QSqlRecord>
 
@@ -216,27 +217,20 @@ int BatchList::remove(const QList<qint64> &ids, QString *error)
 {
     if (ids.isEmpty())
         return 0;
-    m_db.transaction();
+    store::WriteTransaction t(m_db);
     QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("delete from ReceiverList where ID=?"));
     int removed = 0;
-    for (qint64 id : ids) {
-        q.bindValue(0, id);
-        if (!q.exec()) {
-            if (error)
-                *error = q.lastError().text();
-            m_db.rollback();
-            return -1;
-        }
-        removed += q.numRowsAffected();
+    bool ok = t && q.prepare(QStringLiteral("delete from ReceiverList where ID=?"));
+    for (qsizetype i = 0; ok && i < ids.size(); ++i) {
+        q.bindValue(0, ids.at(i));
+        ok = q.exec();
+        removed += ok ? q.numRowsAffected() : 0;
     }
-    if (!m_db.commit()) {
-        if (error)
-            *error = m_db.lastError().text();
-        m_db.rollback();
-        return -1;
-    }
-    return removed;
+    if (ok && t.commit())
+        return removed;
+    if (error)
+        *error = !t.errorText().isEmpty() ? t.errorText() : store::errorMessage(m_db, q.lastError());
+    return -1;
 }
 
 QStringList BatchList::fillDictionaryValues(const QString &target) const

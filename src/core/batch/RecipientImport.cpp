@@ -128,6 +128,59 @@ private:
     const RecipientImportOptions &m_options;
 };
 
+// The keys of the stored rows, read once: a query per row would scan the table each time.
+bool storedKeys(QSqlDatabase db, const QString &table, const DuplicateCriteria &criteria, QSet<QString> *keys,
+                QString *error)
+{
+    if (!criteria.any())
+        return true;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!execBound(q, QStringLiteral("select 全称,联系人,电话 from ") + table)) {
+        *error = store::errorMessage(db, q.lastError());
+        return false;
+    }
+    while (q.next())
+        keys->insert(keyOf(criteria, q.value(0).toString(), q.value(1).toString(), q.value(2).toString()));
+    return true;
+}
+
+// Asks for every row that repeats a stored one (or an earlier row) whether to
+// skip it, as the import would meet them; the rows to add anyway go into
+// *addedAnyway. False when the stored keys or the sheet cannot be read.
+bool askAboutDuplicates(Dialogs &dialogs, QSqlDatabase db, sheets::SheetSource &rows, const RowReader &reader,
+                        const DuplicateCriteria &criteria, const QString &table, int total, QSet<int> *addedAnyway,
+                        QString *error)
+{
+    QSet<QString> keys;
+    if (!storedKeys(db, table, criteria, &keys, error))
+        return false;
+    return rows.readRows([&](int r, const QStringList &cells) {
+        if (r == 0)
+            return true;
+        if (r > total) // a file that grew since it was counted is refused by the import itself
+            return false;
+        const QHash<QString, QString> v = reader.read(cells);
+        const QString fullName = v.value(item::fullName);
+        const QString contact = v.value(item::contact);
+        const QString phone = v.value(item::phone);
+        if (fullName.isEmpty() && contact.isEmpty() && phone.isEmpty())
+            return true;
+        const QString key = keyOf(criteria, fullName, contact, phone);
+        if (keys.contains(key)) {
+            QString shown = QStringLiteral("单位\"") + fullName;
+            if (criteria.contact)
+                shown += QStringLiteral("(联系人:") + contact + QLatin1Char(')');
+            shown += QStringLiteral("\"已经存在,是否跳过？点击\"是\"跳过,点击\"否\"继续添加！");
+            if (dialogs.ask(shown, QStringLiteral("记录已经存在"), Dialogs::Icon::Question))
+                return true;
+            addedAnyway->insert(r);
+        }
+        keys.insert(key);
+        return true;
+    });
+}
+
 QString summaryOf(const Result &result)
 {
     QString text = QStringLiteral("导入结束，共有 %1 条导入成功！\r\n").arg(result.stored);
@@ -216,6 +269,15 @@ RecipientImportResult RecipientImport::importSheet(sheets::SheetSource &rows, co
         + QStringLiteral(") values(") + QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
 
     const QString failed = QStringLiteral("意外导入错误,E=");
+    const RowReader reader(mapping, options);
+    // Questions about duplicates are asked before the write lock is taken, so
+    // that no other program waits on a question left open.
+    QSet<int> addedAnyway;
+    QString keysError;
+    if (options.askOnDuplicate && options.duplicates.any()
+        && !askAboutDuplicates(m_dialogs, m_db, rows, reader, options.duplicates, table, result.total, &addedAnyway,
+                               &keysError))
+        return finish(Result::Outcome::Failed, keysError.isEmpty() ? rows.errorString() : failed + keysError);
     store::WriteTransaction transaction(m_db);
     const auto abandon = [&](Result::Outcome outcome, const QString &message) {
         transaction.rollback();
@@ -224,22 +286,14 @@ RecipientImportResult RecipientImport::importSheet(sheets::SheetSource &rows, co
     };
     if (!transaction)
         return finish(Result::Outcome::Failed, failed + transaction.errorText());
-    // The stored keys, read once: a query per row would scan the table each time.
     QSet<QString> keys;
-    if (options.duplicates.any()) {
-        QSqlQuery q(m_db);
-        q.setForwardOnly(true);
-        if (!execBound(q, QStringLiteral("select 全称,联系人,电话 from ") + table))
-            return abandon(Result::Outcome::Failed, failed + store::errorMessage(m_db, q.lastError()));
-        while (q.next())
-            keys.insert(keyOf(options.duplicates, q.value(0).toString(), q.value(1).toString(), q.value(2).toString()));
-    }
+    if (!storedKeys(m_db, table, options.duplicates, &keys, &keysError))
+        return abandon(Result::Outcome::Failed, failed + keysError);
     QSqlQuery q(m_db);
     if (!q.prepare(insert))
         return abandon(Result::Outcome::Failed, failed + store::errorMessage(m_db, q.lastError()));
 
     // The second reading stores the rows as they come.
-    const RowReader reader(mapping, options);
     QString storeError;
     bool cancelled = false;
     bool changed = false;
@@ -265,14 +319,7 @@ RecipientImportResult RecipientImport::importSheet(sheets::SheetSource &rows, co
         }
         const QString key = keyOf(options.duplicates, fullName, contact, phone);
         if (!skip && options.duplicates.any() && keys.contains(key)) {
-            skip = true;
-            if (options.askOnDuplicate) {
-                QString shown = QStringLiteral("单位\"") + fullName;
-                if (options.duplicates.contact)
-                    shown += QStringLiteral("(联系人:") + contact + QLatin1Char(')');
-                shown += QStringLiteral("\"已经存在,是否跳过？点击\"是\"跳过,点击\"否\"继续添加！");
-                skip = m_dialogs.ask(shown, QStringLiteral("记录已经存在"), Dialogs::Icon::Question);
-            }
+            skip = !addedAnyway.contains(r);
             if (skip) {
                 ++result.duplicates;
                 log.log(sheetRow, contact.isEmpty()

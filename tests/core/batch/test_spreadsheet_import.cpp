@@ -320,8 +320,30 @@ private Q_SLOTS:
         const auto result = importer().importRows(kOrders, matched(kOrders, ImportTarget::AddressBook), options);
         QCOMPARE(result.stored, skip ? 2 : 3);
         QCOMPARE(m_data->dialogs.lastCaption(), QStringLiteral("记录已经存在"));
+        QCOMPARE(m_data->dialogs.texts().count(m_data->dialogs.lastText()), 1);
         QCOMPARE(m_data->dialogs.lastText(),
                  QStringLiteral("单位\"甲公司(联系人:张三)\"已经存在,是否跳过？点击\"是\"跳过,点击\"否\"继续添加！"));
+    }
+
+    // While the user thinks about a duplicate, another program may write: the
+    // question is asked before the import takes the write lock.
+    void duplicateQuestionLeavesTheFileFree()
+    {
+        RecipientImportOptions options = optionsFor(ImportTarget::AddressBook);
+        options.askOnDuplicate = true;
+        bool otherWrote = false;
+        m_data->dialogs.whileAsking = [&] {
+            otherWrote = test::execOnFile(m_data->root() + QStringLiteral("Data/EPData.ini"),
+                                          {QStringLiteral("PRAGMA busy_timeout=200"),
+                                           QStringLiteral("insert into DMTable (DMName,DMValue,CheckTypeId) "
+                                                          "values ('备注','另一个程序写的',0)")});
+        };
+        m_data->dialogs.answers.enqueue(false);
+        const auto result = importer().importRows(kOrders, matched(kOrders, ImportTarget::AddressBook), options);
+        m_data->dialogs.whileAsking = {};
+        QVERIFY(otherWrote);
+        QCOMPARE(result.outcome, Outcome::Imported);
+        QCOMPARE(result.stored, 3);
     }
 
     void noCriteriaQuestion_data()
