@@ -1,7 +1,7 @@
 // Writers wait for each other: moque-cli importing into the address book and
 // the batch list while another program holds the data file for a while, and
-// several moque-cli programs importing and printing on one data directory at
-// once. Every one succeeds and the rows add up.
+// several moque-cli programs importing recipients and template packages and
+// printing on one data directory at once. Every one succeeds and the rows add up.
 
 #include "support/CliRun.h"
 #include "support/TestData.h"
@@ -106,15 +106,24 @@ private Q_SLOTS:
     }
 
     // Rounds of programs at once on one data directory: two address book
-    // imports, a batch list import and a print. None fails, no row is lost.
+    // imports, a batch list import, a template package import and a print.
+    // None fails, no row is lost.
     void writersAtOnce()
     {
         constexpr int rounds = 5;
         constexpr int rows = 20000;
         const int book = rowsOf(QStringLiteral("CKPersonalInfoTable"));
         const int batch = rowsOf(QStringLiteral("ReceiverList"));
+        const int templates = rowsOf(QStringLiteral("CKTypeTable"));
         const QString values = m_dir->filePath(QStringLiteral("bill.json"));
         QVERIFY(moque::test::writeFile(values, R"({"ZDSKR": "收件单位"})"));
+        // The shipped templates as a package, imported again over themselves each round.
+        const QString package = m_dir->filePath(QStringLiteral("templates.tpk"));
+        const QString ids = moque::test::scalarOnFile(dataFile(), QStringLiteral("select group_concat(CheckTypeID) from CKTypeTable"))
+                                .toString();
+        QCOMPARE(moque::test::runCli({"--data-dir", dataDir(), "templates", "export", "--ids", ids, "--output", package})
+                     .exitCode,
+                 0);
         QStringList failures;
         qint64 longest = 0;
         for (int round = 0; round < rounds; ++round) {
@@ -127,6 +136,8 @@ private Q_SLOTS:
             writers.emplace_back(QStringLiteral("import --into book"), importing(QStringLiteral("a"), "book"));
             writers.emplace_back(QStringLiteral("import --into book"), importing(QStringLiteral("b"), "book"));
             writers.emplace_back(QStringLiteral("import --into batch"), importing(QStringLiteral("c"), "batch"));
+            writers.emplace_back(QStringLiteral("templates import"),
+                                 QStringList{"--data-dir", dataDir(), "templates", "import", package});
             writers.emplace_back(QStringLiteral("print --output"),
                                  QStringList{"--data-dir", dataDir(), "print", "--template", "快递单（通用快递单）",
                                              "--values", values, "--output", pdf});
@@ -138,11 +149,12 @@ private Q_SLOTS:
             }
             QVERIFY(QFileInfo(pdf).size() > 0);
         }
-        qInfo("%d rounds of 4 programs at once: %lld failed, the longest took %lld ms", rounds,
+        qInfo("%d rounds of 5 programs at once: %lld failed, the longest took %lld ms", rounds,
               qint64(failures.size()), longest);
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
         QCOMPARE(rowsOf(QStringLiteral("CKPersonalInfoTable")), book + rounds * 2 * rows);
         QCOMPARE(rowsOf(QStringLiteral("ReceiverList")), batch + rounds * rows);
+        QCOMPARE(rowsOf(QStringLiteral("CKTypeTable")), templates);
     }
 };
 
