@@ -81,6 +81,11 @@ bool TemplateCache::buildCheckIniFile(int templateId)
     if (!QDir().mkpath(m_dir.cacheDir()))
         return false;
     settings::IniFile ini(cacheFilePath(templateId));
+    return fill(templateId, ini) && write(templateId, ini);
+}
+
+bool TemplateCache::fill(int templateId, settings::IniFile &ini)
+{
     QStringList sections{viewSection, configSection};
     for (const PlaceKey &k : placeKeys)
         sections << QLatin1String(k.section);
@@ -125,14 +130,18 @@ bool TemplateCache::buildCheckIniFile(int templateId)
         return false;
     while (config.next())
         ini.setValue(configSection, config.value(0).toString(), config.value(1).toString());
+    return true;
+}
 
+bool TemplateCache::write(int templateId, settings::IniFile &ini)
+{
     // A cache file that cannot be written keeps its old content and IniFile its
     // old value; the user hears which file and why.
     if (!ini.flush()) {
         m_dialogs.warning(ini.errorText());
         return false;
     }
-    QSqlQuery update(db);
+    QSqlQuery update(m_catalog.db());
     return execBound(update, QStringLiteral("update ckTypeTable set IniFile=:file where CheckTypeId=:id"),
                      {{":file", QString::number(templateId) + QStringLiteral(".ini")}, {":id", templateId}});
 }
@@ -145,10 +154,13 @@ std::unique_ptr<TemplateCacheFile> TemplateCache::OpenCheckInif(int templateId)
                                                 "IniFile<>'' and IniFile is not null"),
                                  {{":id", templateId}})
                        && q.next();
-    if (!valid)
-        buildCheckIniFile(templateId);
     if (!QDir().mkpath(m_dir.cacheDir()))
         return nullptr;
+    if (!valid) {
+        settings::IniFile built(cacheFilePath(templateId));
+        if (fill(templateId, built) && !write(templateId, built))
+            return std::make_unique<TemplateCacheFile>(std::move(built));
+    }
     // Always the template's own file name, whatever IniFile says.
     return std::make_unique<TemplateCacheFile>(cacheFilePath(templateId));
 }

@@ -33,6 +33,8 @@ class TemplateCacheFile
 {
 public:
     explicit TemplateCacheFile(const QString &path) : m_ini(path) {}
+    // A cache built in memory, for a window to use when its file cannot be written.
+    explicit TemplateCacheFile(settings::IniFile ini) : m_ini(std::move(ini)) {}
 
     QString path() const { return m_ini.path(); }
     const settings::IniFile &ini() const { return m_ini; }
@@ -63,7 +65,9 @@ public:
     // except a file that cannot be written, which is told with its cause.
     bool buildCheckIniFile(int templateId);
     // Opens the template's cache, building it first when its IniFile is empty;
-    // null when the cache folder cannot be made.
+    // null when the cache folder cannot be made. A cache that was built but
+    // could not be written (a full disk) is handed over as built, so that the
+    // window still places its fields.
     std::unique_ptr<TemplateCacheFile> OpenCheckInif(int templateId);
     // Stores a configuration entry of the template, updating the row whose
     // name matches without regard to case. The cache is not rebuilt here. On
@@ -74,6 +78,11 @@ public:
     static QString getInifCheckConfigByName(const TemplateCacheFile *cache, const QString &name);
 
 private:
+    // Fills the cache of the template from the database; false when it cannot be read.
+    bool fill(int templateId, settings::IniFile &ini);
+    // Writes the cache and records its file name; false, told with its cause, when it cannot be written.
+    bool write(int templateId, settings::IniFile &ini);
+
     TemplateCatalog &m_catalog;
     Dialogs &m_dialogs;
     store::DataDirectory m_dir;

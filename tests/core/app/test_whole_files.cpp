@@ -242,6 +242,28 @@ private Q_SLOTS:
 
     // Config.ini is written on every window move and close: a disk that stays
     // full is told once, not on every write, until a write succeeds again.
+    // A template whose cache file cannot be written still gives its window
+    // the places of its fields, built from the data file.
+    void unwrittenCacheStillPlacesTheFields()
+    {
+        const QString dataFile = core().dir().dataFile();
+        const QString field =
+            test::scalarOnFile(dataFile, QStringLiteral("select CtlName from ckControl where CheckTypeID=1 order by ID"))
+                .toString();
+        QVERIFY(!field.isEmpty());
+        QVERIFY(test::execOnFile(dataFile, {QStringLiteral("update ckTypeTable set IniFile='' where CheckTypeID=1"),
+                                            QStringLiteral("update ckControl set SrcX=321 where CheckTypeID=1")}));
+        QFile::remove(core().dir().cacheDir() + QStringLiteral("1.ini"));
+        QVERIFY(m_data->disk().fill());
+        dialogs().clear();
+        templates::TemplateCatalog catalog(core().db(), dialogs(), core().store());
+        const auto cache = templates::TemplateCache(catalog, dialogs(), core().dir()).OpenCheckInif(1);
+        QVERIFY(cache);
+        QCOMPARE(cache->placement(field).x, 321);
+        QVERIFY2(dialogs().lastText().contains(QStringLiteral("磁盘空间已满")), qPrintable(dialogs().lastText()));
+        QVERIFY(!QFile::exists(core().dir().cacheDir() + QStringLiteral("1.ini")));
+    }
+
     void failedSettingsWritesAreToldOnce()
     {
         settings::UserSettings &settings = core().settings();
