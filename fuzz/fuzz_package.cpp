@@ -13,11 +13,11 @@
 #include "store/Schema.h"
 #include "templates/TemplatePackage.h"
 
-#include <QBuffer>
+#include "support/CraftedPictures.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -48,31 +48,6 @@ store::DataDirectory dataDirectory()
 {
     static const store::DataDirectory dir(QStringLiteral("/dev/shm/moque-fuzz-data-%1").arg(getpid()));
     return dir;
-}
-
-QByteArray jpeg(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return bytes;
-}
-
-// The same picture with a header that claims width × height (the start-of-frame marker patched).
-QByteArray lyingJpeg(int width, int height)
-{
-    QByteArray bytes = jpeg(8, 8);
-    const qsizetype sof = bytes.indexOf(QByteArray("\xFF\xC0", 2));
-    if (sof >= 0 && sof + 9 < bytes.size()) {
-        bytes[sof + 5] = char(height >> 8);
-        bytes[sof + 6] = char(height);
-        bytes[sof + 7] = char(width >> 8);
-        bytes[sof + 8] = char(width);
-    }
-    return bytes;
 }
 
 // Reads the script's bytes one at a time; past the end every byte is 0.
@@ -122,8 +97,8 @@ const QStringList structures{
 // A value from the edges of what a package may hold.
 QVariant value(Script &s)
 {
-    static const QByteArray picture = jpeg(16, 8);
-    static const QByteArray huge = lyingJpeg(30000, 30000);
+    static const QByteArray picture = test::jpegBytes(16, 8);
+    static const QByteArray huge = test::jpegClaiming(30000, 30000);
     switch (s.pick(24)) {
     case 0: return QVariant();
     case 1: return 0;
@@ -171,7 +146,7 @@ void buildPackage(const QString &path, Script &s)
     for (int id : {1, 2}) {
         run(QStringLiteral("insert into _CKTypeTable (CheckTypeID,TypeName,TypeFirstName,TypeDescribe,ImgFile,Img_Bytes) "
                            "values (?,?,'快递单',?,'kdd.jpg',?)"),
-            {id, QStringLiteral("快递单（样张%1）").arg(id), QStringLiteral("样张%1").arg(id), jpeg(16, 8)});
+            {id, QStringLiteral("快递单（样张%1）").arg(id), QStringLiteral("样张%1").arg(id), test::jpegBytes(16, 8)});
         run(QStringLiteral("insert into _ckControl (CheckTypeID,CtlName,CtlX) values (?,'ZDSKR',10)"), {id});
         run(QStringLiteral("insert into _Config (DMName,DMValue,CheckTypeId) values ('cfgA','b',?)"), {id});
     }

@@ -3,15 +3,14 @@
 // Template packages made by the tests: a sound package exported by the
 // program, copied and changed by SQL statements into the crafted ones.
 
+#include "support/CraftedPictures.h"
 #include "support/TestData.h"
 #include "support/TestFiles.h"
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QFile>
-#include <QImage>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
@@ -25,31 +24,6 @@ inline bool craftPackage(const QString &from, const QString &to, const QStringLi
     QFile::remove(to);
     return QFile::copy(from, to) && QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner)
            && execOnFile(to, statements);
-}
-
-inline QByteArray jpegBytes(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return bytes;
-}
-
-// A small JPEG whose header claims width × height: its start-of-frame marker patched.
-inline QByteArray jpegClaiming(int width, int height)
-{
-    QByteArray bytes = jpegBytes(8, 8);
-    const qsizetype sof = bytes.indexOf(QByteArray("\xFF\xC0", 2));
-    if (sof < 0)
-        return {};
-    bytes[sof + 5] = char(height >> 8);
-    bytes[sof + 6] = char(height & 0xff);
-    bytes[sof + 7] = char(width >> 8);
-    bytes[sof + 8] = char(width & 0xff);
-    return bytes;
 }
 
 // Every row of the tables an import writes, and every file of the data
