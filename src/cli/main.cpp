@@ -117,8 +117,9 @@ int main(int argc, char *argv[])
                                                     "             sheet FILE --sheet-names: the worksheet names, one a line\n"
                                                     "  recognize  split address text on standard input into name, mobile, phone,\n"
                                                     "             province, city, district, address and zipcode, printed as one JSON\n"
-                                                    "             object (no data directory needed); recognize --lines: every input\n"
-                                                    "             line one text as a JSON string, every output line its object\n"
+                                                    "             object (no data directory needed; at most 64 KB); recognize --lines:\n"
+                                                    "             every input line one text as a JSON string, every output line its\n"
+                                                    "             object (a line over 384 KB gets an empty object and exit status 1)\n"
                                                     "  upgrade    bring the data file and the package skeleton of an earlier version\n"
                                                     "             to this version (after a backup beside the data file) and print\n"
                                                     "             what changed, one line each, or \"nothing to upgrade\""));
