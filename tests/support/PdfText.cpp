@@ -16,6 +16,17 @@ QString pdftotext(const QStringList &arguments)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// pdftotext -bbox writes XHTML: the five markup characters come escaped.
+QString unescapeXml(QString text)
+{
+    text.replace(QLatin1String("&lt;"), QLatin1String("<"));
+    text.replace(QLatin1String("&gt;"), QLatin1String(">"));
+    text.replace(QLatin1String("&quot;"), QLatin1String("\""));
+    text.replace(QLatin1String("&apos;"), QLatin1String("'"));
+    text.replace(QLatin1String("&amp;"), QLatin1String("&"));
+    return text;
+}
+
 } // namespace
 
 QList<PdfPage> readPdfPages(const QString &path)
@@ -30,7 +41,7 @@ QList<PdfPage> readPdfPages(const QString &path)
             pages << PdfPage{m.captured(1).toDouble(), m.captured(2).toDouble(), {}};
         else if (const auto w = wordRe.match(line); w.hasMatch() && !pages.isEmpty())
             pages.last().words << PdfWord{w.captured(1).toDouble(), w.captured(2).toDouble(),
-                                          w.captured(4).normalized(QString::NormalizationForm_KC),
+                                          unescapeXml(w.captured(4)),
                                           w.captured(3).toDouble() - w.captured(1).toDouble()};
     }
     return pages;

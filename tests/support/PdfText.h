@@ -22,8 +22,8 @@ struct PdfPage
 };
 
 // The pages of a PDF and where each word landed, as pdftotext -bbox reads
-// them; words in their normal forms (the font's character map may name the
-// compatibility form ⼤ for 大). Empty when the file cannot be read.
+// them; each word exactly as the PDF's text names it, code point for code
+// point. Empty when the file cannot be read.
 QList<PdfPage> readPdfPages(const QString &path);
 
 // Every word of every page.

@@ -1,5 +1,7 @@
 #include "print/PainterCanvas.h"
 
+#include "print/PdfTextLayer.h"
+
 #include <QPainter>
 #include <QPen>
 
@@ -7,9 +9,10 @@
 
 namespace moque::print {
 
-PainterCanvas::PainterCanvas(QPainter &painter, const DeviceFacts &facts)
+PainterCanvas::PainterCanvas(QPainter &painter, const DeviceFacts &facts, PdfTextLayer *textLayer)
     : m_painter(painter)
     , m_facts(facts)
+    , m_textLayer(textLayer)
 {
 }
 
@@ -31,7 +34,7 @@ void PainterCanvas::setFont(const CanvasFont &font)
         // Shaping swaps in glyphs (digits after Latin letters in the CJK faces) that a PDF's
         // character map cannot name, so they vanish from the text a PDF reader finds.
         f.setStyleStrategy(QFont::PreferNoShaping);
-        it = m_fonts.insert(key, FontEntry{f, QFontMetricsF(f, m_painter.device())});
+        it = m_fonts.insert(key, FontEntry{f, QFontMetricsF(f, m_painter.device()), int(m_fonts.size())});
     }
     m_current = &it.value();
     m_color = font.color;
@@ -56,6 +59,8 @@ void PainterCanvas::drawText(int x, int y, const QString &text)
     m_painter.setFont(m_current->font);
     m_painter.setPen(m_color);
     m_painter.drawText(QPointF(x, y + m_current->metrics.ascent()), text);
+    if (m_textLayer)
+        m_textLayer->noteText(m_current->id, m_current->font, text);
 }
 
 void PainterCanvas::drawLine(int x1, int y1, int x2, int y2, int penWidth)

@@ -10,11 +10,14 @@ class QPainter;
 
 namespace moque::print {
 
+class PdfTextLayer;
+
 // A canvas over a QPainter on a printer or PDF page.
 class PainterCanvas : public Canvas
 {
 public:
-    PainterCanvas(QPainter &painter, const DeviceFacts &facts);
+    // With a text layer, every text drawn is noted in it (a PDF's).
+    PainterCanvas(QPainter &painter, const DeviceFacts &facts, PdfTextLayer *textLayer = nullptr);
 
     DeviceFacts facts() const override { return m_facts; }
     void setFont(const CanvasFont &font) override;
@@ -29,10 +32,12 @@ private:
     {
         QFont font;
         QFontMetricsF metrics;
+        int id;
     };
 
     QPainter &m_painter;
     DeviceFacts m_facts;
+    PdfTextLayer *m_textLayer;
     QHash<QString, FontEntry> m_fonts; // fonts are made once per job
     const FontEntry *m_current = nullptr;
     QColor m_color = Qt::black;

@@ -2,6 +2,7 @@
 
 #include "common/WholeFile.h"
 #include "print/PainterCanvas.h"
+#include "print/PdfTextLayer.h"
 
 #include <QDir>
 #include <QPageLayout>
@@ -9,6 +10,48 @@
 #include <QPdfWriter>
 
 namespace moque::print {
+
+// Passes Qt's PDF on to the file, counting the bytes and keeping the last part
+// (the fonts, their character maps and the trailer Qt writes when it ends).
+class PdfPrintDevice::Output : public QIODevice
+{
+public:
+    explicit Output(QIODevice &file)
+        : m_file(file)
+    {
+        open(WriteOnly);
+    }
+
+    bool isSequential() const override { return true; }
+    void keepFromHere()
+    {
+        m_keeping = true;
+        m_keptFrom = m_written;
+        m_kept.clear();
+    }
+    const QByteArray &kept() const { return m_kept; }
+    qint64 keptFrom() const { return m_keptFrom; }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        const qint64 n = m_file.write(data, size);
+        if (n > 0) {
+            m_written += n;
+            if (m_keeping)
+                m_kept.append(data, n);
+        }
+        return n;
+    }
+
+private:
+    QIODevice &m_file;
+    qint64 m_written = 0;
+    qint64 m_keptFrom = 0;
+    bool m_keeping = false;
+    QByteArray m_kept;
+};
 
 PdfPrintDevice::PdfPrintDevice(const QString &outputPath)
     : m_path(outputPath)
@@ -32,7 +75,9 @@ bool PdfPrintDevice::begin(const PageSetup &setup)
         m_file.reset();
         return false;
     }
-    m_writer = std::make_unique<QPdfWriter>(m_file.get());
+    m_output = std::make_unique<Output>(*m_file);
+    m_textLayer = std::make_unique<PdfTextLayer>();
+    m_writer = std::make_unique<QPdfWriter>(m_output.get());
     m_writer->setResolution(resolution);
     m_writer->setTitle(setup.title);
     m_writer->setCreator(QStringLiteral("墨雀票据打印"));
@@ -50,7 +95,8 @@ bool PdfPrintDevice::begin(const PageSetup &setup)
         abort();
         return false;
     }
-    m_canvas = std::make_unique<PainterCanvas>(*m_painter, DeviceFacts{resolution, resolution, 0, 0});
+    m_canvas = std::make_unique<PainterCanvas>(*m_painter, DeviceFacts{resolution, resolution, 0, 0},
+                                               m_textLayer.get());
     return true;
 }
 
@@ -76,9 +122,15 @@ bool PdfPrintDevice::end()
     if (!m_painter)
         return false;
     m_canvas.reset();
+    m_output->keepFromHere();
     m_painter->end();
     m_painter.reset();
     m_writer.reset();
+    const QByteArray update = m_textLayer->updateFor(m_output->kept(), m_output->keptFrom());
+    if (!update.isEmpty())
+        m_file->write(update);
+    m_output.reset();
+    m_textLayer.reset();
     const bool ok = m_file->commit();
     if (!ok)
         m_error = m_file->errorText();
@@ -93,6 +145,8 @@ void PdfPrintDevice::abort()
         m_painter->end();
     m_painter.reset();
     m_writer.reset();
+    m_output.reset();
+    m_textLayer.reset();
     m_file.reset();
 }
 

@@ -15,6 +15,7 @@ class WholeFile;
 namespace moque::print {
 
 class PainterCanvas;
+class PdfTextLayer;
 
 // The "PDF" printer: pages of the template's paper size in a PDF file. The
 // file appears only when the whole job was written; an aborted job, or one
@@ -38,9 +39,13 @@ public:
     QString errorText() const override { return m_error; }
 
 private:
+    class Output;
+
     QString m_path;
     QString m_error;
     std::unique_ptr<WholeFile> m_file;
+    std::unique_ptr<Output> m_output;
+    std::unique_ptr<PdfTextLayer> m_textLayer;
     std::unique_ptr<QPdfWriter> m_writer;
     std::unique_ptr<QPainter> m_painter;
     std::unique_ptr<PainterCanvas> m_canvas;

@@ -6,6 +6,7 @@
 #include "app/PrintJob.h"
 #include "templates/PrintItemStore.h"
 #include "templates/TemplateCatalog.h"
+#include "support/CupsQueue.h"
 #include "support/PdfText.h"
 #include "support/TestData.h"
 
@@ -111,15 +112,29 @@ private Q_SLOTS:
         }
     }
 
-    // Every text item of every default template, in whatever face it uses, keeps a value of
-    // Latin letters, digits, Chinese and punctuation in the PDF's text, in order. Items near the
-    // paper's edge get as much of the value as fits on the paper.
+    // Every text item of every default template, in whatever face it uses, keeps its value in
+    // the PDF's text code point for code point, in order: Latin letters, digits, Chinese and
+    // punctuation, and the ideographs whose glyphs the CJK faces share with radicals (人 and ⼈
+    // are one glyph). Items near the paper's edge get as much of the value as fits on the paper.
+    void everyDefaultTemplateItemReadsBackExactly_data()
+    {
+        QTest::addColumn<QString>("sample");
+        QTest::addColumn<bool>("rotate");
+        QTest::newRow("mixed") << QStringLiteral("A0189B深圳，Tel:13(8)#7号") << false;
+        QTest::newRow("ideographs shared with radicals")
+            << QStringLiteral("一人入八力十口土大女子小山工干心手文方日月木水火父玉生田白目石示立竹米色行衣見言走車金"
+                              "長門雨青非面音風食首香高鬼魚鳥鹿麦黄黑龍门马鸟鱼车贝见长风飞龙广东人民币")
+            << true;
+    }
+
     void everyDefaultTemplateItemReadsBackExactly()
     {
-        const QString sample = QStringLiteral("A0189B深圳，Tel:13(8)#7号");
+        QFETCH(QString, sample);
+        QFETCH(bool, rotate);
         templates::TemplateCatalog catalog(m_data.db(), m_data.dialogs, m_data.core->store());
         templates::PrintItemStore store(m_data.db());
         int checked = 0;
+        QSet<QChar> readBack;
         for (const templates::TemplateRow &row : catalog.allTemplates()) {
             if (row.id >= 900)
                 continue;
@@ -135,12 +150,18 @@ private Q_SLOTS:
                     continue;
                 // A character takes its box in digit-box items; elsewhere a Chinese character is
                 // about as wide as the point size (1 pt = 0.3528 mm).
-                const double room = (pageWidth - item->x - row.xMove) / 10.0;
+                // A right-aligned value grows leftwards from its box's right edge.
+                const int right = item->x + row.xMove + item->width;
+                const double room = (item->align.trimmed() == QLatin1String("2") ? right
+                                                                                 : pageWidth - item->x - row.xMove)
+                                    / 10.0;
                 const double box = item->fitParam.toInt() > 0 ? item->fitParam.toInt() / 10.0
                                                                 : qMax(item->fontSize, item->breakFontSize) * 0.3528;
                 const int fits = int(room / box) - 1;
+                // Each item starts further into the ideographs, so that together they print them all.
+                const QString text = rotate ? sample.mid(bills.size() * 7 % sample.size()) + sample : sample;
                 print::MapValueSource bill;
-                values << sample.left(qBound(4, fits, int(sample.size())));
+                values << text.left(qBound(4, fits, 24));
                 bill.set(field.name, values.last());
                 bills << bill;
                 names << field.name;
@@ -152,12 +173,68 @@ private Q_SLOTS:
                 QString read;
                 for (const PdfWord &w : pages[i].words)
                     read += w.text;
-                QVERIFY2(read == values[i].normalized(QString::NormalizationForm_KC),
-                         qPrintable(QStringLiteral("%1 %2: %3").arg(row.fullName, names[i], read)));
+                QVERIFY2(read == values[i], qPrintable(QStringLiteral("%1 %2: %3").arg(row.fullName, names[i], read)));
+                for (const QChar c : read)
+                    readBack.insert(c);
                 ++checked;
             }
         }
         QVERIFY(checked > 200);
+        for (const QChar c : sample)
+            QVERIFY2(readBack.contains(c), qPrintable(QString(c)));
+    }
+
+    // Whatever face an item names, and whatever that face draws with one glyph (radicals and
+    // ideographs, the en dash and the figure dash), the text reads back as typed; a character
+    // beyond the first 65,536 (𠮷 of a family name) too.
+    void everyFaceReadsBackAsTyped_data()
+    {
+        QTest::addColumn<QString>("face");
+        for (const char *face : {"宋体", "黑体", "楷体_GB2312", "仿宋_GB2312", "Arial", "Times New Roman",
+                                 "Noto Serif CJK SC", "Noto Sans CJK SC", "DejaVu Sans", "Liberation Serif"})
+            QTest::newRow(face) << QString::fromUtf8(face);
+    }
+
+    void everyFaceReadsBackAsTyped()
+    {
+        QFETCH(QString, face);
+        QVERIFY(m_data.exec("update ckControl set CtlFontName=? where CheckTypeID=902", {face}));
+        const QString typed = QStringLiteral("人民币12–3 𠮷祥广东一月日山门广大");
+        print::MapValueSource bill;
+        bill.set("ZDHKR", typed);
+        const QList<PdfPage> pages = print(902, {bill});
+        QCOMPARE(pages.size(), 1);
+        QStringList read;
+        for (const PdfWord &w : pages[0].words)
+            read << w.text;
+        QCOMPARE(read.join(QLatin1Char(' ')), typed);
+    }
+
+    // Only the text layer changes: the PDF as Qt wrote it, without the appended character
+    // maps, draws the same pixels.
+    void textMapsLeaveThePageAsDrawn()
+    {
+        print::MapValueSource bill;
+        bill.set("ZDSKR", QStringLiteral("人民币广东"));
+        bill.set("ZDHKR", QStringLiteral("Moque 一月"));
+        print(901, {bill});
+        const QString path = m_out.filePath(QStringLiteral("job901.pdf"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray pdf = file.readAll();
+        const qsizetype firstEnd = pdf.indexOf("%%EOF");
+        QVERIFY(firstEnd > 0);
+        QVERIFY2(firstEnd + 6 < pdf.size(), "the maps were not replaced");
+        const QString asQtWrote = m_out.filePath(QStringLiteral("asQtWrote.pdf"));
+        QFile original(asQtWrote);
+        QVERIFY(original.open(QIODevice::WriteOnly));
+        original.write(pdf.left(firstEnd + 6));
+        original.close();
+        QVERIFY(test::readPdfText(path).contains(QStringLiteral("人民币广东")));
+        QString error;
+        const QImage page = test::renderPdfPage(path, 150, &error);
+        QVERIFY2(!page.isNull(), qPrintable(error));
+        QCOMPARE(page, test::renderPdfPage(asQtWrote, 150, &error));
     }
 
     void equalWidthCharactersAtTheirBoxes()

@@ -312,11 +312,8 @@ private Q_SLOTS:
         data.dialogs.files.enqueue(page);
         test::click(&window, "btTestPage");
         QVERIFY(data.dialogs.texts().first().startsWith(QStringLiteral("你确认打印机的挡板调为“")));
-        // The font's character map may name compatibility forms (⾥ for 里).
-        const auto normal = [](const QString &text) { return text.normalized(QString::NormalizationForm_KC); };
-        const QString pageText = normal(test::readPdfText(page));
-        QVERIFY2(pageText.contains(normal(QStringLiteral("这里是向右偏移:10mm向下偏移：20mm的起始位"))),
-                 qPrintable(pageText));
+        const QString pageText = test::readPdfText(page);
+        QVERIFY2(pageText.contains(QStringLiteral("这里是向右偏移:10mm向下偏移：20mm的起始位")), qPrintable(pageText));
 
         // No: nothing changes.
         test::click(&window, "btApply");
