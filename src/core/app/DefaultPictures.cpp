@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include <functional>
+#include <utility>
 
 namespace moque::app {
 
@@ -119,6 +120,90 @@ QImage DefaultPictures::paperFeed(bool landscape)
     return img;
 }
 
+namespace {
+
+// A dimension line between two points with arrow heads at both ends.
+void drawDimension(QPainter &p, const QPointF &from, const QPointF &to)
+{
+    p.drawLine(from, to);
+    const QLineF line(from, to);
+    for (const auto &[tip, angle] : {std::pair{from, line.angle()}, std::pair{to, line.angle() + 180}}) {
+        QLineF wing = QLineF::fromPolar(9, angle + 25).translated(tip);
+        p.drawLine(wing);
+        wing = QLineF::fromPolar(9, angle - 25).translated(tip);
+        p.drawLine(wing);
+    }
+}
+
+} // namespace
+
+QImage DefaultPictures::positionGuide()
+{
+    QImage img(600, 360, QImage::Format_RGB32);
+    img.fill(QColor(0xfb, 0xfa, 0xf6));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    // The form, its top-left corner the origin of every place.
+    const QRect form(40, 50, 520, 270);
+    p.setPen(QPen(QColor(0x4a, 0x55, 0x6e), 2));
+    p.setBrush(Qt::white);
+    p.drawRect(form);
+    p.setPen(QPen(QColor(0xd5, 0xdb, 0xe5), 1));
+    for (int y = form.top() + 30; y < form.bottom(); y += 30)
+        p.drawLine(form.left() + 12, y, form.right() - 12, y);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xb0, 0x2a, 0x2a));
+    p.drawEllipse(QPointF(form.topLeft()), 5, 5);
+    // One print item: its box, where its text is printed.
+    const QRect item(250, 160, 220, 60);
+    p.setBrush(QColor(0xfb, 0xe3, 0xe3));
+    p.setPen(QPen(QColor(0xb0, 0x2a, 0x2a), 2, Qt::DashLine));
+    p.drawRect(item);
+    QPen dimension(QColor(0x1f, 0x5f, 0xa8), 2);
+    p.setPen(dimension);
+    p.setBrush(Qt::NoBrush);
+    const int leftY = item.top() + 18;
+    const int topX = item.left() + 40;
+    drawDimension(p, QPointF(form.left(), leftY), QPointF(item.left(), leftY));
+    drawDimension(p, QPointF(topX, form.top()), QPointF(topX, item.top()));
+    drawDimension(p, QPointF(item.left(), item.bottom() + 22), QPointF(item.right(), item.bottom() + 22));
+    drawDimension(p, QPointF(item.right() + 24, item.top()), QPointF(item.right() + 24, item.bottom()));
+    p.setPen(QPen(QColor(0x1f, 0x5f, 0xa8), 1, Qt::DotLine));
+    p.drawLine(item.left(), item.bottom(), item.left(), item.bottom() + 30);
+    p.drawLine(item.right(), item.bottom(), item.right(), item.bottom() + 30);
+    p.drawLine(item.right(), item.top(), item.right() + 32, item.top());
+    p.drawLine(item.right(), item.bottom(), item.right() + 32, item.bottom());
+    if (!canDrawText())
+        return img;
+    QFont f(QStringLiteral("Noto Sans CJK SC"));
+    f.setPixelSize(17);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(QColor(0x1f, 0x5f, 0xa8));
+    p.drawText(QRect(form.left(), leftY - 26, item.left() - form.left(), 22), Qt::AlignCenter,
+               QStringLiteral("距左"));
+    p.drawText(QRect(topX + 6, form.top(), 80, item.top() - form.top()), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("距顶"));
+    p.drawText(QRect(item.left(), item.bottom() + 24, item.width(), 22), Qt::AlignCenter,
+               QStringLiteral("区域宽"));
+    p.drawText(QRect(item.right() + 28, item.top(), 60, item.height()), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("区域\n高"));
+    f.setBold(false);
+    f.setPixelSize(16);
+    p.setFont(f);
+    p.setPen(QColor(0x33, 0x33, 0x33));
+    p.drawText(item.adjusted(8, 28, -8, -4), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("打印项目：广东省深圳市"));
+    f.setPixelSize(15);
+    p.setFont(f);
+    p.setPen(QColor(0x1f, 0x2a, 0x44));
+    p.drawText(QRect(0, 8, img.width(), 34), Qt::AlignCenter,
+               QStringLiteral("位置参数：从票据左上角（红点）量起，单位 0.1 毫米（50 = 5 毫米）"));
+    p.drawText(QRect(0, form.bottom() + 6, img.width(), 34), Qt::AlignCenter,
+               QStringLiteral("文字从区域的左上角开始打印；右对齐、居中按区域宽排列"));
+    return img;
+}
+
 QString DefaultPictures::writeMissing(const QString &imageDir)
 {
     struct Picture
@@ -132,6 +217,7 @@ QString DefaultPictures::writeMissing(const QString &imageDir)
         {"sys_bg.jpg", 90, background},
         {"sys_exZX.jpg", 90, [] { return paperFeed(false); }},
         {"sys_exHX.jpg", 90, [] { return paperFeed(true); }},
+        {"sys_PosExp.jpg", 90, positionGuide},
     };
     const QDir dir(imageDir);
     QString firstError;

@@ -6,6 +6,7 @@
 #include "designers/PrintOffsetWindow.h"
 #include "entry/ExportInvoiceWindow.h"
 
+#include <memory>
 #include <optional>
 
 namespace moque::ui {
@@ -53,11 +54,13 @@ void DesignCommands::openPrintOffset(int templateId)
         openDesignMode(*designTemplate);
 }
 
-void DesignCommands::openPrintDesigner(int templateId)
+void DesignCommands::openPrintDesigner(int templateId, design::DesignHistory *history)
 {
-    PrintLayoutDesigner designer(m_core, templateId, m_parent);
-    if (designer.isUsable())
-        designer.exec();
+    std::unique_ptr<PrintLayoutDesigner> designer =
+        history ? std::make_unique<PrintLayoutDesigner>(m_core, templateId, *history, m_parent)
+                : std::make_unique<PrintLayoutDesigner>(m_core, templateId, m_parent);
+    if (designer->isUsable())
+        designer->exec();
 }
 
 void DesignCommands::reapplyTemplates()

@@ -8,6 +8,10 @@ namespace moque::app {
 class AppCore;
 }
 
+namespace moque::design {
+class DesignHistory;
+}
+
 namespace moque::ui {
 
 class EntryWindow;
@@ -28,7 +32,9 @@ public:
     void openDesignMode(int templateId = 0);
     // 打印整体偏移调整 / 整体偏移: the offset window on the template given, else the current one.
     void openPrintOffset(int templateId = 0);
-    void openPrintDesigner(int templateId);
+    // The print layout designer; its steps go into the history given, which
+    // the entry layout designer keeps, or into the window's own.
+    void openPrintDesigner(int templateId, design::DesignHistory *history = nullptr);
 
 private:
     // The waybill, receipt and freight windows forget their template and apply it again.

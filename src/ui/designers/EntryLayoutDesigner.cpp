@@ -6,6 +6,7 @@
 #include "designers/DesignControls.h"
 #include "designers/EntryLayoutPage.h"
 #include "designers/ImageViewer.h"
+#include "designers/ScreenRoom.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
@@ -102,7 +104,8 @@ void EntryLayoutDesigner::buildWindow()
     layout->setContentsMargins(4, 4, 4, 0);
     layout->addWidget(buildTopGroup());
 
-    auto *splitter = new QSplitter(this);
+    m_splitter = new QSplitter(this);
+    QSplitter *splitter = m_splitter;
     m_list = new CaptionList(splitter);
     m_list->setFixedWidth(kListWidth);
     connect(m_list, &CaptionList::captionClicked, this, &EntryLayoutDesigner::listClicked);
@@ -111,11 +114,13 @@ void EntryLayoutDesigner::buildWindow()
     auto *right = new QWidget(splitter);
     auto *rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(right);
+    m_pictureArea = new WholeViewScrollArea(right);
+    m_pictureArea->setObjectName(QStringLiteral("sbPicture"));
+    m_pictureArea->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_panel = new DesignPicture(this);
     m_bgImage = m_panel->background();
-    scroll->setWidget(m_panel);
-    rightLayout->addWidget(scroll, 1);
+    m_pictureArea->setWidget(m_panel);
+    rightLayout->addWidget(m_pictureArea, 1);
 
     m_pages = new QTabWidget(right);
     m_pages->setObjectName(QStringLiteral("pcDesign"));
@@ -212,7 +217,7 @@ void EntryLayoutDesigner::connectPage()
     connect(m_page, &EntryLayoutPage::printDesignClicked, this, [this] {
         if (!m_saved)
             saveSilently();
-        Q_EMIT printDesignRequested(m_templateId);
+        Q_EMIT printDesignRequested(m_templateId, &printHistory(m_templateId));
         refreshFromData();
     });
 }
@@ -224,14 +229,31 @@ void EntryLayoutDesigner::connectHistory()
     m_redo->setEnabled(false);
     connect(&stack, &QUndoStack::canUndoChanged, m_undo, &QPushButton::setEnabled);
     connect(&stack, &QUndoStack::canRedoChanged, m_redo, &QPushButton::setEnabled);
-    const auto undo = [this] { m_history.undo(); };
     const auto redo = [this] { m_history.redo(); };
-    connect(m_undo, &QPushButton::clicked, this, undo);
+    connect(m_undo, &QPushButton::clicked, this, &EntryLayoutDesigner::undo);
     connect(m_redo, &QPushButton::clicked, this, redo);
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this), &QShortcut::activated, this, undo);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this), &QShortcut::activated, this,
+            &EntryLayoutDesigner::undo);
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), this), &QShortcut::activated, this, redo);
     connect(&m_history, &design::DesignHistory::applied, this, &EntryLayoutDesigner::refreshFromData);
     connect(&m_history, &design::DesignHistory::failed, this, &EntryLayoutDesigner::setMessage);
+}
+
+// A change not yet written (a spin box still being edited) becomes a step of
+// its own first, so that undo takes back what the user sees and redo brings it back.
+void EntryLayoutDesigner::undo()
+{
+    if (m_current && !m_saved)
+        save(Report::Quiet);
+    m_history.undo();
+}
+
+design::DesignHistory &EntryLayoutDesigner::printHistory(int templateId)
+{
+    std::unique_ptr<design::DesignHistory> &history = m_printHistories[templateId];
+    if (!history)
+        history = std::make_unique<design::DesignHistory>(m_core.db());
+    return *history;
 }
 
 void EntryLayoutDesigner::fillKinds()
@@ -324,7 +346,27 @@ void EntryLayoutDesigner::loadParam(int templateId)
     const QString file = row->imageFile.isEmpty() ? QStringLiteral("dhd_default.jpg") : row->imageFile;
     if (!m_panel->setPicture(m_core.dir().imageDir() + file, size))
         setMessage(QStringLiteral("模板图片不存在：Image/") + file);
-    resize(size.width() + kListWidth + 40, std::min(size.height() + 340, 2000));
+    fitToPicture();
+}
+
+// The whole picture in view when the screen has room for it; else as much as
+// fits, the rest reached by scrolling.
+void EntryLayoutDesigner::showEvent(QShowEvent *event)
+{
+    // Sized again once shown, when every part's size is final.
+    if (!event->spontaneous() && !m_shownOnce) {
+        m_shownOnce = true;
+        fitToPicture();
+    }
+    QDialog::showEvent(event);
+}
+
+void EntryLayoutDesigner::fitToPicture()
+{
+    m_pictureArea->updateGeometry();
+    fitToScreen(this);
+    // The list keeps its width; the picture takes the rest.
+    m_splitter->setSizes({kListWidth, width()});
 }
 
 void EntryLayoutDesigner::setControlsPosition()
@@ -547,7 +589,8 @@ bool EntryLayoutDesigner::handleKey(QKeyEvent *event)
     } else {
         return false;
     }
-    m_saved = false;
+    // Each nudge is written at once: one undo step per key.
+    save(Report::Quiet);
     return true;
 }
 

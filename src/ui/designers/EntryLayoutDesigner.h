@@ -8,9 +8,14 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <map>
+#include <memory>
+
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QScrollArea;
+class QSplitter;
 class QTabWidget;
 
 namespace moque::app {
@@ -39,20 +44,25 @@ public:
     bool isUsable() const { return m_usable; }
     int templateId() const { return m_templateId; }
     design::DesignHistory &history() { return m_history; }
+    // The print layout designer's steps on a template, kept while this window
+    // is open so that the print designer opened again can still undo them.
+    design::DesignHistory &printHistory(int templateId);
 
     // However the dialog closes, the template's cache is rebuilt so that the
     // entry windows see the new places.
     void done(int result) override;
 
 Q_SIGNALS:
-    // "设置打印参数": the print layout designer is to open on the template.
-    void printDesignRequested(int templateId);
+    // "设置打印参数": the print layout designer is to open on the template,
+    // its steps going into the history this window keeps for the template.
+    void printDesignRequested(int templateId, moque::design::DesignHistory *history);
     // The page "整体打印偏移" was chosen: the offset dialog is to open.
     void offsetRequested(int templateId);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     // How a save reports its success.
@@ -71,6 +81,7 @@ private:
     void initFormType();
     void reloadTemplate();
     void loadParam(int templateId);
+    void fitToPicture();
     void setControlsPosition();
     void applyOptionBoxes();
     void refreshFromData();
@@ -80,6 +91,7 @@ private:
     void loadCurrent(bool createMissing);
     void save(Report report);
     void saveSilently();
+    void undo();
     QString captionOf(const QWidget *control) const;
 
     void moveByButton(design::Direction direction);
@@ -94,9 +106,11 @@ private:
     templates::TemplateCatalog m_catalog;
     templates::TemplateCache m_cache;
     design::DesignHistory m_history;
+    std::map<int, std::unique_ptr<design::DesignHistory>> m_printHistories;
     design::EntryLayout m_layout;
 
     bool m_usable = false;
+    bool m_shownOnce = false;
     int m_templateId = 0;
     int m_loadedId = 0;
     QString m_kind;
@@ -111,6 +125,8 @@ private:
     QComboBox *m_kinds = nullptr;
     QComboBox *m_names = nullptr;
     CaptionList *m_list = nullptr;
+    QSplitter *m_splitter = nullptr;
+    QScrollArea *m_pictureArea = nullptr;
     DesignPicture *m_panel = nullptr;
     QLabel *m_bgImage = nullptr;
     QTabWidget *m_pages = nullptr;

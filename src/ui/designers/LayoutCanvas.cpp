@@ -116,10 +116,21 @@ QStringList LayoutCanvas::labelNamesOf(const QString &itemName) const
     return names;
 }
 
+QStringList LayoutCanvas::paintOrder() const
+{
+    // The selected items come last, so that their labels lie on top of their neighbours.
+    QStringList order;
+    QStringList selected;
+    for (const QString &name : m_order)
+        (m_selected.contains(name) ? selected : order) << name;
+    return order + selected;
+}
+
 QString LayoutCanvas::itemAt(const QPoint &pos) const
 {
     // The label painted last lies on top.
-    for (auto it = m_order.crbegin(); it != m_order.crend(); ++it)
+    const QStringList order = paintOrder();
+    for (auto it = order.crbegin(); it != order.crend(); ++it)
         for (const design::LayoutLabel &l : m_items.value(*it).labels)
             if (l.rect.contains(pos))
                 return *it;
@@ -147,7 +158,8 @@ void LayoutCanvas::paintEvent(QPaintEvent *)
     p.fillRect(rect(), Qt::white);
     if (!m_scaled.isNull())
         p.drawPixmap(0, 0, m_scaled);
-    for (const QString &name : std::as_const(m_order)) {
+    const QStringList order = paintOrder();
+    for (const QString &name : order) {
         const bool selected = m_selected.contains(name);
         const QPoint shift = name == m_dragItem ? m_dragOffset : QPoint();
         for (const design::LayoutLabel &l : m_items.value(name).labels) {

@@ -35,6 +35,8 @@ public:
     QRect itemRect(const QString &labelName) const;
     QStringList labelNames() const;
     QStringList labelNamesOf(const QString &itemName) const;
+    // The items in the order they are painted, the selected ones last.
+    QStringList paintOrder() const;
     // The item whose label lies at the point, empty when none.
     QString itemAt(const QPoint &pos) const;
     int itemCount() const { return int(m_order.size()); }

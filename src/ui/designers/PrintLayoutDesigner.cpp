@@ -4,6 +4,7 @@
 #include "app/PrintJob.h"
 #include "common/Dialogs.h"
 #include "designers/LayoutCanvas.h"
+#include "designers/ScreenRoom.h"
 #include "print/SystemPrintDevice.h"
 #include "print/Units.h"
 #include "print/ValueSource.h"
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -86,9 +88,23 @@ void showInCombo(QComboBox *combo, const QString &text)
 } // namespace
 
 PrintLayoutDesigner::PrintLayoutDesigner(app::AppCore &core, int templateId, QWidget *parent)
+    : PrintLayoutDesigner(core, templateId, std::make_unique<design::DesignHistory>(core.db()), nullptr, parent)
+{
+}
+
+PrintLayoutDesigner::PrintLayoutDesigner(app::AppCore &core, int templateId, design::DesignHistory &history,
+                                         QWidget *parent)
+    : PrintLayoutDesigner(core, templateId, nullptr, &history, parent)
+{
+}
+
+PrintLayoutDesigner::PrintLayoutDesigner(app::AppCore &core, int templateId,
+                                         std::unique_ptr<design::DesignHistory> ownHistory,
+                                         design::DesignHistory *history, QWidget *parent)
     : QDialog(parent),
       m_core(core),
-      m_history(std::make_unique<design::DesignHistory>(core.db())),
+      m_ownHistory(std::move(ownHistory)),
+      m_history(history ? history : m_ownHistory.get()),
       m_layout(std::make_unique<design::PrintLayout>(core.db(), *m_history))
 {
     setObjectName(QStringLiteral("fmTemplateDesigner"));
@@ -117,19 +133,18 @@ PrintLayoutDesigner::PrintLayoutDesigner(app::AppCore &core, int templateId, QWi
     relayout();
     syncSelection();
 
-    connect(m_history.get(), &design::DesignHistory::applied, this, &PrintLayoutDesigner::historyApplied);
-    connect(m_history.get(), &design::DesignHistory::failed, this, &PrintLayoutDesigner::showMessage);
+    connect(m_history, &design::DesignHistory::applied, this, &PrintLayoutDesigner::historyApplied);
+    connect(m_history, &design::DesignHistory::failed, this, &PrintLayoutDesigner::showMessage);
 
-    // The form's picture at a size a user can work on, within the screen.
-    const QSize wanted(1280, 860);
-    resize(screen() ? wanted.boundedTo(screen()->availableSize()) : wanted);
+    // The whole page in view when the screen has room for it.
+    fitToScreen(this);
 }
 
 PrintLayoutDesigner::~PrintLayoutDesigner()
 {
-    // The history's commands go before the widgets their signals reach.
-    if (m_history)
-        m_history->disconnect(this);
+    // The history's commands go before the widgets their signals reach; a
+    // history given by the opener stays for the next window.
+    m_history->disconnect(this);
 }
 
 QString PrintLayoutDesigner::statusMessage() const
@@ -151,30 +166,41 @@ void PrintLayoutDesigner::buildUi()
 
     auto *body = new QHBoxLayout;
     m_canvas = new LayoutCanvas(this);
-    m_canvasArea = new QScrollArea(this);
+    m_canvasArea = new WholeViewScrollArea(this);
     m_canvasArea->setObjectName(QStringLiteral("sbCanvas"));
     m_canvasArea->setWidget(m_canvas);
     m_canvasArea->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     body->addWidget(m_canvasArea, 1);
 
-    auto *sidePanel = new QWidget(this);
-    sidePanel->setObjectName(QStringLiteral("pnlSide"));
-    auto *side = new QVBoxLayout(sidePanel);
+    // Beside the page: the item lists over the window's whole height, then
+    // the tools and the property panel; on a low screen the latter scroll.
+    m_side = new QWidget(this);
+    m_side->setObjectName(QStringLiteral("pnlSide"));
+    auto *side = new QHBoxLayout(m_side);
     side->setContentsMargins(0, 0, 0, 0);
     side->addWidget(buildSelectionBox());
-    side->addWidget(buildToolBox());
-    m_panels = new QStackedWidget(sidePanel);
+    auto *toolPanel = new QWidget(m_side);
+    auto *tools = new QVBoxLayout(toolPanel);
+    tools->setContentsMargins(0, 0, 0, 0);
+    tools->addWidget(buildToolBox());
+    m_panels = new QStackedWidget(toolPanel);
     m_panels->addWidget(buildPropertyPanel());
     m_panels->addWidget(buildBatchPages());
-    side->addWidget(m_panels);
-    side->addStretch(1);
-    auto *sideArea = new QScrollArea(this);
-    sideArea->setWidgetResizable(true);
-    sideArea->setWidget(sidePanel);
-    sideArea->setMinimumWidth(360);
-    body->addWidget(sideArea);
-    m_side = sideArea;
+    tools->addWidget(m_panels);
+    tools->addStretch(1);
+    auto *toolArea = new WholeViewScrollArea(m_side);
+    toolArea->setObjectName(QStringLiteral("sbTools"));
+    toolArea->setWidgetResizable(true);
+    toolArea->setFrameShape(QFrame::NoFrame);
+    toolArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    toolArea->setWidget(toolPanel);
+    // No wider than the tools need: the page takes the rest of the window.
+    toolArea->setFixedWidth(toolPanel->minimumSizeHint().width() + toolArea->verticalScrollBar()->sizeHint().width());
+    side->addWidget(toolArea);
+    body->addWidget(m_side);
     root->addLayout(body, 1);
+    top->addWidget(m_undo);
+    top->addWidget(m_redo);
 
     auto *status = new QStatusBar(this);
     status->setObjectName(QStringLiteral("StatusBar1"));
@@ -250,10 +276,14 @@ QWidget *PrintLayoutDesigner::buildSelectionBox()
     m_selectedNames = new QListWidget(box);
     m_selectedNames->setObjectName(QStringLiteral("lstSelectedNames"));
     m_selectedNames->setContextMenuPolicy(Qt::ActionsContextMenu);
-    grid->addWidget(new QLabel(QStringLiteral("可用的:"), box), 3, 0);
-    grid->addWidget(new QLabel(QStringLiteral("选中的:"), box), 3, 1);
-    grid->addWidget(m_allNames, 4, 0);
-    grid->addWidget(m_selectedNames, 4, 1);
+    // One above the other, each as wide as the column, the list of every item taking most of the height.
+    grid->addWidget(new QLabel(QStringLiteral("可用的:"), box), 3, 0, 1, 2);
+    grid->addWidget(m_allNames, 4, 0, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("选中的:"), box), 5, 0, 1, 2);
+    grid->addWidget(m_selectedNames, 6, 0, 1, 2);
+    grid->setRowStretch(4, 3);
+    grid->setRowStretch(6, 1);
+    box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("收件人详细地址=ZDSJRXXDZ")) + 40);
     m_allNames->viewport()->installEventFilter(this);
     m_selectedNames->viewport()->installEventFilter(this);
 
@@ -398,12 +428,10 @@ QWidget *PrintLayoutDesigner::buildToolBox()
 
     m_undo = button(QStringLiteral("撤销"), "btUndo", box);
     m_redo = button(QStringLiteral("重做"), "btRedo", box);
-    m_undo->setEnabled(false);
-    m_redo->setEnabled(false);
+    m_undo->setEnabled(m_history->stack().canUndo());
+    m_redo->setEnabled(m_history->stack().canRedo());
     connect(m_undo, &QPushButton::clicked, this, [this] { m_history->undo(); });
     connect(m_redo, &QPushButton::clicked, this, [this] { m_history->redo(); });
-    grid->addWidget(m_undo, 5, 0);
-    grid->addWidget(m_redo, 5, 1);
 
     m_paperWidth = new QLineEdit(box);
     m_paperWidth->setObjectName(QStringLiteral("edtPWidth"));
@@ -446,6 +474,9 @@ QWidget *PrintLayoutDesigner::buildPropertyPanel()
     m_fontName->setObjectName(QStringLiteral("cbFontName"));
     const QStringList fonts = installedFonts();
     m_fontName->addItems(fonts);
+    // Sized to a usual face name, not to the longest one installed.
+    m_fontName->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_fontName->setMinimumContentsLength(12);
     if (fonts.isEmpty())
         showMessage(QStringLiteral("载入字体库异常！"));
     m_fontSize = spin("edtFontSize", 6, 20, p);
@@ -558,6 +589,8 @@ QWidget *PrintLayoutDesigner::buildBatchPages()
     m_batchFontName = new QComboBox(fontPage);
     m_batchFontName->setObjectName(QStringLiteral("cbBatchFontName"));
     m_batchFontName->addItems(installedFonts());
+    m_batchFontName->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_batchFontName->setMinimumContentsLength(12);
     m_batchFontName->setCurrentIndex(-1);
     QPushButton *applyFont = button(QStringLiteral("批量应用"), "btBatchFontName", fontPage);
     fontRow->addWidget(m_batchFontName, 1);

@@ -38,7 +38,12 @@ class PrintLayoutDesigner : public QDialog
 {
     Q_OBJECT
 public:
+    // Undo and redo reach only what this window does while it is open.
     PrintLayoutDesigner(moque::app::AppCore &core, int templateId, QWidget *parent = nullptr);
+    // The steps go into the history given, which outlives the window: opened
+    // again on the template, the window can still undo what was done before.
+    PrintLayoutDesigner(moque::app::AppCore &core, int templateId, design::DesignHistory &history,
+                        QWidget *parent = nullptr);
     ~PrintLayoutDesigner() override;
 
     // False for an unknown template: the dialog was told so and is not shown.
@@ -57,6 +62,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    PrintLayoutDesigner(moque::app::AppCore &core, int templateId, std::unique_ptr<design::DesignHistory> ownHistory,
+                        design::DesignHistory *history, QWidget *parent);
+
     void buildUi();
     QWidget *buildSelectionBox();
     QWidget *buildToolBox();
@@ -95,7 +103,8 @@ private:
     void historyApplied();
 
     moque::app::AppCore &m_core;
-    std::unique_ptr<design::DesignHistory> m_history;
+    std::unique_ptr<design::DesignHistory> m_ownHistory;
+    design::DesignHistory *m_history;
     std::unique_ptr<design::PrintLayout> m_layout;
     design::LayoutSelection m_selection;
     design::CanvasScale m_scale;

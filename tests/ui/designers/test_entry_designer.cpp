@@ -1,9 +1,12 @@
 // The entry layout designer driven through its controls: selecting items on
 // the picture and in the list, saving, moving by buttons, keys and the mouse,
-// the tick-box captions, undo and redo, and the cache its closing rebuilds.
+// the tick-box captions, undo and redo (also across the print layout
+// designer it opens), the help pictures, and the cache its closing rebuilds.
 
 #include "designers/DesignControls.h"
 #include "designers/EntryLayoutDesigner.h"
+#include "designers/LayoutCanvas.h"
+#include "designers/PrintLayoutDesigner.h"
 #include "support/TemplateFixture.h"
 #include "support/Widgets.h"
 #include "templates/TemplateCache.h"
@@ -18,11 +21,15 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 using namespace moque;
 using test::addField;
@@ -243,9 +250,8 @@ private Q_SLOTS:
                        spin(*designer, "SrcH")),
                  place);
         QCOMPARE(message(*designer), shown);
-        // A key change waits for the next save.
-        QCOMPARE(f.column(QStringLiteral("ZDSKR"), QStringLiteral("SrcX")).toInt(), start.x());
-        test::click(designer.get(), "btSaveCheck");
+        // A key change is written at once, quietly.
+        QCOMPARE(designer->windowTitle(), QStringLiteral("模板设计"));
         QCOMPARE(QRect(f.column(QStringLiteral("ZDSKR"), QStringLiteral("SrcX")).toInt(),
                        f.column(QStringLiteral("ZDSKR"), QStringLiteral("SrcY")).toInt(),
                        f.column(QStringLiteral("ZDSKR"), QStringLiteral("SrcW")).toInt(),
@@ -424,6 +430,149 @@ private Q_SLOTS:
         QCOMPARE(f.column(QStringLiteral("ZDSKR"), QStringLiteral("SrcX")).toInt(), 125);
         QCOMPARE(spin(*designer, "SrcX"), 125);
         QCOMPARE(panelControl(*designer, "ZDSKR")->pos(), QPoint(125, 45));
+    }
+
+    void eachDragAndNudgeIsOneUndoStep()
+    {
+        DesignerFixture f;
+        QVERIFY(f.open());
+        auto designer = f.openDesigner();
+        designer->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(designer.get()));
+        const auto stored = [&f] {
+            return QPoint(f.column(QStringLiteral("ZDSKR"), QStringLiteral("SrcX")).toInt(),
+                          f.column(QStringLiteral("ZDSKR"), QStringLiteral("SrcY")).toInt());
+        };
+        QWidget *control = panelControl(*designer, "ZDSKR");
+        QTest::mousePress(control, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseMove(control, QPoint(50, 30));
+        QTest::mouseRelease(control, Qt::LeftButton, {}, QPoint(0, 0));
+        QCOMPARE(stored(), QPoint(170, 75));
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(designer.get(), Qt::Key_Right, Qt::ControlModifier);
+        QCOMPARE(control->pos(), QPoint(173, 75));
+
+        const QList<QPoint> steps{{120, 45}, {170, 75}, {171, 75}, {172, 75}, {173, 75}};
+        for (int i = steps.size() - 2; i >= 0; --i) {
+            QTest::keyClick(designer.get(), Qt::Key_Z, Qt::ControlModifier);
+            QCOMPARE(stored(), steps[i]);
+            QCOMPARE(control->pos(), steps[i]);
+            QCOMPARE(QPoint(spin(*designer, "SrcX"), spin(*designer, "SrcY")), steps[i]);
+        }
+        QVERIFY(!child<QWidget>(designer.get(), "btUndo")->isEnabled());
+        for (int i = 1; i < steps.size(); ++i) {
+            QTest::keyClick(designer.get(), Qt::Key_Y, Qt::ControlModifier);
+            QCOMPARE(stored(), steps[i]);
+            QCOMPARE(control->pos(), steps[i]);
+        }
+        QVERIFY(!child<QWidget>(designer.get(), "btRedo")->isEnabled());
+    }
+
+    void undoSurvivesThePrintDesigner()
+    {
+        test::TestData data;
+        QVERIFY(data.open());
+        const auto column = [&data](const QString &name) {
+            return data.scalar(QStringLiteral("select %1 from ckControl where CheckTypeID=1 and CtlName='ZDUSERCODE'")
+                                   .arg(name))
+                .toInt();
+        };
+        const int srcX = column(QStringLiteral("SrcX"));
+        const int ctlX = column(QStringLiteral("CtlX"));
+        ui::EntryLayoutDesigner designer(*data.core, 1);
+        designer.show();
+        designer.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&designer));
+        // The main window's part: the print designer opens on the history the entry designer keeps.
+        std::function<void(ui::PrintLayoutDesigner &)> inPrintDesigner;
+        connect(&designer, &ui::EntryLayoutDesigner::printDesignRequested, this,
+                [&](int templateId, design::DesignHistory *history) {
+                    QVERIFY(history);
+                    ui::PrintLayoutDesigner print(*data.core, templateId, *history, &designer);
+                    print.show();
+                    inPrintDesigner(print);
+                });
+
+        pick(designer, "ZDUSERCODE");
+        child<QSlider>(&designer, "barMM")->setValue(4);
+        test::click(&designer, "btRunR");
+        QCOMPARE(column(QStringLiteral("SrcX")), srcX + 4);
+        inPrintDesigner = [](ui::PrintLayoutDesigner &print) {
+            Q_EMIT child<QListWidget>(&print, "lstAllCtlNames")
+                ->itemDoubleClicked(child<QListWidget>(&print, "lstAllCtlNames")
+                                        ->findItems(QStringLiteral("=ZDUSERCODE"), Qt::MatchEndsWith)
+                                        .first());
+            QTest::keyClick(print.canvas(), Qt::Key_Right);
+        };
+        test::click(&designer, "btPreview");
+        QCOMPARE(column(QStringLiteral("CtlX")), ctlX + 5);
+
+        // Back in the entry designer, Ctrl+Z takes back its own move.
+        designer.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&designer));
+        QTest::keyClick(&designer, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(column(QStringLiteral("SrcX")), srcX);
+        QCOMPARE(column(QStringLiteral("CtlX")), ctlX + 5);
+
+        // Opened again, the print designer still undoes and redoes its nudge.
+        inPrintDesigner = [&](ui::PrintLayoutDesigner &print) {
+            QVERIFY(child<QWidget>(&print, "btUndo")->isEnabled());
+            test::click(&print, "btUndo");
+            QCOMPARE(column(QStringLiteral("CtlX")), ctlX);
+            test::click(&print, "btRedo");
+            QCOMPARE(column(QStringLiteral("CtlX")), ctlX + 5);
+            test::click(&print, "btUndo");
+            QVERIFY(!child<QWidget>(&print, "btUndo")->isEnabled());
+        };
+        test::click(&designer, "btPreview");
+        QCOMPARE(column(QStringLiteral("CtlX")), ctlX);
+        designer.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&designer));
+        QTest::keyClick(&designer, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(column(QStringLiteral("SrcX")), srcX + 4);
+    }
+
+    void helpPicturesAreShown_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("纵向票据示例") << QStringLiteral("btHelpZX") << QSize(400, 400);
+        QTest::newRow("横向票据示例") << QStringLiteral("btHelpHX") << QSize(400, 400);
+        QTest::newRow("位置参数说明") << QStringLiteral("btHelpPos") << QSize(600, 360);
+    }
+    void helpPicturesAreShown()
+    {
+        QFETCH(QString, button);
+        QFETCH(QSize, size);
+        test::TestData data;
+        QVERIFY(data.open());
+        ui::EntryLayoutDesigner designer(*data.core, 1);
+        designer.show();
+        QString text;
+        QImage shown;
+        QTimer::singleShot(0, this, [&] {
+            QWidget *viewer = QApplication::activeModalWidget();
+            if (!viewer || viewer->objectName() != QStringLiteral("frmImageShow"))
+                return;
+            auto *picture = child<QLabel>(viewer, "imgShow");
+            text = picture->text();
+            shown = picture->pixmap().toImage();
+            viewer->close();
+        });
+        test::click(&designer, qPrintable(button));
+        QCOMPARE(text, QString());
+        QCOMPARE(shown.size(), size);
+        // A drawn picture, not a plain sheet: many colours, dark lines and text on a light ground.
+        QSet<QRgb> colours;
+        int dark = 0;
+        for (int y = 0; y < shown.height(); y += 2)
+            for (int x = 0; x < shown.width(); x += 2) {
+                const QRgb c = shown.pixel(x, y);
+                colours.insert(c);
+                dark += qGray(c) < 128;
+            }
+        QVERIFY2(colours.size() > 50, qPrintable(QString::number(colours.size())));
+        QVERIFY2(dark > 200, qPrintable(QString::number(dark)));
     }
 
     void tickBoxCaptions_data()

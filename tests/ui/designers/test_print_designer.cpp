@@ -210,6 +210,49 @@ private Q_SLOTS:
         QCOMPARE(stored(item, QStringLiteral("CtlX")), x);
     }
 
+    void selectedLabelLiesOnTopOfItsNeighbours()
+    {
+        // Two items at one place: the one lying underneath gets selected.
+        const QList<Place> places = waybillPlaces();
+        QList<QString> singles;
+        {
+            const auto probe = openDesigner(kWaybill);
+            for (const Place &p : places)
+                if (probe->canvas()->labelNamesOf(p.name) == QStringList{p.name})
+                    singles << p.name;
+        }
+        QVERIFY(singles.size() >= 2);
+        QVERIFY(m_data->exec(QStringLiteral("update ckControl set CtlX=400,CtlY=300 where CheckTypeID=1 and "
+                                            "CtlName in (?,?)"),
+                             {singles.first(), singles.last()}));
+        const auto d = openDesigner(kWaybill);
+        LayoutCanvas *canvas = d->canvas();
+        const QRect overlap = canvas->itemRect(singles.first()).intersected(canvas->itemRect(singles.last()));
+        QVERIFY(!overlap.isEmpty());
+        const QString below = canvas->itemAt(overlap.center()) == singles.last() ? singles.first() : singles.last();
+        QListWidget *list = test::child<QListWidget>(d.get(), "lstAllCtlNames");
+        const QList<QListWidgetItem *> entries = list->findItems(QLatin1Char('=') + below, Qt::MatchEndsWith);
+        QCOMPARE(entries.size(), 1);
+        Q_EMIT list->itemDoubleClicked(entries.first());
+        QCOMPARE(d->selectedNames(), QStringList{below});
+
+        QCOMPARE(canvas->itemAt(overlap.center()), below);
+        // Where the labels overlap, the red of the selected one covers its neighbour's light blue.
+        const QColor lightBlue(0x84, 0xa2, 0xf9);
+        const QImage shown = canvas->grab().toImage();
+        int red = 0;
+        for (int y = overlap.top(); y <= overlap.bottom(); ++y)
+            for (int x = overlap.left(); x <= overlap.right(); ++x) {
+                const QColor c = shown.pixelColor(x, y);
+                QVERIFY2(c != lightBlue, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+                red += c == QColor(Qt::red);
+            }
+        QVERIFY(red > overlap.width() * overlap.height() / 2);
+        // A click where they overlap reaches the label on top, not the neighbour.
+        QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, overlap.center());
+        QCOMPARE(d->selectedNames(), QStringList{below});
+    }
+
     void stepButtonsMoveByTheStep()
     {
         const auto d = openDesigner(kWaybill);
