@@ -34,6 +34,15 @@ public:
     // Cancels what is still queued and drops files written so far.
     void clear();
 
+    // Whether the queue takes paper of any size a job asks for (cups-pdf's own
+    // PPD does) or only the sizes its PPD names; false with errorText() when
+    // the queue could not be changed.
+    bool acceptCustomSizes(bool accept);
+
+    // The titles of the queue's jobs, finished or not, oldest first, as CUPS
+    // keeps them (job-name); empty with errorText() when they cannot be read.
+    QStringList jobTitles();
+
     // Waits until the queue has no pending job and has written a complete PDF,
     // moves that file out of the queue's folder and gives its path; an empty
     // string after timeoutMs, with errorText() saying what was seen.
@@ -45,12 +54,14 @@ private:
     bool startScheduler();
     QString defaultDestination();
     bool run(const QString &program, const QStringList &args, QString *out = nullptr);
+    bool writeFile(const QByteArray &contents, const QString &path);
     QString configPath() const;
 
     QTemporaryDir m_work;
     QString m_name;
     QString m_outDir;
     QString m_previousDefault;
+    QByteArray m_ppd; // with margins, offering custom sizes
     std::unique_ptr<QProcess> m_scheduler;   // set when this object started cupsd
     bool m_queueAdded = false;
     bool m_ready = false;
