@@ -203,7 +203,8 @@ bool CupsQueue::setUp()
     if (!run(QStringLiteral("lpadmin"), {QStringLiteral("-p"), m_name, QStringLiteral("-E"), QStringLiteral("-v"),
                                          QStringLiteral("cups-pdf:/") + m_name, QStringLiteral("-P"), ppdPath}))
         return false;
-    if (!run(QStringLiteral("lpadmin"), {QStringLiteral("-d"), m_name}))
+    if (!run(QStringLiteral("lpadmin"), {QStringLiteral("-d"), m_name})
+        || !run(QStringLiteral("cupsdisable"), {m_name}))
         return false;
     // PRINTER, LPDEST or an lpoptions file would override the system default for this process.
     const QString nowDefault = defaultDestination();
@@ -271,7 +272,7 @@ bool CupsQueue::acceptCustomSizes(bool accept)
     return writeFile(ppd, path) && run(QStringLiteral("lpadmin"), {QStringLiteral("-p"), m_name, QStringLiteral("-P"), path});
 }
 
-QStringList CupsQueue::jobTitles()
+QStringList CupsQueue::waitingJobTitles()
 {
     if (!m_ready)
         return {};
@@ -284,7 +285,7 @@ QStringList CupsQueue::jobTitles()
                             "  ATTR naturalLanguage attributes-natural-language en\n"
                             "  ATTR uri printer-uri $uri\n"
                             "  ATTR name requesting-user-name " + userName() + "\n"
-                            "  ATTR keyword which-jobs all\n"
+                            "  ATTR keyword which-jobs not-completed\n"
                             "  ATTR keyword requested-attributes job-id,job-name\n"
                             "  STATUS successful-ok\n"
                             "  DISPLAY job-id\n"
@@ -313,6 +314,15 @@ QString CupsQueue::waitForPdf(int timeoutMs)
 {
     if (!m_ready)
         return {};
+    if (!run(QStringLiteral("cupsenable"), {m_name}))
+        return {};
+    const QString pdf = waitForFinishedPdf(timeoutMs);
+    run(QStringLiteral("cupsdisable"), {m_name});
+    return pdf;
+}
+
+QString CupsQueue::waitForFinishedPdf(int timeoutMs)
+{
     const QDir out(m_outDir);
     const QDeadlineTimer deadline(timeoutMs);
     QString pending;

@@ -375,10 +375,9 @@ private Q_SLOTS:
         auto *button = child<QToolButton>(&w, "btPrint1");
         button->click();
         QVERIFY2(m_data->dialogs.shown.isEmpty(), qPrintable(m_data->dialogs.texts().join(QLatin1Char('|'))));
+        QCOMPARE(m_queue->waitingJobTitles(), QStringList{QStringLiteral("墨雀打印-快递单（通用快递单）-SF1234567890")});
         const QString printed = m_queue->waitForPdf();
         QVERIFY2(!printed.isEmpty(), qPrintable(m_queue->errorText()));
-        QCOMPARE(m_queue->jobTitles().value(m_queue->jobTitles().size() - 1),
-                 QStringLiteral("墨雀打印-快递单（通用快递单）-SF1234567890"));
         compareWithDirect(printed);
     }
 
@@ -395,11 +394,11 @@ private Q_SLOTS:
         m_data->dialogs.clear();
         child<QToolButton>(&w, "btPrint1")->click();
         QVERIFY2(m_data->dialogs.shown.isEmpty(), qPrintable(m_data->dialogs.texts().join(QLatin1Char('|'))));
+        QCOMPARE(m_queue->waitingJobTitles(),
+                 QStringList{QStringLiteral("墨雀打印-") + receiptTemplate + QLatin1Char('-') + receiptNumber});
         const QString printed = m_queue->waitForPdf();
         QVERIFY2(!printed.isEmpty(), qPrintable(m_queue->errorText()));
         QVERIFY2(within1Mm(pageSizeMm(printed), {241, 140}), qPrintable(describe(pageSizeMm(printed))));
-        QCOMPARE(m_queue->jobTitles().value(m_queue->jobTitles().size() - 1),
-                 QStringLiteral("墨雀打印-") + receiptTemplate + QLatin1Char('-') + receiptNumber);
     }
 
     // A queue that offers only its named sizes prints the receipt on its A4, whose
@@ -420,7 +419,6 @@ private Q_SLOTS:
         w.show();
         QVERIFY(w.isUsable());
         test::enterText(w, QStringLiteral("zdPJBH"), receiptNumber);
-        const qsizetype jobsBefore = m_queue->jobTitles().size();
         m_data->dialogs.clear();
         m_data->dialogs.answers.enqueue(printAnyway);
         child<QToolButton>(&w, "btPrint1")->click();
@@ -430,15 +428,14 @@ private Q_SLOTS:
         QCOMPARE(m_data->dialogs.lastText(),
                  QStringLiteral("纸张（A4 210×297毫米，可打印 200×292毫米）小于票据（241×140毫米）："
                                 "左侧 5 毫米、右侧 36 毫米、上方 2 毫米将打印不出。继续打印吗？"));
+        QCOMPARE(m_queue->waitingJobTitles().size(), printAnyway ? 1 : 0);
         if (!printAnyway) {
-            QCOMPARE(m_queue->jobTitles().size(), jobsBefore);
             QVERIFY(!m_data->core->session().printerReady);
             return;
         }
         const QString printed = m_queue->waitForPdf();
         QVERIFY2(!printed.isEmpty(), qPrintable(m_queue->errorText()));
         QVERIFY2(within1Mm(pageSizeMm(printed), {210, 297}), qPrintable(describe(pageSizeMm(printed))));
-        QCOMPARE(m_queue->jobTitles().size(), jobsBefore + 1);
     }
 
     // moque-cli asks nobody: it warns on standard error and prints.
@@ -458,11 +455,11 @@ private Q_SLOTS:
         QVERIFY2(run.output.contains(QStringLiteral("moque-cli: warning: 纸张（A4 210×297毫米，可打印 200×292毫米）"
                                                     "小于票据（241×140毫米）：左侧 5 毫米、右侧 36 毫米、上方 2 毫米将打印不出\n")),
                  qPrintable(run.output));
+        QCOMPARE(m_queue->waitingJobTitles(),
+                 QStringList{QStringLiteral("墨雀打印-") + receiptTemplate + QLatin1Char('-') + receiptNumber});
         const QString printed = m_queue->waitForPdf();
         QVERIFY2(!printed.isEmpty(), qPrintable(m_queue->errorText()));
         QVERIFY2(within1Mm(pageSizeMm(printed), {210, 297}), qPrintable(describe(pageSizeMm(printed))));
-        QCOMPARE(m_queue->jobTitles().value(m_queue->jobTitles().size() - 1),
-                 QStringLiteral("墨雀打印-") + receiptTemplate + QLatin1Char('-') + receiptNumber);
     }
 };
 
