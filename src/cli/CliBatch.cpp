@@ -41,6 +41,7 @@ int printBatch(app::AppCore &core, const BatchOptions &options)
         return 1;
 
     batch::BatchPrint job(core, *device);
+    job.setPaperShort(warnPaperShort);
     const batch::BatchResult result = job.print(*side, *ids, batch::BatchList::columns());
     if (result.status != batch::BatchResult::Status::Printed)
         return 1;

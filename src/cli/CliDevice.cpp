@@ -3,11 +3,20 @@
 #include "CliErrors.h"
 
 #include "app/AppCore.h"
+#include "print/PaperFit.h"
 #include "print/PdfPrintDevice.h"
 #include "print/SystemPrintDevice.h"
 #include "settings/Options.h"
 
+#include <QTextStream>
+
 namespace moque::cli {
+
+bool warnPaperShort(const print::PaperFit &fit)
+{
+    QTextStream(stderr) << QStringLiteral("moque-cli: warning: ") << fit.description() << Qt::endl;
+    return true;
+}
 
 std::unique_ptr<print::PrintDevice> openPrintDevice(app::AppCore &core, const QString &printerOption,
                                                     const QString &output, QString &where)

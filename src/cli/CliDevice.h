@@ -10,7 +10,15 @@ namespace moque::app {
 class AppCore;
 }
 
+namespace moque::print {
+class PaperFit;
+}
+
 namespace moque::cli {
+
+// A script is not asked whether to print on paper that cannot hold the form:
+// it is told in a warning line on standard error, and the bill is printed.
+bool warnPaperShort(const print::PaperFit &fit);
 
 // The device a command prints on: --output FILE.pdf, --printer NAME, or,
 // with neither, where the desk prints (the locked bill printer or the

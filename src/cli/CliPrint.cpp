@@ -97,7 +97,16 @@ int printBills(app::AppCore &core, const PrintOptions &options)
         return 1;
 
     app::PrintJob job(core, *device);
-    if (!job.PrintPrepare(row->id, row->fullName) || !job.PrinterTransBegin(options.copies))
+    job.setPaperShort(warnPaperShort);
+    if (!job.PrintPrepare(row->id, row->fullName))
+        return 1;
+    // One bill is named by its number, several by how many they are.
+    const entry::BillKind *kind = entry::invoiceKindNamed(row->kind);
+    const QString numberField = kind ? kind->numberField : entry::waybillKind().numberField;
+    const QString which = bills.size() > 1 ? QStringLiteral("共%1张").arg(bills.size())
+                          : numberField.isEmpty() ? QString()
+                                                  : bills.first().value(numberField).text;
+    if (!job.PrinterTransBegin(options.copies, job.titleFor(which)))
         return 1;
     bool itemsOk = true;
     for (int i = 0; i < bills.size(); ++i) {

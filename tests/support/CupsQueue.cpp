@@ -5,12 +5,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QThread>
 #include <QtMath>
 
 #include <algorithm>
 #include <climits>
 
+#include <pwd.h>
 #include <unistd.h>
 
 namespace moque::test {
@@ -23,6 +25,12 @@ const QByteArray fullA4Area = "*ImageableArea A4/A4: \"0 0 595 842\"";
 const QByteArray marginsA4Area = "*ImageableArea A4/A4: \"14.17 8.50 580.83 836.33\"";
 
 constexpr int commandTimeoutMs = 30000;
+
+QByteArray userName()
+{
+    const passwd *user = getpwuid(geteuid());
+    return user ? QByteArray(user->pw_name) : QByteArray("root");
+}
 constexpr int pollMs = 250;
 
 } // namespace
@@ -164,13 +172,10 @@ bool CupsQueue::setUp()
         return false;
     }
     ppd.replace(fullA4Area, marginsA4Area);
+    m_ppd = ppd;
     const QString ppdPath = m_work.filePath(QStringLiteral("margins.ppd"));
-    QFile ppdFile(ppdPath);
-    if (!ppdFile.open(QIODevice::WriteOnly) || ppdFile.write(ppd) != ppd.size()) {
-        m_error = QStringLiteral("cannot write %1").arg(ppdPath);
+    if (!writeFile(ppd, ppdPath))
         return false;
-    }
-    ppdFile.close();
 
     // cups-pdf writes as the job's user, maybe not root: the folder must be open to all.
     m_outDir = m_work.filePath(QStringLiteral("out"));
@@ -198,7 +203,8 @@ bool CupsQueue::setUp()
     if (!run(QStringLiteral("lpadmin"), {QStringLiteral("-p"), m_name, QStringLiteral("-E"), QStringLiteral("-v"),
                                          QStringLiteral("cups-pdf:/") + m_name, QStringLiteral("-P"), ppdPath}))
         return false;
-    if (!run(QStringLiteral("lpadmin"), {QStringLiteral("-d"), m_name}))
+    if (!run(QStringLiteral("lpadmin"), {QStringLiteral("-d"), m_name})
+        || !run(QStringLiteral("cupsdisable"), {m_name}))
         return false;
     // PRINTER, LPDEST or an lpoptions file would override the system default for this process.
     const QString nowDefault = defaultDestination();
@@ -222,10 +228,101 @@ void CupsQueue::clear()
         QFile::remove(out.filePath(file));
 }
 
+bool CupsQueue::writeFile(const QByteArray &contents, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size()) {
+        m_error = QStringLiteral("cannot write %1").arg(path);
+        return false;
+    }
+    return true;
+}
+
+bool CupsQueue::acceptCustomSizes(bool accept)
+{
+    if (!m_ready)
+        return false;
+    QByteArray ppd = m_ppd;
+    if (!accept) {
+        // Everything that offers a size of the job's own: the variable size, its
+        // limits, its PostScript code (up to *End) and its parameters.
+        QByteArrayList kept;
+        bool inCode = false;
+        for (const QByteArray &line : m_ppd.split('\n')) {
+            if (inCode) {
+                inCode = !line.startsWith("*End");
+                continue;
+            }
+            if (line.startsWith("*CustomPageSize")) {
+                inCode = !line.endsWith("setpagedevice\"");
+                continue;
+            }
+            if (line.startsWith("*VariablePaperSize") || line.startsWith("*MaxMedia")
+                || line.startsWith("*ParamCustomPageSize") || line.contains("AnySetup *CustomPageSize"))
+                continue;
+            kept << line;
+        }
+        ppd = kept.join('\n');
+        if (ppd.contains("CustomPageSize")) {
+            m_error = QStringLiteral("the PPD still offers custom page sizes");
+            return false;
+        }
+    }
+    const QString path = m_work.filePath(accept ? QStringLiteral("margins.ppd") : QStringLiteral("named-sizes.ppd"));
+    return writeFile(ppd, path) && run(QStringLiteral("lpadmin"), {QStringLiteral("-p"), m_name, QStringLiteral("-P"), path});
+}
+
+QStringList CupsQueue::waitingJobTitles()
+{
+    if (!m_ready)
+        return {};
+    // Another user's job names are private: the request names this process's user.
+    const QByteArray test = "{\n"
+                            "  NAME \"jobs\"\n"
+                            "  OPERATION Get-Jobs\n"
+                            "  GROUP operation-attributes-tag\n"
+                            "  ATTR charset attributes-charset utf-8\n"
+                            "  ATTR naturalLanguage attributes-natural-language en\n"
+                            "  ATTR uri printer-uri $uri\n"
+                            "  ATTR name requesting-user-name " + userName() + "\n"
+                            "  ATTR keyword which-jobs not-completed\n"
+                            "  ATTR keyword requested-attributes job-id,job-name\n"
+                            "  STATUS successful-ok\n"
+                            "  DISPLAY job-id\n"
+                            "  DISPLAY job-name\n"
+                            "}\n";
+    const QString testPath = m_work.filePath(QStringLiteral("jobs.test"));
+    if (!writeFile(test, testPath))
+        return {};
+    QString out;
+    if (!run(QStringLiteral("ipptool"), {QStringLiteral("-c"), QStringLiteral("ipp://localhost/printers/") + m_name,
+                                         testPath},
+             &out))
+        return {};
+    QMap<int, QString> titles;
+    for (const QString &line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(1)) {
+        const int comma = line.indexOf(QLatin1Char(','));
+        bool ok = false;
+        const int id = line.left(comma).toInt(&ok);
+        if (ok)
+            titles.insert(id, line.mid(comma + 1));
+    }
+    return titles.values();
+}
+
 QString CupsQueue::waitForPdf(int timeoutMs)
 {
     if (!m_ready)
         return {};
+    if (!run(QStringLiteral("cupsenable"), {m_name}))
+        return {};
+    const QString pdf = waitForFinishedPdf(timeoutMs);
+    run(QStringLiteral("cupsdisable"), {m_name});
+    return pdf;
+}
+
+QString CupsQueue::waitForFinishedPdf(int timeoutMs)
+{
     const QDir out(m_outDir);
     const QDeadlineTimer deadline(timeoutMs);
     QString pending;

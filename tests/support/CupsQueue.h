@@ -14,7 +14,8 @@ namespace moque::test {
 
 // A CUPS queue that writes its jobs as PDF files (cups-pdf) on A4 paper whose
 // printable area has margins (5 mm left and right, 2 mm top, 3 mm bottom),
-// made the system's default destination for as long as the object lives.
+// made the system's default destination for as long as the object lives, and
+// stopped: its jobs wait until waitForPdf lets them print.
 // Everything it changes is put back on destruction: the queue and its cups-pdf
 // configuration go, the previous default destination returns, and a scheduler
 // it had to start is stopped. Needs root to configure CUPS.
@@ -34,7 +35,18 @@ public:
     // Cancels what is still queued and drops files written so far.
     void clear();
 
-    // Waits until the queue has no pending job and has written a complete PDF,
+    // Whether the queue takes paper of any size a job asks for (cups-pdf's own
+    // PPD does) or only the sizes its PPD names; false with errorText() when
+    // the queue could not be changed.
+    bool acceptCustomSizes(bool accept);
+
+    // The titles of the jobs waiting in the queue, oldest first, as CUPS shows
+    // them (job-name); empty with errorText() when they cannot be read. Jobs
+    // wait, the queue stopped, until waitForPdf lets them print: CUPS forgets a
+    // finished job's title.
+    QStringList waitingJobTitles();
+
+    // Lets the waiting jobs print, waits until the queue has no pending job and has written a complete PDF,
     // moves that file out of the queue's folder and gives its path; an empty
     // string after timeoutMs, with errorText() saying what was seen.
     QString waitForPdf(int timeoutMs = 60000);
@@ -45,12 +57,15 @@ private:
     bool startScheduler();
     QString defaultDestination();
     bool run(const QString &program, const QStringList &args, QString *out = nullptr);
+    bool writeFile(const QByteArray &contents, const QString &path);
+    QString waitForFinishedPdf(int timeoutMs);
     QString configPath() const;
 
     QTemporaryDir m_work;
     QString m_name;
     QString m_outDir;
     QString m_previousDefault;
+    QByteArray m_ppd; // with margins, offering custom sizes
     std::unique_ptr<QProcess> m_scheduler;   // set when this object started cupsd
     bool m_queueAdded = false;
     bool m_ready = false;

@@ -101,6 +101,17 @@ bool PrintJob::PrinterTransBegin(int copies, const QString &title)
     setup.paperHeight = m_template.effectivePaperHeight();
     setup.copies = m_copies;
     setup.title = title;
+    if (const std::optional<print::PrinterPaper> paper = m_device.setUpPaper(setup)) {
+        const print::PaperFit fit(print::formOnPage(setup), *paper);
+        const bool print = fit.holds()
+            || (m_paperShort ? m_paperShort(fit) : m_dialogs.ask(fit.question(), QStringLiteral("提示"),
+                                                                  Dialogs::Icon::Warning));
+        if (!print) {
+            setReady(false);
+            m_device.abort();
+            return false;
+        }
+    }
     if (!m_device.begin(setup)) {
         setReady(false);
         failDevice();
@@ -112,6 +123,14 @@ bool PrintJob::PrinterTransBegin(int copies, const QString &title)
     m_renderer = std::make_unique<ItemRenderer>(*m_device.canvas(), &m_dialogs);
     m_renderer->setMoneyCellWidth(m_moneyCellWidth);
     return true;
+}
+
+QString PrintJob::titleFor(const QString &bills) const
+{
+    QString title = QStringLiteral("墨雀打印-") + m_template.fullName;
+    if (!bills.trimmed().isEmpty())
+        title += QLatin1Char('-') + bills.trimmed();
+    return title;
 }
 
 bool PrintJob::SendCheckToPrinter(const ValueSource &values, const QString &moneyCode)

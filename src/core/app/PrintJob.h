@@ -29,11 +29,20 @@ public:
     // Shows the printer set-up before the job when the option asks for it; false when cancelled.
     using PrinterSetup = std::function<bool()>;
     void setPrinterSetup(PrinterSetup setup) { m_printerSetup = std::move(setup); }
+    // Decides, before anything is sent, whether to print when the printer's paper
+    // cannot hold the form; true prints anyway. Without one the user is asked.
+    using PaperShort = std::function<bool(const print::PaperFit &fit)>;
+    void setPaperShort(PaperShort decide) { m_paperShort = std::move(decide); }
 
     // Reads the template; false (with the system's message) when it cannot be printed.
     bool PrintPrepare(int templateId, const QString &templateName = {});
     // Opens the job with the copy count (below 1 means 1; a waybill makes at most 50) and an optional title.
+    // A printer is first set up with the form's paper; when its paper cannot hold
+    // the form and printing anyway is declined, nothing is opened or said.
     bool PrinterTransBegin(int copies, const QString &title = {});
+    // The title a printer's queue shows for the job: the prepared template and
+    // which bills it prints (a bill's number, or how many); empty parts are left out.
+    QString titleFor(const QString &bills) const;
     // Renders one bill onto the open page (repeating it for each copy when the
     // device does not make copies). The currency code moves amount codes into their box.
     bool SendCheckToPrinter(const print::ValueSource &values, const QString &moneyCode = {});
@@ -73,6 +82,7 @@ private:
     int m_moneyCellWidth = 0;
     std::unique_ptr<print::ItemRenderer> m_renderer;
     PrinterSetup m_printerSetup;
+    PaperShort m_paperShort;
 };
 
 } // namespace moque::app

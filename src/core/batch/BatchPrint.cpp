@@ -201,7 +201,9 @@ BatchResult BatchPrint::print(const WaybillSide &side, const QList<qint64> &ids,
         return result;
     app::PrintJob job(m_core, m_device);
     job.setPrinterSetup(m_printerSetup);
-    if (!job.PrintPrepare(side.templateId, side.templateName) || !job.PrinterTransBegin(0))
+    job.setPaperShort(m_paperShort);
+    if (!job.PrintPrepare(side.templateId, side.templateName)
+        || !job.PrinterTransBegin(0, job.titleFor(QStringLiteral("共%1张").arg(total))))
         return result;
     const BatchList list(m_core.db());
     for (int i = 0; i < total; ++i) {

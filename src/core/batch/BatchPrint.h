@@ -15,6 +15,7 @@ class AppCore;
 }
 
 namespace moque::print {
+class PaperFit;
 class PrintDevice;
 }
 
@@ -65,6 +66,8 @@ public:
 
     // Shown before the job when the printer set-up option asks for it; false cancels the job.
     void setPrinterSetup(std::function<bool()> setup) { m_printerSetup = std::move(setup); }
+    // Decides whether to print when the printer's paper cannot hold the form (see app::PrintJob).
+    void setPaperShort(std::function<bool(const print::PaperFit &)> decide) { m_paperShort = std::move(decide); }
 
     // Called with the bills sent so far and the total before each bill and
     // once at the end; false cancels the job, which is then aborted.
@@ -77,6 +80,7 @@ private:
     app::AppCore &m_core;
     print::PrintDevice &m_device;
     std::function<bool()> m_printerSetup;
+    std::function<bool(const print::PaperFit &)> m_paperShort;
 };
 
 } // namespace moque::batch

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "print/Canvas.h"
+#include "print/PaperFit.h"
 
 #include <QString>
+
+#include <optional>
 
 namespace moque::print {
 
@@ -26,6 +29,10 @@ public:
     virtual bool makesCopies() const = 0;
     // A printer's failures are the printer's; a file's are the file's alone.
     virtual bool isPrinter() const { return true; }
+    // Sets the device up with the job's paper and orientation before the job
+    // begins, and gives the paper it will print on; nothing when the device
+    // prints on the form's own paper.
+    virtual std::optional<PrinterPaper> setUpPaper(const PageSetup &) { return std::nullopt; }
     virtual bool begin(const PageSetup &setup) = 0;
     virtual Canvas *canvas() = 0;
     virtual bool newPage() = 0;

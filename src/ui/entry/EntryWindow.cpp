@@ -937,7 +937,10 @@ bool EntryWindow::print(int copies)
         return false;
     app::PrintJob job(m_core, *device);
     job.setPrinterSetup(printerSetupFor(*device, this));
-    if (!job.PrintPrepare(m_curTypeId, m_templateBar->currentName()) || !job.PrinterTransBegin(copies))
+    if (!job.PrintPrepare(m_curTypeId, m_templateBar->currentName()))
+        return false;
+    const QString number = m_kind.numberField.isEmpty() ? QString() : text(m_kind.numberField);
+    if (!job.PrinterTransBegin(copies, job.titleFor(number)))
         return false;
     if (!job.SendCheckToPrinter(*m_values, moneyCode())) {
         job.AbortPrint();

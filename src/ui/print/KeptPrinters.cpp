@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QPrinter>
 
+#include <algorithm>
+
 namespace moque::ui {
 
 namespace {
@@ -61,13 +63,22 @@ QString KeptPrinters::setUp(const QString &name, QWidget *parent, const QString 
 
 QString KeptPrinters::setUp(QPrinter &printer, QWidget *parent, const QString &confirmText)
 {
+    const QPageSize paper = printer.pageLayout().pageSize();
     if (!m_runDialog(printer, parent, confirmText))
         return {};
-    keepUnderItsName(printer);
+    const std::shared_ptr<QPrinter> kept = keepUnderItsName(printer);
+    if (kept && !paperChosen(printer) && !printer.pageLayout().pageSize().isEquivalentTo(paper))
+        m_paperChosen << kept;
     return printer.printerName();
 }
 
-void KeptPrinters::keepUnderItsName(QPrinter &printer)
+bool KeptPrinters::paperChosen(const QPrinter &printer) const
+{
+    return std::any_of(m_paperChosen.begin(), m_paperChosen.end(),
+                       [&](const std::weak_ptr<QPrinter> &chosen) { return chosen.lock().get() == &printer; });
+}
+
+std::shared_ptr<QPrinter> KeptPrinters::keepUnderItsName(QPrinter &printer)
 {
     // The user may have switched to another printer in the dialog: what was set
     // belongs to that printer now, and the one it started on gets fresh defaults.
@@ -82,11 +93,12 @@ void KeptPrinters::keepUnderItsName(QPrinter &printer)
     if (!owner && m_unkept.get() == &printer)
         owner = std::move(m_unkept);
     if (!owner)
-        return;
+        return owner;
     if (printer.outputFormat() == QPrinter::NativeFormat && !printer.printerName().isEmpty())
         m_printers.insert(printer.printerName(), owner);
     else
         m_unkept = owner; // a job may still be about to print on it
+    return owner;
 }
 
 void KeptPrinters::setDialogRunner(DialogRunner runner)
@@ -98,6 +110,7 @@ void KeptPrinters::clear()
 {
     m_printers.clear();
     m_unkept.reset();
+    m_paperChosen.clear();
 }
 
 } // namespace moque::ui

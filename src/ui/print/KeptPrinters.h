@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -35,16 +36,20 @@ public:
     // Shows the printer dialog starting on the kept printer `name`.
     QString setUp(const QString &name, QWidget *parent, const QString &confirmText = {});
 
+    // True when the user changed the paper of this kept printer in the dialog.
+    bool paperChosen(const QPrinter &printer) const;
+
     // Tests answer the dialog themselves.
     void setDialogRunner(DialogRunner runner);
     void clear();
 
 private:
     KeptPrinters();
-    void keepUnderItsName(QPrinter &printer);
+    std::shared_ptr<QPrinter> keepUnderItsName(QPrinter &printer);
 
     QHash<QString, std::shared_ptr<QPrinter>> m_printers;
     std::shared_ptr<QPrinter> m_unkept; // a dialog's printer not yet kept under a name
+    QList<std::weak_ptr<QPrinter>> m_paperChosen;
     DialogRunner m_runDialog;
 };
 

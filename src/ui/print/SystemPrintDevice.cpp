@@ -8,6 +8,9 @@
 
 #include <QPrinterInfo>
 
+#include <algorithm>
+#include <cmath>
+
 namespace moque::ui {
 
 SystemPrintDevice::SystemPrintDevice(const QString &printerName)
@@ -29,12 +32,72 @@ print::DeviceFacts SystemPrintDevice::factsOf(const QPrinter &printer)
     return {printer.logicalDpiX(), printer.logicalDpiY(), paint.left(), paint.top()};
 }
 
+bool SystemPrintDevice::printsToFile() const
+{
+    return m_printer.outputFormat() == QPrinter::PdfFormat && !m_printer.outputFileName().isEmpty();
+}
+
+std::optional<print::PrinterPaper> SystemPrintDevice::setUpPaper(const print::PageSetup &setup)
+{
+    // A file is written on the form's own paper; an unusable printer is reported when the job begins.
+    if (printsToFile() || !m_printer.isValid())
+        return std::nullopt;
+    if (!m_keptLayout)
+        m_keptLayout = m_printer.pageLayout();
+    m_printer.setPageOrientation(setup.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    // Setting a paper also takes the printer's margins for it, turned as the page is.
+    if (KeptPrinters::session().paperChosen(m_printer) || !askForFormPaper(setup))
+        m_printer.setPageSize(m_printer.pageLayout().pageSize());
+    QPageLayout layout = m_printer.pageLayout();
+    layout.setUnits(QPageLayout::Millimeter);
+    const QPageSize size = layout.pageSize();
+    // A size of the printer's own is named; one made for the form is told by its measures alone.
+    const bool madeForForm = size.key().startsWith(QLatin1String("Custom."));
+    // The job's margins are wider than the printer needs (Qt keeps earlier ones);
+    // the printer itself prints up to its minimum margins.
+    const QRectF sheet = layout.fullRect();
+    return print::PrinterPaper{madeForForm ? QString() : size.name(), sheet.size(),
+                               sheet.marginsRemoved(layout.minimumMargins())};
+}
+
+bool SystemPrintDevice::askForFormPaper(const print::PageSetup &setup)
+{
+    const QSizeF form = print::uprightPaper(setup);
+    auto near = [&](const QPageSize &size) {
+        const QSizeF mm = size.size(QPageSize::Millimeter);
+        return qAbs(mm.width() - form.width()) < 1 && qAbs(mm.height() - form.height()) < 1;
+    };
+    // A paper of the form's size that the printer names (one the user defined for the
+    // bill, or a standard size) is taken by that name; otherwise a size of the form's own.
+    const QPrinterInfo info(m_printer);
+    const QList<QPageSize> named = info.supportedPageSizes();
+    const auto it = std::find_if(named.begin(), named.end(), near);
+    if (it != named.end())
+        return m_printer.setPageSize(*it);
+    if (info.supportsCustomPageSizes()) {
+        // CUPS cuts a size of the job's own to whole points and would centre a
+        // page of fractions on it, shifting the print: the size is asked in whole
+        // points, never smaller than the form.
+        const QSizeF points = form * 72 / 25.4;
+        const QSizeF whole(std::ceil(points.width() - 0.01), std::ceil(points.height() - 0.01));
+        return m_printer.setPageSize(QPageSize(whole, QPageSize::Point, QString(), QPageSize::ExactMatch));
+    }
+    return false;
+}
+
+void SystemPrintDevice::restoreLayout()
+{
+    if (m_keptLayout)
+        m_printer.setPageLayout(*m_keptLayout);
+    m_keptLayout.reset();
+}
+
 bool SystemPrintDevice::begin(const print::PageSetup &setup)
 {
     m_error.clear();
     m_pdfFile.reset();
     // Qt would write the file itself, unchecked and in place.
-    if (m_printer.outputFormat() == QPrinter::PdfFormat && !m_printer.outputFileName().isEmpty()) {
+    if (printsToFile()) {
         m_pdfFile = std::make_unique<print::PdfPrintDevice>(m_printer.outputFileName());
         return m_pdfFile->begin(setup);
     }
@@ -77,6 +140,7 @@ bool SystemPrintDevice::end()
     m_canvas.reset();
     const bool ok = m_painter->end();
     m_painter.reset();
+    restoreLayout();
     if (!ok || m_printer.printerState() == QPrinter::Error) {
         m_error = QStringLiteral("打印任务没有完成：%1").arg(m_printer.printerName());
         return false;
@@ -94,6 +158,7 @@ void SystemPrintDevice::abort()
         m_painter->end();
     }
     m_painter.reset();
+    restoreLayout();
 }
 
 QString SystemPrintDevice::errorText() const

@@ -6,6 +6,7 @@
 #include <QPrinter>
 
 #include <functional>
+#include <optional>
 #include <memory>
 
 namespace moque {
@@ -19,9 +20,12 @@ class PdfPrintDevice;
 namespace moque::ui {
 
 // A printer the printing system (CUPS) knows, as the user set it up for this
-// session (see KeptPrinters). It keeps the paper it is set to; the job sets only
-// orientation, copies and title. Set up to print into a PDF file instead, it
-// writes that file as the "PDF" printer does: whole or not at all.
+// session (see KeptPrinters). A job asks it for the form's paper, as a size of
+// its own where the printer takes one, unless the user chose a paper for it in
+// the printer dialog: that choice is the user's and is kept. The job also sets
+// orientation, copies and title; the printer is left as the user set it after
+// the job. Set up to print into a PDF file instead, it writes that file as the
+// "PDF" printer does: whole or not at all.
 class SystemPrintDevice : public print::PrintDevice
 {
 public:
@@ -32,6 +36,7 @@ public:
 
     bool makesCopies() const override { return !m_pdfFile; }
     bool isPrinter() const override { return !m_pdfFile; }
+    std::optional<print::PrinterPaper> setUpPaper(const print::PageSetup &setup) override;
     bool begin(const print::PageSetup &setup) override;
     print::Canvas *canvas() override;
     bool newPage() override;
@@ -43,7 +48,13 @@ public:
     static print::DeviceFacts factsOf(const QPrinter &printer);
 
 private:
+    bool printsToFile() const;
+    // True when the printer was set to the form's paper.
+    bool askForFormPaper(const print::PageSetup &setup);
+    void restoreLayout();
+
     QPrinter &m_printer;
+    std::optional<QPageLayout> m_keptLayout; // the printer's own layout while a job has changed it
     QString m_error;
     std::unique_ptr<QPainter> m_painter;
     std::unique_ptr<print::PainterCanvas> m_canvas;

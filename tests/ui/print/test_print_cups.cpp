@@ -1,13 +1,18 @@
 // A waybill printed through a real CUPS queue lands where the direct PDF puts it.
-// The queue (cups-pdf, A4 with margins) is made the system default printer for
-// the run; its page and the direct PDF's page are rendered and the ink of every
-// printed value is compared, both pages measured from the paper's top-left corner.
+// The queue (cups-pdf, A4 with margins, paper of any size on request) is made the
+// system default printer for the run; its page and the direct PDF's page are
+// rendered and the ink of every printed value is compared, both pages measured
+// from the paper's top-left corner. A job asks the queue for the form's paper;
+// where the queue offers only named sizes the clerk is asked before the form is cut.
 
 #include "app/FontSetup.h"
 #include "app/MainWindow.h"
 #include "print/KeptPrinters.h"
+#include "entry/ReceiptWindow.h"
 #include "entry/WaybillWindow.h"
 #include "support/CupsQueue.h"
+#include "support/EntryWindows.h"
+#include "support/PdfText.h"
 #include "support/TestData.h"
 #include "support/TestFiles.h"
 #include "support/Widgets.h"
@@ -34,8 +39,13 @@ using test::child;
 namespace {
 
 const QString templateName = QStringLiteral("快递单（通用快递单）");
+const QString receiptTemplate = QStringLiteral("普通发票收据（通用收据）");
+const QString receiptNumber = QStringLiteral("00012345");
 constexpr int dpi = 300;
-constexpr double toleranceMm = 0.1;
+// A page of the job's own size goes through CUPS's filters to a fraction of a
+// point (cups-pdf writes it a point narrower and centres the drawing): a value
+// may come out up to 0.2 mm from the direct page, two pixels at 300 dpi.
+constexpr double toleranceMm = 0.2;
 // Around each item box, in 0.1 mm: room for a value that strays, yet short of
 // the ink of the next row of items (about 2.5 mm below a box).
 constexpr int regionMargin = 15;
@@ -77,6 +87,25 @@ CliRun cli(const QStringList &args)
         p.kill();
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
             QString::fromUtf8(p.readAll()).trimmed()};
+}
+
+// The size of a PDF's first page in millimetres.
+QSizeF pageSizeMm(const QString &pdf)
+{
+    const QList<test::PdfPage> pages = test::readPdfPages(pdf);
+    if (pages.isEmpty())
+        return {};
+    return QSizeF(pages.first().width, pages.first().height) * 25.4 / 72.0;
+}
+
+bool within1Mm(const QSizeF &page, const QSizeF &expected)
+{
+    return qAbs(page.width() - expected.width()) <= 1 && qAbs(page.height() - expected.height()) <= 1;
+}
+
+QString describe(const QSizeF &page)
+{
+    return QStringLiteral("%1 x %2 mm").arg(page.width(), 0, 'f', 1).arg(page.height(), 0, 'f', 1);
 }
 
 } // namespace
@@ -132,18 +161,18 @@ class TestPrintCups : public QObject
         QVERIFY2(!expected.isNull(), qPrintable(error));
         const QImage actual = test::renderPdfPage(cupsPdf, dpi, &error);
         QVERIFY2(!actual.isNull(), qPrintable(error));
-        // Pages of different sizes, both measured from their top-left corner: the template's
-        // 230 × 127 mm paper, and the queue's A4 portrait, neither rotated nor resized by CUPS.
-        auto isMm = [](const QImage &page, double width, double height) {
-            return qAbs(page.width() - width / 25.4 * dpi) < 2 && qAbs(page.height() - height / 25.4 * dpi) < 2;
-        };
-        auto size = [](const QImage &page) {
-            return QStringLiteral("%1 x %2 px").arg(page.width()).arg(page.height());
-        };
-        QVERIFY2(isMm(expected, 230, 127), qPrintable(size(expected)));
-        QVERIFY2(isMm(actual, 210, 297), qPrintable(size(actual)));
+        // Both on the template's 230 × 127 mm paper, which the queue was asked for, neither
+        // rotated nor resized by CUPS, and measured from their top-left corner.
+        QVERIFY2(within1Mm(pageSizeMm(direct), {230, 127}), qPrintable(describe(pageSizeMm(direct))));
+        QVERIFY2(within1Mm(pageSizeMm(cupsPdf), {230, 127}), qPrintable(describe(pageSizeMm(cupsPdf))));
+        // CUPS's filters make a page of the job's own size in whole points, here one
+        // point narrower than the form, and centre the drawing on it.
+        QImage centred(expected.size(), QImage::Format_Grayscale8);
+        centred.fill(Qt::white);
+        QPainter(&centred).drawImage((expected.width() - actual.width()) / 2, (expected.height() - actual.height()) / 2,
+                                     actual);
         double worst = 0;
-        const QStringList differences = test::compareInk(expected, actual, dpi, m_regions, toleranceMm, &worst);
+        const QStringList differences = test::compareInk(expected, centred, dpi, m_regions, toleranceMm, &worst);
         // One line each: a failure message alone would be cut short.
         for (const QString &difference : differences)
             qWarning("%s", qPrintable(difference));
@@ -183,8 +212,12 @@ private Q_SLOTS:
     }
     void init()
     {
-        if (m_queue)
+        ui::KeptPrinters::session().clear();
+        if (m_queue) {
             m_queue->clear();
+            if (m_queue->isReady())
+                QVERIFY2(m_queue->acceptCustomSizes(true), qPrintable(m_queue->errorText()));
+        }
     }
     // The queue goes here rather than at exit, so that a failed test leaves CUPS as it was too.
     void cleanupTestCase() { m_queue.reset(); }
@@ -198,8 +231,9 @@ private Q_SLOTS:
         QTest::addColumn<bool>("same");
         QTest::newRow("identical") << QPoint() << true << true << true;
         QTest::newRow("one pixel right (0.08 mm)") << QPoint(1, 0) << true << true << true;
-        QTest::newRow("two pixels right (0.17 mm)") << QPoint(2, 0) << true << true << false;
-        QTest::newRow("two pixels up") << QPoint(0, -2) << true << true << false;
+        QTest::newRow("two pixels right (0.17 mm)") << QPoint(2, 0) << true << true << true;
+        QTest::newRow("three pixels right (0.25 mm)") << QPoint(3, 0) << true << true << false;
+        QTest::newRow("three pixels up") << QPoint(0, -3) << true << true << false;
         QTest::newRow("missing on the printed page") << QPoint() << true << false << false;
         QTest::newRow("missing on the direct page") << QPoint() << false << true << false;
         QTest::newRow("missing on both") << QPoint() << false << false << false;
@@ -253,12 +287,15 @@ private Q_SLOTS:
             args << QStringLiteral("--printer") << m_queue->name();
         const CliRun run = cli(args);
         QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+        // The queue took the form's paper: nothing to warn about.
+        QVERIFY2(!run.output.contains(QLatin1String("warning")), qPrintable(run.output));
         const QString printed = m_queue->waitForPdf();
         QVERIFY2(!printed.isEmpty(), qPrintable(m_queue->errorText()));
         compareWithDirect(printed);
     }
 
-    // Paper chosen in 打印机设置 is the paper of every later job on that printer.
+    // Paper chosen in 打印机设置 is the paper of every later job on that printer, rather
+    // than the form's; as A5 cannot hold the 230 mm waybill, each job asks first.
     void printerDialogSettingsReachEveryLaterJob()
     {
         REQUIRE_QUEUE();
@@ -284,8 +321,15 @@ private Q_SLOTS:
         auto *button = child<QToolButton>(&w, "btPrint1");
         for (int job = 0; job < 2; ++job) {
             m_data->dialogs.clear();
+            m_data->dialogs.answers.enqueue(true);
             button->click();
-            QVERIFY2(m_data->dialogs.shown.isEmpty(), qPrintable(m_data->dialogs.texts().join(QLatin1Char('|'))));
+            QCOMPARE(m_data->dialogs.shown.size(), 1);
+            QCOMPARE(m_data->dialogs.shown.first().kind, QStringLiteral("ask"));
+            const QString question = m_data->dialogs.lastText();
+            QVERIFY2(question.startsWith(QStringLiteral("纸张（A5 148×210毫米，可打印 "))
+                         && question.contains(QStringLiteral("小于票据（230×127毫米）："))
+                         && question.endsWith(QStringLiteral("将打印不出。继续打印吗？")),
+                     qPrintable(question));
             const QString printed = m_queue->waitForPdf();
             QVERIFY2(!printed.isEmpty(), qPrintable(m_queue->errorText()));
             QString error;
@@ -331,9 +375,91 @@ private Q_SLOTS:
         auto *button = child<QToolButton>(&w, "btPrint1");
         button->click();
         QVERIFY2(m_data->dialogs.shown.isEmpty(), qPrintable(m_data->dialogs.texts().join(QLatin1Char('|'))));
+        QCOMPARE(m_queue->waitingJobTitles(), QStringList{QStringLiteral("墨雀打印-快递单（通用快递单）-SF1234567890")});
         const QString printed = m_queue->waitForPdf();
         QVERIFY2(!printed.isEmpty(), qPrintable(m_queue->errorText()));
         compareWithDirect(printed);
+    }
+
+    // The default receipt, 241 mm wide, on the queue that takes paper of any size:
+    // it arrives on its own paper, asking nothing, its job named after the bill.
+    void receiptArrivesOnTheFormsPaper()
+    {
+        REQUIRE_QUEUE();
+        m_data->core->session().billPrinterName.clear();
+        ui::ReceiptWindow w(*m_data->core);
+        w.show();
+        QVERIFY(w.isUsable());
+        test::enterText(w, QStringLiteral("zdPJBH"), receiptNumber);
+        m_data->dialogs.clear();
+        child<QToolButton>(&w, "btPrint1")->click();
+        QVERIFY2(m_data->dialogs.shown.isEmpty(), qPrintable(m_data->dialogs.texts().join(QLatin1Char('|'))));
+        QCOMPARE(m_queue->waitingJobTitles(),
+                 QStringList{QStringLiteral("墨雀打印-") + receiptTemplate + QLatin1Char('-') + receiptNumber});
+        const QString printed = m_queue->waitForPdf();
+        QVERIFY2(!printed.isEmpty(), qPrintable(m_queue->errorText()));
+        QVERIFY2(within1Mm(pageSizeMm(printed), {241, 140}), qPrintable(describe(pageSizeMm(printed))));
+    }
+
+    // A queue that offers only its named sizes prints the receipt on its A4, whose
+    // printable area is 200 mm wide: the clerk is told what would be lost, and decides.
+    void receiptOnNamedSizesOnlyAsksFirst_data()
+    {
+        QTest::addColumn<bool>("printAnyway");
+        QTest::newRow("printed anyway") << true;
+        QTest::newRow("cancelled") << false;
+    }
+    void receiptOnNamedSizesOnlyAsksFirst()
+    {
+        QFETCH(bool, printAnyway);
+        REQUIRE_QUEUE();
+        QVERIFY2(m_queue->acceptCustomSizes(false), qPrintable(m_queue->errorText()));
+        m_data->core->session().billPrinterName.clear();
+        ui::ReceiptWindow w(*m_data->core);
+        w.show();
+        QVERIFY(w.isUsable());
+        test::enterText(w, QStringLiteral("zdPJBH"), receiptNumber);
+        m_data->dialogs.clear();
+        m_data->dialogs.answers.enqueue(printAnyway);
+        child<QToolButton>(&w, "btPrint1")->click();
+        QCOMPARE(m_data->dialogs.shown.size(), 1);
+        QCOMPARE(m_data->dialogs.shown.first().kind, QStringLiteral("ask"));
+        // The form lies from the sheet's corner: the margins' strips are lost too.
+        QCOMPARE(m_data->dialogs.lastText(),
+                 QStringLiteral("纸张（A4 210×297毫米，可打印 200×292毫米）小于票据（241×140毫米）："
+                                "左侧 5 毫米、右侧 36 毫米、上方 2 毫米将打印不出。继续打印吗？"));
+        QCOMPARE(m_queue->waitingJobTitles().size(), printAnyway ? 1 : 0);
+        if (!printAnyway) {
+            QVERIFY(!m_data->core->session().printerReady);
+            return;
+        }
+        const QString printed = m_queue->waitForPdf();
+        QVERIFY2(!printed.isEmpty(), qPrintable(m_queue->errorText()));
+        QVERIFY2(within1Mm(pageSizeMm(printed), {210, 297}), qPrintable(describe(pageSizeMm(printed))));
+    }
+
+    // moque-cli asks nobody: it warns on standard error and prints.
+    void cliWarnsWhenThePaperCannotHoldTheForm()
+    {
+        REQUIRE_QUEUE();
+        QVERIFY2(m_queue->acceptCustomSizes(false), qPrintable(m_queue->errorText()));
+        const QString values = m_out.filePath(QStringLiteral("receipt.json"));
+        QJsonObject bill;
+        bill.insert(QStringLiteral("zdPJBH"), receiptNumber);
+        bill.insert(QStringLiteral("zdGKMC"), QStringLiteral("杭州星河贸易有限公司"));
+        QVERIFY(test::writeFile(values, QJsonDocument(bill).toJson()));
+        const CliRun run = cli({QStringLiteral("--data-dir"), dataDir(), QStringLiteral("print"),
+                                QStringLiteral("--template"), receiptTemplate, QStringLiteral("--values"), values,
+                                QStringLiteral("--printer"), m_queue->name()});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+        QVERIFY2(run.output.contains(QStringLiteral("moque-cli: warning: 纸张（A4 210×297毫米，可打印 200×292毫米）"
+                                                    "小于票据（241×140毫米）：左侧 5 毫米、右侧 36 毫米、上方 2 毫米将打印不出\n")),
+                 qPrintable(run.output));
+        QCOMPARE(m_queue->waitingJobTitles(),
+                 QStringList{QStringLiteral("墨雀打印-") + receiptTemplate + QLatin1Char('-') + receiptNumber});
+        const QString printed = m_queue->waitForPdf();
+        QVERIFY2(!printed.isEmpty(), qPrintable(m_queue->errorText()));
+        QVERIFY2(within1Mm(pageSizeMm(printed), {210, 297}), qPrintable(describe(pageSizeMm(printed))));
     }
 };
 
