@@ -102,7 +102,7 @@ bool PrintJob::PrinterTransBegin(int copies, const QString &title)
     setup.copies = m_copies;
     setup.title = title;
     if (const std::optional<print::PrinterPaper> paper = m_device.setUpPaper(setup)) {
-        const print::PaperFit fit(print::formOnPage(setup), *paper);
+        const print::PaperFit fit(print::formOnPage(setup), *paper, printedArea());
         const bool print = fit.holds()
             || (m_paperShort ? m_paperShort(fit) : m_dialogs.ask(fit.question(), QStringLiteral("提示"),
                                                                   Dialogs::Icon::Warning));
@@ -123,6 +123,21 @@ bool PrintJob::PrinterTransBegin(int copies, const QString &title)
     m_renderer = std::make_unique<ItemRenderer>(*m_device.canvas(), &m_dialogs);
     m_renderer->setMoneyCellWidth(m_moneyCellWidth);
     return true;
+}
+
+QRectF PrintJob::printedArea() const
+{
+    // Each printed item's box on the page, shifted with the whole template; a
+    // box of no size is as wide as a character and a line high.
+    QRectF area;
+    for (const templates::PrintItem &item : m_items.items()) {
+        if (item.needPrint != 1)
+            continue;
+        const double character = qMax(item.fontSize, item.breakFontSize) * 25.4 / 72;
+        area |= QRectF((item.x + m_template.xMove) / 10.0, (item.y + m_template.yMove) / 10.0,
+                       item.width > 0 ? item.width / 10.0 : character, item.height > 0 ? item.height / 10.0 : character);
+    }
+    return area;
 }
 
 QString PrintJob::titleFor(const QString &bills) const

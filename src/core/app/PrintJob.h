@@ -6,6 +6,8 @@
 #include "templates/TemplateRow.h"
 
 
+#include <QRectF>
+
 #include <functional>
 #include <memory>
 
@@ -43,6 +45,8 @@ public:
     // The title a printer's queue shows for the job: the prepared template and
     // which bills it prints (a bill's number, or how many); empty parts are left out.
     QString titleFor(const QString &bills) const;
+    // Where the template's values print on the page, in millimetres.
+    QRectF printedArea() const;
     // Renders one bill onto the open page (repeating it for each copy when the
     // device does not make copies). The currency code moves amount codes into their box.
     bool SendCheckToPrinter(const print::ValueSource &values, const QString &moneyCode = {});

@@ -42,12 +42,14 @@ QSizeF formOnPage(const PageSetup &setup)
     return setup.landscape ? paper.transposed() : paper;
 }
 
-PaperFit::PaperFit(const QSizeF &form, const PrinterPaper &paper)
+PaperFit::PaperFit(const QSizeF &form, const PrinterPaper &paper, const QRectF &printed)
     : m_form(form)
     , m_paper(paper)
 {
     const QRectF &area = paper.printable;
-    m_holds = area.width() + toleranceMm >= form.width() && area.height() + toleranceMm >= form.height();
+    m_holds = (area.width() + toleranceMm >= form.width() && area.height() + toleranceMm >= form.height())
+              || (printed.isValid()
+                  && area.adjusted(-toleranceMm, -toleranceMm, toleranceMm, toleranceMm).contains(printed));
     if (m_holds)
         return;
     m_left = std::clamp(area.left(), 0.0, form.width());

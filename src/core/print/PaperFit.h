@@ -28,10 +28,13 @@ QSizeF formOnPage(const PageSetup &setup);
 // Whether a printer's paper can hold a form. The form is printed from the
 // sheet's top-left corner, so when the printable area is smaller than the form
 // the strips of the form outside that area are lost; each is measured here.
+// Given where on the page the form's values print (millimetres), strips with
+// nothing to print in them are no loss: a form of the paper's own size on a
+// printer with margins prints whole as long as its boxes keep off the margins.
 class PaperFit
 {
 public:
-    PaperFit(const QSizeF &form, const PrinterPaper &paper);
+    PaperFit(const QSizeF &form, const PrinterPaper &paper, const QRectF &printed = {});
 
     bool holds() const { return m_holds; }
     // The width of the form's strip that cannot be printed on each side, in millimetres.

@@ -94,6 +94,29 @@ private Q_SLOTS:
         QCOMPARE(QList<double>({fit.left(), fit.right(), fit.top(), fit.bottom()}), lost);
     }
 
+    // A form of the paper's own size on a printer with margins: only boxes that reach into a
+    // margin make the user choose.
+    void marginsMatterOnlyWhereValuesPrint_data()
+    {
+        QTest::addColumn<QRectF>("printed");
+        QTest::addColumn<bool>("holds");
+        QTest::newRow("boxes inside the printable area") << QRectF(10, 8, 220, 120) << true;
+        QTest::newRow("boxes up to the area's edge") << QRectF(3, 2, 234.2, 134) << true;
+        QTest::newRow("a box 1 mm into the right margin") << QRectF(10, 8, 229, 120) << false;
+        QTest::newRow("a box in the top margin") << QRectF(10, 1, 220, 120) << false;
+        QTest::newRow("where values print unknown") << QRectF() << false;
+    }
+    void marginsMatterOnlyWhereValuesPrint()
+    {
+        QFETCH(QRectF, printed);
+        QFETCH(bool, holds);
+        const PrinterPaper formPaper{{}, {241, 140}, QRectF(3, 2, 235, 135)};
+        QCOMPARE(PaperFit(QSizeF(241, 140), formPaper, printed).holds(), holds);
+        // On A4 the receipt's right part is lost whatever prints where.
+        QCOMPARE(PaperFit(QSizeF(241, 140), a4Margins, printed.isValid() ? printed : QRectF(10, 8, 220, 120)).holds(),
+                 false);
+    }
+
     void theUserIsToldWhatIsLost_data()
     {
         QTest::addColumn<QSizeF>("form");
