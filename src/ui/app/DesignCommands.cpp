@@ -62,6 +62,7 @@ void DesignCommands::openPrintDesigner(int templateId)
 
 void DesignCommands::reapplyTemplates()
 {
+    m_core.templateChanges().announce();
     EntryWindow *w = m_entryWindow();
     // The export invoice keeps its controls where its form puts them.
     if (!w || qobject_cast<ExportInvoiceWindow *>(w))

@@ -31,7 +31,8 @@ public:
     void openPrintDesigner(int templateId);
 
 private:
-    // The waybill, receipt and freight windows forget their template and apply it again.
+    // Tells the open windows that templates changed; the waybill, receipt and
+    // freight windows forget their template and apply it again.
     void reapplyTemplates();
 
     app::AppCore &m_core;
