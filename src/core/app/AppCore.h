@@ -6,6 +6,7 @@
 #include "store/DataDirectory.h"
 #include "store/Database.h"
 #include "store/Store.h"
+#include "templates/TemplateChanges.h"
 
 #include <memory>
 
@@ -43,6 +44,8 @@ public:
     settings::UserSettings &settings() { return *m_settings; }
     settings::DebugLog &debug() { return *m_debug; }
     Session &session() { return m_session; }
+    // Windows that change templates announce it here; the bill windows listen.
+    templates::TemplateChanges &templateChanges() { return m_templateChanges; }
 
     // Reads the four option flags into the session.
     void LoadSysParam();
@@ -61,6 +64,7 @@ private:
     std::unique_ptr<settings::UserSettings> m_settings;
     std::unique_ptr<settings::DebugLog> m_debug;
     Session m_session;
+    templates::TemplateChanges m_templateChanges;
     QString m_error;
     QString m_setupNotice;
     bool m_createdDataFile = false;

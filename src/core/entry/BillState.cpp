@@ -4,6 +4,7 @@
 #include "entry/BillStore.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace moque::entry {
 
@@ -82,6 +83,22 @@ void BillState::templateChosen(const QString &displayName)
     m_isSaved = false;
     m_caption = m_texts.kindName + QStringLiteral("（") + displayName + QStringLiteral("）-ID=")
                 + QString::number(m_checkId);
+}
+
+void BillState::templateRenamed(const QString &displayName)
+{
+    // The captions of a new, a saved and a copied bill.
+    const std::pair<QString, QString> namings[] = {{QStringLiteral("（"), QStringLiteral("）-ID=")},
+                                                   {QStringLiteral("("), QStringLiteral(")-ID=")},
+                                                   {QStringLiteral("-"), QStringLiteral(" ID=")}};
+    for (const auto &[before, after] : namings) {
+        const QString naming = before + m_templateName + after;
+        if (m_caption.startsWith(m_texts.kindName + naming)) {
+            m_caption.replace(m_texts.kindName.size(), naming.size(), before + displayName + after);
+            break;
+        }
+    }
+    m_templateName = displayName;
 }
 
 Decision BillState::saveClicked()

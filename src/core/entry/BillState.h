@@ -94,6 +94,9 @@ public:
     // A template was chosen (even the same one again): the bill counts as
     // changed and the caption names the template.
     void templateChosen(const QString &displayName);
+    // The template in use was renamed: a caption that names it shows the new
+    // name; the bill keeps its state.
+    void templateRenamed(const QString &displayName);
     // Any change of a control or of the date. A change while loading clears
     // IsSaved too; finishing the load sets it again.
     void valueChanged() { m_isSaved = false; }

@@ -65,6 +65,7 @@ void DesignCommands::openPrintDesigner(int templateId, design::DesignHistory *hi
 
 void DesignCommands::reapplyTemplates()
 {
+    m_core.templateChanges().announce();
     EntryWindow *w = m_entryWindow();
     // The export invoice keeps its controls where its form puts them.
     if (!w || qobject_cast<ExportInvoiceWindow *>(w))

@@ -37,7 +37,8 @@ public:
     void openPrintDesigner(int templateId, design::DesignHistory *history = nullptr);
 
 private:
-    // The waybill, receipt and freight windows forget their template and apply it again.
+    // Tells the open windows that templates changed; the waybill, receipt and
+    // freight windows forget their template and apply it again.
     void reapplyTemplates();
 
     app::AppCore &m_core;

@@ -37,13 +37,10 @@ void TemplateCommands::openTemplateManager(int templateId)
 void TemplateCommands::openTemplatePackages(bool importOnly)
 {
     TemplatePackageWindow window(m_core, importOnly, m_parent);
+    // The open entry window lists the templates afresh by itself; the template
+    // in use may have been replaced by the package's, so it is applied again.
     connect(&window, &TemplatePackageWindow::templatesImported, this, [this] {
         if (EntryWindow *w = m_entryWindow()) {
-            const QString current = w->templateDisplayName();
-            w->reloadTypeNameList();
-            w->buildCommonBlocks();
-            w->setCurrentCheckType(current);
-            // The template in use may have been replaced by the package's.
             w->setLoadedTypeId(-1);
             w->initFormType();
         }
@@ -58,6 +55,8 @@ void TemplateCommands::resetCache(bool entryWindowOpen)
         .resetCache(&error);
     if (!error.isEmpty())
         m_core.dialogs().info(error);
+    else
+        m_core.templateChanges().announce();
     if (!entryWindowOpen) {
         m_core.dialogs().info(QStringLiteral("缓存清除成功！"));
         return;

@@ -30,7 +30,7 @@ public:
     // 票据模板管理 and the entry windows' "配置常用模板": on the template given, else the current one.
     void openTemplateManager(int templateId = 0);
     // 票据模板导入 and 新模板导入 (both pages), or the management's import (its page only).
-    // After an import the open entry window lists the templates afresh.
+    // After an import the open entry window applies its template again.
     void openTemplatePackages(bool importOnly);
     // 清除软件缓存文件.
     void resetCache(bool entryWindowOpen);

@@ -8,6 +8,7 @@
 #include "entry/FieldLists.h"
 #include "entry/OptionStrip.h"
 #include "entry/TemplateBar.h"
+#include "entry/TemplateOffer.h"
 #include "entry/WaybillAids.h"
 #include "print/SystemPrintDevice.h"
 #include "refdata/AddressBookWindow.h"
@@ -153,6 +154,8 @@ void EntryWindow::setUp()
     m_loadedTypeId = 0;
     templateKindChosen();
     buildCommonBlocks();
+    connect(&m_core.templateChanges(), &templates::TemplateChanges::templatesChanged, this,
+            &EntryWindow::relistTemplates);
     for (const BillField &field : m_kind.fields)
         if (!field.placeholder.isEmpty() && text(field.name).isEmpty())
             setText(field.name, field.placeholder);
@@ -536,6 +539,27 @@ void EntryWindow::templateTabChosen(const QString &name)
     else if (name != m_templateBar->currentName())
         m_core.dialogs().info(QStringLiteral("模板(") + name
                               + QStringLiteral(")不存在或被重命名了，请关闭填单界面并重新填开,以刷新模板列表！"));
+}
+
+void EntryWindow::relistTemplates()
+{
+    const entry::TemplateOffer offer =
+        entry::templateOffer(m_catalog, m_kind.name, m_curTypeId, m_templateBar->currentName());
+    m_templateBar->setTemplates(offer.names);
+    m_templateBar->setCommonTemplates(offer.commonNames);
+    if (offer.templateId == m_curTypeId) {
+        setCurrentCheckType(offer.templateName);
+        if (offer.templateName != m_state.templateName()) {
+            m_state.templateRenamed(offer.templateName);
+            updateCaption();
+        }
+        return;
+    }
+    if (offer.templateId > 0) {
+        setCurrentCheckType(offer.templateName);
+        templateKindChosen();
+    }
+    m_core.dialogs().info(offer.message);
 }
 
 void EntryWindow::initFormType()

@@ -76,7 +76,7 @@ public:
     void setParty(entry::BillField::Party party, const std::optional<refdata::TPerson> &person);
     std::optional<refdata::TPerson> party(entry::BillField::Party party) const;
 
-    // Template lists (after a template package import).
+    // Template lists.
     void reloadTypeNameList();
     // The display name of the template in use.
     QString templateDisplayName() const;
@@ -84,6 +84,9 @@ public:
     bool setCurrentCheckType(const QString &displayName);
     // Applies template CurTypeID unless it is applied already.
     void initFormType();
+    // The templates changed elsewhere: the tabs and the combo box list them
+    // afresh; a template in use that is gone gives way to the kind's default.
+    void relistTemplates();
 
     // Option boxes of the template.
     QString getItemCheckTitle() const;

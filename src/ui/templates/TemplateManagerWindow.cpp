@@ -176,6 +176,9 @@ int TemplateManagerWindow::currentTemplateId() const
 
 void TemplateManagerWindow::refresh()
 {
+    // The cursor and the selection stay on their templates wherever the list now puts them.
+    const int current = m_model->rowCount() > 0 ? currentTemplateId() : 0;
+    const QList<int> selected = selectedTemplateIds();
     if (m_startTemplateId > 0) {
         const QString kind = templates::TemplateCatalog(m_core.db(), m_core.dialogs(), m_core.store())
                                  .loadCheckTypeFirstNameByID(m_startTemplateId);
@@ -205,15 +208,33 @@ void TemplateManagerWindow::refresh()
     m_grid->setColumnHidden(Kind, true);
     m_grid->horizontalHeader()->setStretchLastSection(true);
 
-    // The cursor starts on the template the window was opened for.
-    int row = 0;
-    for (int r = 0; r < m_model->rowCount(); ++r)
-        if (m_model->index(r, Number).data().toInt() == m_startTemplateId)
-            row = r;
-    if (m_model->rowCount() > 0)
-        m_grid->setCurrentIndex(m_model->index(row, Number));
+    select(current, selected);
     setCommandStates();
     m_keyword->clear();
+}
+
+void TemplateManagerWindow::select(int current, const QList<int> &selected)
+{
+    if (m_model->rowCount() == 0)
+        return;
+    // Without a listed template under the cursor, it starts on the one the
+    // window was opened for, else on the first row.
+    int currentRow = -1;
+    int startRow = 0;
+    QItemSelection rows;
+    for (int r = 0; r < m_model->rowCount(); ++r) {
+        const QModelIndex index = m_model->index(r, Number);
+        const int id = index.data().toInt();
+        if (id == current)
+            currentRow = r;
+        if (id == m_startTemplateId)
+            startRow = r;
+        if (selected.contains(id))
+            rows.select(index, index);
+    }
+    m_grid->setCurrentIndex(m_model->index(currentRow >= 0 ? currentRow : startRow, Number));
+    if (!rows.isEmpty())
+        m_grid->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void TemplateManagerWindow::search()
@@ -275,28 +296,36 @@ void TemplateManagerWindow::showTab(int tab)
 
 void TemplateManagerWindow::setDefaultTemplate()
 {
-    if (management(m_core).setDefault(currentTemplateId()))
+    if (management(m_core).setDefault(currentTemplateId())) {
         showTab(int(Tab::Default));
+        m_core.templateChanges().announce();
+    }
 }
 
 void TemplateManagerWindow::setCommon(bool common)
 {
     const QList<int> ids = selectedTemplateIds();
     TemplateManagement m = management(m_core);
-    if ((common ? m.setCommon(ids) : m.removeFromCommon(ids)) >= 0)
+    if ((common ? m.setCommon(ids) : m.removeFromCommon(ids)) >= 0) {
         showTab(int(Tab::Common));
+        m_core.templateChanges().announce();
+    }
 }
 
 void TemplateManagerWindow::hideTemplates()
 {
-    if (management(m_core).hide(selectedTemplateIds()))
+    if (management(m_core).hide(selectedTemplateIds())) {
         refresh();
+        m_core.templateChanges().announce();
+    }
 }
 
 void TemplateManagerWindow::enableTemplates()
 {
-    if (management(m_core).enable(selectedTemplateIds()))
+    if (management(m_core).enable(selectedTemplateIds())) {
         refresh();
+        m_core.templateChanges().announce();
+    }
 }
 
 void TemplateManagerWindow::deleteTemplates()
@@ -304,22 +333,28 @@ void TemplateManagerWindow::deleteTemplates()
     const QList<int> ids = selectedTemplateIds();
     if (ids.isEmpty())
         return;
-    management(m_core).deleteTemplates(ids);
+    const int deleted = management(m_core).deleteTemplates(ids);
     refresh();
+    if (deleted > 0)
+        m_core.templateChanges().announce();
 }
 
 void TemplateManagerWindow::cloneTemplate()
 {
     const int id = currentTemplateId();
-    if (id > 0 && management(m_core).cloneTemplate(id) > 0)
+    if (id > 0 && management(m_core).cloneTemplate(id) > 0) {
         refresh();
+        m_core.templateChanges().announce();
+    }
 }
 
 void TemplateManagerWindow::renameTemplate()
 {
     const int id = currentTemplateId();
-    if (id > 0 && management(m_core).renameTemplate(id))
+    if (id > 0 && management(m_core).renameTemplate(id)) {
         refresh();
+        m_core.templateChanges().announce();
+    }
 }
 
 void TemplateManagerWindow::designTemplate()

@@ -59,6 +59,8 @@ private:
     void setKindCaptions(const QString &kind);
     void setCommandStates();
     void showTab(int tab);
+    // Puts the cursor on the current template and selects the selected ones, where listed.
+    void select(int current, const QList<int> &selected);
     void setDefaultTemplate();
     void setCommon(bool common);
     void hideTemplates();

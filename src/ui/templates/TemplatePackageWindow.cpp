@@ -273,6 +273,7 @@ void TemplatePackageWindow::startImport()
         });
     if (count.done > 0) {
         reloadInstalledList();
+        m_core.templateChanges().announce();
         Q_EMIT templatesImported();
     }
     m_core.dialogs().info(templates::PackageImporter::summaryText(count));

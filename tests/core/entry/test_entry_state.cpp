@@ -254,6 +254,40 @@ private Q_SLOTS:
         QCOMPARE(s.saveClicked().action, Decision::Action::RunSave);
     }
 
+    // A rename of the template in use shows in a caption that names it, and
+    // changes nothing else of the bill.
+    void templateRenamed_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("new") << "new" << QStringLiteral("快递单（顺丰标准）-ID=-1");
+        QTest::newRow("saved") << "saved" << QStringLiteral("快递单(顺丰标准)-ID=ID");
+        QTest::newRow("historic") << "historic" << QStringLiteral("历史快递单查看（流水号为：12)");
+        QTest::newRow("after 新建") << "cleared" << QStringLiteral("新快递单-ID=-1");
+    }
+    void templateRenamed()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, caption);
+        BillState s;
+        s.templateChosen(kTemplate);
+        BillStore store(data.db());
+        test::ScriptedDialogs dialogs;
+        if (state == QLatin1String("saved"))
+            QVERIFY(saveOnce(s, store, dialogs));
+        if (state == QLatin1String("historic")) {
+            s.beginOpen(12);
+            s.finishOpen();
+        }
+        if (state == QLatin1String("cleared"))
+            s.newBill();
+        const bool saved = s.isSaved();
+        s.templateRenamed(QStringLiteral("顺丰标准"));
+        QCOMPARE(s.caption(), QString(caption).replace(QStringLiteral("ID=ID"), QStringLiteral("ID=%1").arg(s.checkId())));
+        QCOMPARE(s.templateName(), QStringLiteral("顺丰标准"));
+        QCOMPARE(s.isSaved(), saved);
+    }
+
     void newBill()
     {
         BillState s;

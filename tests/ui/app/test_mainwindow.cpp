@@ -9,8 +9,10 @@
 #include "history/WaybillHistoryWindow.h"
 #include "refdata/AddressBookWindow.h"
 #include "settings/IniFile.h"
+#include "templates/TemplateManagerWindow.h"
 #include "templates/TemplatePackage.h"
 #include "settings/Options.h"
+#include "support/TemplateGrid.h"
 #include "support/TestData.h"
 #include "support/Widgets.h"
 
@@ -310,6 +312,41 @@ private Q_SLOTS:
         QCOMPARE(f.data.core->session().currentTemplateId, waybill->curTypeId());
         // The tab can be chosen again: the strip no longer stands on it.
         QVERIFY(tabs->currentIndex() < 0 || tabs->tabText(tabs->currentIndex()) != QStringLiteral("配置常用模板"));
+    }
+
+    // The template in use hidden through the waybill's own tab 配置常用模板:
+    // when the management window closes, the waybill is on the default.
+    void templateInUseHiddenThroughTheManageTab()
+    {
+        Fixture f;
+        QVERIFY(f.open());
+        f.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        ui::WaybillWindow *waybill = f.window->openWaybillWindow();
+        QVERIFY(waybill);
+        auto *combo = child<QComboBox>(waybill, "cbFirstTypeName");
+        combo->setCurrentIndex(combo->findText(QStringLiteral("标准快递单")));
+        QCOMPARE(waybill->curTypeId(), 2);
+        f.data.dialogs.clear();
+        bool hidden = false;
+        QTimer::singleShot(0, [&] {
+            if (auto *manager = qobject_cast<ui::TemplateManagerWindow *>(QApplication::activeModalWidget())) {
+                hidden = test::clickTemplateRow(child<QTableView>(manager, "gridTemplates"), 2);
+                test::click(manager, "btHide");
+                manager->close();
+            }
+        });
+        auto *tabs = child<QTabBar>(waybill, "tbcCheckTypeName");
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tabs->count() - 1).center());
+
+        QVERIFY(hidden);
+        QCOMPARE(waybill->curTypeId(), 1);
+        QCOMPARE(combo->currentText(), QStringLiteral("通用快递单"));
+        QCOMPARE(tabs->count(), 2);
+        QCOMPARE(tabs->tabText(tabs->currentIndex()), QStringLiteral("通用快递单"));
+        QCOMPARE(f.data.core->session().currentTemplateId, 1);
+        QCOMPARE(f.data.dialogs.lastText(),
+                 QStringLiteral("模板【标准快递单】已被隐藏或删除，已换用默认模板【通用快递单】"));
     }
 
     void cacheResetClosesTheBillWindows_data()

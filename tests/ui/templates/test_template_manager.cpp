@@ -5,6 +5,7 @@
 
 #include "designers/ImageViewer.h"
 #include "support/TemplateFixture.h"
+#include "support/TemplateGrid.h"
 #include "support/Widgets.h"
 #include "templates/TemplateManagerWindow.h"
 
@@ -61,13 +62,8 @@ struct Fixture
     }
     void clickRow(int id, Qt::KeyboardModifiers modifiers = {}) const
     {
-        for (int r = 0; r < grid()->model()->rowCount(); ++r)
-            if (grid()->model()->index(r, 0).data().toInt() == id) {
-                QTest::mouseClick(grid()->viewport(), Qt::LeftButton, modifiers,
-                                  grid()->visualRect(grid()->model()->index(r, 1)).center());
-                return;
-            }
-        QFAIL("template not listed");
+        if (!test::clickTemplateRow(grid(), id, modifiers))
+            QFAIL("template not listed");
     }
     void clickTab(int tab) const
     {
@@ -258,6 +254,29 @@ private Q_SLOTS:
         for (int r = 0; r < f.grid()->model()->rowCount(); ++r)
             shown << f.grid()->model()->index(r, 1).data().toString();
         QVERIFY(shown.contains(QStringLiteral("快递单（韵达）")));
+    }
+
+    // A rename moves the row in the list sorted by name; the cursor and the
+    // selection stay on the templates chosen, so that the next command acts on them.
+    void renameKeepsTheSelection()
+    {
+        Fixture f;
+        QVERIFY(f.open());
+        f.clickRow(1001);
+        f.clickRow(1002, Qt::ControlModifier);
+        f.data.dialogs.inputs << QStringLiteral("龙");
+        test::click(f.window.get(), "btRename");
+        QCOMPARE(f.value(1002, "TypeName"), QStringLiteral("测试单（龙）"));
+        QCOMPARE(f.window->currentTemplateId(), 1002);
+        QCOMPARE(f.window->selectedTemplateIds(), (QList<int>{1001, 1002}));
+
+        test::click(f.window.get(), "btSetDefault");
+        QCOMPARE(f.value(1002, "IsDefault"), marker::isDefault);
+        QCOMPARE(f.value(1001, "IsDefault"), QStringLiteral("0"));
+        QCOMPARE(f.value(1004, "IsDefault"), QStringLiteral("0"));
+        // The default tab lists the new default with the cursor on it.
+        QCOMPARE(f.listed(), QList<int>{1002});
+        QCOMPARE(f.window->currentTemplateId(), 1002);
     }
 
     void requestsToMainWindow()
