@@ -801,16 +801,26 @@ DesignResult PrintLayout::savePaperSize(const QString &widthCm, const QString &h
         r.messages << QStringLiteral("失败，票据长和宽必须是大于0的数字。");
         return r;
     }
-    if (std::lround(height * 10) > 320) {
+    // The limits compare whole millimetres: 32.04 cm is 320 mm and is taken.
+    if (std::lround(height * 10) > templates::paperRange::heightMax / 10) {
         r.messages << QStringLiteral("失败，票据最高不能大于32厘米。");
         return r;
     }
-    if (std::lround(width * 10) > 300) {
+    if (std::lround(width * 10) > templates::paperRange::widthMax / 10) {
         r.messages << QStringLiteral("失败，票据最宽不能大于30厘米。");
         return r;
     }
     const int pWidth = int(std::lround(width * 100));
     const int pHeight = int(std::lround(height * 100));
+    // The smallest paper the offset window offers, so that it never has to show less.
+    if (pHeight < templates::paperRange::heightMin) {
+        r.messages << QStringLiteral("失败，票据最矮不能小于2厘米。");
+        return r;
+    }
+    if (pWidth < templates::paperRange::widthMin) {
+        r.messages << QStringLiteral("失败，票据最窄不能小于3厘米。");
+        return r;
+    }
     const RowKey key{QStringLiteral("CKTypeTable"), {{QStringLiteral("CheckTypeID"), templateId()}}};
     const QString text = QStringLiteral("票据尺寸");
     const bool changes = m_history.read(key, QStringLiteral("PWidth")).toInt() != pWidth

@@ -2,7 +2,9 @@
 
 #include "store/BoundQuery.h"
 #include "store/WriteTransaction.h"
+#include "templates/TemplateRow.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include <cstdlib>
@@ -75,31 +77,63 @@ std::optional<WholeTemplateSettings> TemplateOffset::load(int templateId)
     return readSettings(q);
 }
 
-QString TemplateOffset::rangeFault(const WholeTemplateSettings &s)
+namespace {
+
+// The checks of rangeFault; with `stored`, only those over a value that differs from it.
+QString faultOf(const WholeTemplateSettings &s, const WholeTemplateSettings *stored)
 {
     using namespace offsetRange;
-    const auto outside = [](int v, int lo, int hi) { return v < lo || v > hi; };
-    if (outside(s.xMove, moveMin, moveMax) || outside(s.yMove, moveMin, moveMax))
+    namespace paper = templates::paperRange;
+    const auto changed = [&](int WholeTemplateSettings::*value) {
+        return !stored || s.*value != stored->*value;
+    };
+    const auto outside = [&](int WholeTemplateSettings::*value, int lo, int hi) {
+        return changed(value) && (s.*value < lo || s.*value > hi);
+    };
+    using S = WholeTemplateSettings;
+    if (outside(&S::xMove, moveMin, moveMax) || outside(&S::yMove, moveMin, moveMax))
         return QStringLiteral("整体偏移只能在-3000到3000之间(0.1毫米)，没有保存！");
-    if (outside(s.screenWidth, screenWidthMin, screenWidthMax) || outside(s.screenHeight, screenHeightMin, screenHeightMax))
+    if (outside(&S::screenWidth, screenWidthMin, screenWidthMax)
+        || outside(&S::screenHeight, screenHeightMin, screenHeightMax))
         return QStringLiteral("填开界面宽只能在300到1200之间，高只能在200到900之间，没有保存！");
-    if (outside(s.paperWidth, paperWidthMin, paperWidthMax) || outside(s.paperHeight, paperHeightMin, paperHeightMax))
-        return QStringLiteral("票据宽只能在300到3000之间，高只能在200到3000之间(0.1毫米)，没有保存！");
+    if (outside(&S::paperWidth, paper::widthMin, paper::widthMax)
+        || outside(&S::paperHeight, paper::heightMin, paper::heightMax))
+        return QStringLiteral("票据宽只能在%1到%2之间，高只能在%3到%4之间(0.1毫米)，没有保存！")
+            .arg(paper::widthMin)
+            .arg(paper::widthMax)
+            .arg(paper::heightMin)
+            .arg(paper::heightMax);
     // A shift as large as the paper puts every value beside the form.
-    if (std::abs(s.xMove) >= s.paperWidth || std::abs(s.yMove) >= s.paperHeight)
+    if ((changed(&S::xMove) || changed(&S::paperWidth)) && std::abs(s.xMove) >= s.paperWidth)
+        return QStringLiteral("整体偏移超出了票据大小，打印内容将落在票据之外，没有保存！");
+    if ((changed(&S::yMove) || changed(&S::paperHeight)) && std::abs(s.yMove) >= s.paperHeight)
         return QStringLiteral("整体偏移超出了票据大小，打印内容将落在票据之外，没有保存！");
     return {};
 }
 
-TemplateOffset::Outcome TemplateOffset::update(int templateId, const QString &sql, const QVariantList &values,
-                                               bool changed)
+} // namespace
+
+QString TemplateOffset::rangeFault(const WholeTemplateSettings &settings)
 {
-    if (!changed)
+    return faultOf(settings, nullptr);
+}
+
+QString TemplateOffset::rangeFault(const WholeTemplateSettings &settings, const WholeTemplateSettings &stored)
+{
+    return faultOf(settings, &stored);
+}
+
+TemplateOffset::Outcome TemplateOffset::update(int templateId, const QStringList &columns, const QVariantList &values)
+{
+    if (columns.isEmpty())
         return Outcome::Unchanged;
     QSqlQuery q(m_db);
     QVariantList bound = values;
     bound << templateId;
-    if (!store::execBound(q, sql, bound)) {
+    if (!store::execBound(q,
+                          QStringLiteral("update CKTypeTable set ") + columns.join(QStringLiteral("=?,"))
+                              + QStringLiteral("=? where CheckTypeID=?"),
+                          bound)) {
         m_error = store::errorMessage(m_db, q.lastError());
         return Outcome::Failed;
     }
@@ -108,16 +142,30 @@ TemplateOffset::Outcome TemplateOffset::update(int templateId, const QString &sq
 
 TemplateOffset::Outcome TemplateOffset::save(int templateId, const WholeTemplateSettings &s)
 {
-    m_error = rangeFault(s);
-    if (!m_error.isEmpty())
-        return Outcome::Failed;
     const std::optional<WholeTemplateSettings> stored = load(templateId);
-    return update(templateId,
-                  QStringLiteral("update CKTypeTable set XMove=?,YMove=?,THeight=?,TWidth=?,PWidth=?,PHeight=?,"
-                                 "HVPrint=? where CheckTypeID=?"),
-                  {s.xMove, s.yMove, s.screenHeight, s.screenWidth, s.paperWidth, s.paperHeight,
-                   s.landscape ? QStringLiteral("1") : QStringLiteral("0")},
-                  !stored || !(*stored == s));
+    m_error = stored ? rangeFault(s, *stored) : rangeFault(s);
+    if (!m_error.isEmpty())
+        return Outcome::Refused;
+    if (stored && *stored == s)
+        return Outcome::Unchanged;
+    QStringList columns;
+    QVariantList values;
+    const auto write = [&](const char *column, int WholeTemplateSettings::*value) {
+        if (!stored || s.*value != (*stored).*value) {
+            columns << QLatin1String(column);
+            values << s.*value;
+        }
+    };
+    write("XMove", &WholeTemplateSettings::xMove);
+    write("YMove", &WholeTemplateSettings::yMove);
+    write("THeight", &WholeTemplateSettings::screenHeight);
+    write("TWidth", &WholeTemplateSettings::screenWidth);
+    write("PWidth", &WholeTemplateSettings::paperWidth);
+    write("PHeight", &WholeTemplateSettings::paperHeight);
+    // The orientation is written as "0" or "1" whatever it was stored as.
+    columns << QStringLiteral("HVPrint");
+    values << (s.landscape ? QStringLiteral("1") : QStringLiteral("0"));
+    return update(templateId, columns, values);
 }
 
 TemplateOffset::Outcome TemplateOffset::saveOffset(int templateId, int xMove, int yMove)
@@ -130,11 +178,12 @@ TemplateOffset::Outcome TemplateOffset::saveOffset(int templateId, int xMove, in
     WholeTemplateSettings s = *stored;
     s.xMove = xMove;
     s.yMove = yMove;
-    m_error = rangeFault(s);
+    m_error = rangeFault(s, *stored);
     if (!m_error.isEmpty())
-        return Outcome::Failed;
-    return update(templateId, QStringLiteral("update CKTypeTable set XMove=?,YMove=? where CheckTypeID=?"),
-                  {xMove, yMove}, !(*stored == s));
+        return Outcome::Refused;
+    if (s == *stored)
+        return Outcome::Unchanged;
+    return update(templateId, {QStringLiteral("XMove"), QStringLiteral("YMove")}, {xMove, yMove});
 }
 
 QString TemplateOffset::outcomeText(Outcome outcome)
@@ -144,6 +193,7 @@ QString TemplateOffset::outcomeText(Outcome outcome)
         return QStringLiteral("票据整体属性修改成功！");
     case Outcome::Unchanged:
         return QStringLiteral("票据整体属性没有变动！");
+    case Outcome::Refused:
     case Outcome::Failed:
         break;
     }

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -22,13 +23,11 @@ struct WholeTemplateSettings
     bool operator==(const WholeTemplateSettings &) const = default;
 };
 
-// The ranges the window's boxes allow.
+// The ranges the window's boxes allow; the paper's are templates::paperRange.
 namespace offsetRange {
 inline constexpr int moveMin = -3000, moveMax = 3000;
 inline constexpr int screenWidthMin = 300, screenWidthMax = 1200;
 inline constexpr int screenHeightMin = 200, screenHeightMax = 900;
-inline constexpr int paperWidthMin = 300, paperWidthMax = 3000;
-inline constexpr int paperHeightMin = 200, paperHeightMax = 3000;
 } // namespace offsetRange
 
 // Reads and writes a template's offset, orientation, screen and paper size.
@@ -40,7 +39,8 @@ public:
         QString name; // TypeName
         int id = 0;
     };
-    enum class Outcome { Changed, Unchanged, Failed };
+    // Refused: a value outside its range, with rangeFault's text in errorText().
+    enum class Outcome { Changed, Unchanged, Refused, Failed };
 
     explicit TemplateOffset(QSqlDatabase db) : m_db(db) {}
 
@@ -50,8 +50,10 @@ public:
     std::optional<std::pair<int, WholeTemplateSettings>> load(const QString &fullName);
     std::optional<WholeTemplateSettings> load(int templateId);
 
-    // Writes every value; values outside the window's ranges, or an offset
-    // that moves the print off the paper, are refused with rangeFault's text.
+    // Writes the values that differ from the stored ones (and the orientation
+    // as "0" or "1"); a changed value outside the window's ranges, or an offset
+    // that moves the print off the paper, is refused with rangeFault's text.
+    // A stored value left as it was is kept even outside today's ranges.
     Outcome save(int templateId, const WholeTemplateSettings &settings);
     // The preview's save: the two offsets only.
     Outcome saveOffset(int templateId, int xMove, int yMove);
@@ -59,6 +61,8 @@ public:
 
     // Why the values cannot be stored, or empty.
     static QString rangeFault(const WholeTemplateSettings &settings);
+    // The same for the values that differ from the stored ones.
+    static QString rangeFault(const WholeTemplateSettings &settings, const WholeTemplateSettings &stored);
     // "票据整体属性修改成功！", "票据整体属性没有变动！", "票据整体属性量修改出错！".
     static QString outcomeText(Outcome outcome);
     // "=" + centimetres + "厘米"; an offset shows its size, without sign.
@@ -71,7 +75,7 @@ public:
     static QString notFoundText(int templateId);
 
 private:
-    Outcome update(int templateId, const QString &sql, const QVariantList &values, bool changed);
+    Outcome update(int templateId, const QStringList &columns, const QVariantList &values);
 
     QSqlDatabase m_db;
     QString m_error;

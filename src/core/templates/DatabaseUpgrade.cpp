@@ -278,6 +278,12 @@ bool DatabaseUpgrade::isNeededWith(QSqlDatabase skeleton)
            || !structureSteps(skeleton, false).isEmpty();
 }
 
+QString DatabaseUpgrade::upgradePackageStructure(QSqlDatabase package)
+{
+    DatabaseUpgrade upgrade(package, {}, {});
+    return upgrade.upgradeStructure(package, upgrade.structureSteps(package, false));
+}
+
 void DatabaseUpgrade::grow(int by, const QString &step)
 {
     m_position = qMin(m_position + by, m_maximum);

@@ -45,6 +45,11 @@ public:
 
     static QString progressText(int position, int maximum, const QString &step = {});
 
+    // Brings a new package, copied from a skeleton that may have an earlier
+    // layout, to this version's tables and columns, so that every column a
+    // template is exported with has its place. The engine's message on failure.
+    static QString upgradePackageStructure(QSqlDatabase package);
+
 private:
     struct Step;
 

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <algorithm>
 
@@ -47,6 +48,30 @@ QVariant firstValue(QSqlDatabase db, const QString &sql, const QVariantList &val
     if (!execBound(q, sql, values, error) || !q.next())
         return {};
     return q.value(0);
+}
+
+// The columns of a table in the data file as it stands, without those given:
+// a copy through this list keeps a column added after this code was written.
+QString columnsExcept(QSqlDatabase db, const QString &table, const QStringList &excluded)
+{
+    const QSqlRecord record = db.record(table);
+    QStringList columns;
+    for (int i = 0; i < record.count(); ++i)
+        if (!excluded.contains(record.fieldName(i), Qt::CaseInsensitive))
+            columns << record.fieldName(i);
+    return columns.join(QLatin1Char(','));
+}
+
+// Copies the rows of a template in one of its tables to the new number, every
+// column but the row's own counter and the template number.
+bool copyTemplateRows(QSqlDatabase db, const QString &table, int sourceId, int newId, QString &error)
+{
+    const QString columns = columnsExcept(db, table, {QStringLiteral("ID"), QStringLiteral("CheckTypeID")});
+    return run(db,
+               QStringLiteral("insert into ") + table + QStringLiteral(" (CheckTypeID,") + columns
+                   + QStringLiteral(") select ?,") + columns + QStringLiteral(" from ") + table
+                   + QStringLiteral(" where CheckTypeID=? order by ID"),
+               {newId, sourceId}, error);
 }
 
 } // namespace
@@ -352,13 +377,18 @@ int TemplateManagement::cloneTemplate(int templateId)
     if (firstValue(m_db, QStringLiteral("select count(*) from ckTypeTable where CheckTypeID=?"), {newId}, error)
             .toInt() > 0)
         return fail(existsText);
+    // Every column of the source row but those that name the new template, so
+    // that the clone prints as its source does.
+    const QString typeColumns = columnsExcept(
+        m_db, QStringLiteral("ckTypeTable"),
+        {QStringLiteral("CheckTypeID"), QStringLiteral("ImgFile"), QStringLiteral("TypeFirstName"),
+         QStringLiteral("TypeName"), QStringLiteral("TypeDescribe"), QStringLiteral("IsDefault"),
+         QStringLiteral("IniFile")});
     if (!run(m_db,
              QStringLiteral("insert into ckTypeTable (CheckTypeID,ImgFile,TypeFirstName,TypeName,TypeDescribe,"
-                            "IsDefault,IniFile,XMove,YMove,THeight,TWidth,HVPrint,Visiable,CheckBoxs,ShowOrd,"
-                            "IsCommon,PWidth,PHeight,InputBgColor,InputFtColor) "
-                            "select ?,?,?,?,?,?,?,XMove,YMove,THeight,TWidth,HVPrint,Visiable,CheckBoxs,"
-                            "ShowOrd,IsCommon,PWidth,PHeight,InputBgColor,InputFtColor "
-                            "from ckTypeTable where CheckTypeID=?"),
+                            "IsDefault,IniFile,")
+                 + typeColumns + QStringLiteral(") select ?,?,?,?,?,?,?,") + typeColumns
+                 + QStringLiteral(" from ckTypeTable where CheckTypeID=?"),
              {newId, picture, kind, TemplateRow::makeFullName(kind, name), name, marker::notDefault,
               QStringLiteral(""), templateId},
              error))
@@ -370,14 +400,8 @@ int TemplateManagement::cloneTemplate(int templateId)
     if (firstValue(m_db, QStringLiteral("select count(*) from ckControl where CheckTypeID=?"), {newId}, error)
             .toInt() > 0)
         return fail(existsText);
-    const QString itemColumns = QStringLiteral(
-        "CtlName,CtlCName,CtlX,CtlY,CtlH,CtlW,CtlLH,SrcX,SrcY,SrcH,SrcW,CtlFontName,CtlFontSize,BreakFontSize,"
-        "CtlFontColor,Bold,Italic,UnderLine,FitParam,BreakNum,ShowOrd,NeedShow,NeedPrint,CtlType,InitValue");
-    if (!run(m_db,
-             QStringLiteral("insert into ckControl (CheckTypeID,") + itemColumns + QStringLiteral(") select ?,")
-                 + itemColumns + QStringLiteral(" from ckControl where CheckTypeID=? order by ID"),
-             {newId, templateId}, error)
-        || !t.commit())
+    if (!copyTemplateRows(m_db, QStringLiteral("ckControl"), templateId, newId, error)
+        || !copyTemplateRows(m_db, QStringLiteral("DMTable"), templateId, newId, error) || !t.commit())
         return fail(error.isEmpty() ? t.errorText() : error);
 
     const QString sourceFile = m_imageDir + sourcePicture;
@@ -387,6 +411,7 @@ int TemplateManagement::cloneTemplate(int templateId)
         WriteTransaction undo(m_db);
         QString undoError;
         run(m_db, QStringLiteral("delete from ckControl where CheckTypeID=?"), {newId}, undoError);
+        run(m_db, QStringLiteral("delete from DMTable where CheckTypeID=?"), {newId}, undoError);
         run(m_db, QStringLiteral("delete from ckTypeTable where CheckTypeID=?"), {newId}, undoError);
         undo.commit();
         return fail(error);

@@ -80,8 +80,9 @@ public:
     // configuration entries and its picture; bills saved with it stay.
     // The number deleted, -1 on an error.
     int deleteTemplates(const QList<int> &templateIds);
-    // Asks for a new display name and copies the template, its print items and
-    // its picture under it. The new number, 0 when nothing was made.
+    // Asks for a new display name and copies under it all that decides how the
+    // template prints: its row, every column of its print items, its
+    // configuration entries and its picture. The new number, 0 when nothing was made.
     int cloneTemplate(int templateId);
     // Asks for a new display name and renames the template. True when renamed.
     bool renameTemplate(int templateId);

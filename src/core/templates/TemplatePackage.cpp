@@ -5,9 +5,9 @@
 #include "settings/UserSettings.h"
 #include "store/BoundQuery.h"
 #include "store/PendingFiles.h"
-#include "store/Schema.h"
 #include "store/Store.h"
 #include "store/WriteTransaction.h"
+#include "templates/DatabaseUpgrade.h"
 #include "templates/TemplateCatalog.h"
 #include "templates/TemplateRow.h"
 
@@ -445,8 +445,9 @@ QString PackageExporter::writePackage(const QString &path, const QStringList &fu
         if (!pkg.open() || !q.exec(QStringLiteral("PRAGMA journal_mode=MEMORY"))
             || !q.exec(QStringLiteral("PRAGMA synchronous=OFF")))
             why = store::errorMessage(pkg, q.lastError().isValid() ? q.lastError() : pkg.lastError());
+        // A skeleton of an earlier layout gains the tables and columns it lacks.
         if (why.isEmpty())
-            why = store::createMissingTables(pkg, store::packageTables());
+            why = DatabaseUpgrade::upgradePackageStructure(pkg);
         store::WriteTransaction transaction(pkg);
         if (why.isEmpty() && !transaction)
             why = transaction.errorText();

@@ -14,6 +14,13 @@ inline const QString common = QStringLiteral("是");
 inline const QString notCommon = QStringLiteral("否");
 } // namespace marker
 
+// The paper sizes a template may be given, 0.1 mm: at most 30 cm wide and
+// 32 cm high, as the print layout designer takes them and the offset window offers them.
+namespace paperRange {
+inline constexpr int widthMin = 300, widthMax = 3000;
+inline constexpr int heightMin = 200, heightMax = 3200;
+} // namespace paperRange
+
 // One template (a CKTypeTable row).
 struct TemplateRow
 {

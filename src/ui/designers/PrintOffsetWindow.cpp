@@ -8,6 +8,7 @@
 #include "designers/TestPagePrint.h"
 #include "dialogs/CommandButton.h"
 #include "templates/PrintItemStore.h"
+#include "templates/TemplateRow.h"
 #include "templates/TemplateCatalog.h"
 
 #include <QCloseEvent>
@@ -27,6 +28,7 @@ namespace moque::ui {
 using design::TemplateOffset;
 using design::WholeTemplateSettings;
 namespace range = design::offsetRange;
+namespace paper = templates::paperRange;
 
 namespace {
 const QString portrait = QStringLiteral("纵向");
@@ -55,8 +57,8 @@ PrintOffsetWindow::PrintOffsetWindow(app::AppCore &core, int templateId, QWidget
     m_y = addBox(QStringLiteral("edtYMove"), range::moveMin, range::moveMax);
     m_screenWidth = addBox(QStringLiteral("edtTWidth"), range::screenWidthMin, range::screenWidthMax);
     m_screenHeight = addBox(QStringLiteral("edtTHeight"), range::screenHeightMin, range::screenHeightMax);
-    m_paperWidth = addBox(QStringLiteral("edtPWidth"), range::paperWidthMin, range::paperWidthMax);
-    m_paperHeight = addBox(QStringLiteral("edtPHeight"), range::paperHeightMin, range::paperHeightMax);
+    m_paperWidth = addBox(QStringLiteral("edtPWidth"), paper::widthMin, paper::widthMax);
+    m_paperHeight = addBox(QStringLiteral("edtPHeight"), paper::heightMin, paper::heightMax);
     // The entry size changes only on purpose: a double click opens it for editing.
     for (QSpinBox *box : {m_screenWidth, m_screenHeight}) {
         box->setReadOnly(true);
@@ -254,12 +256,18 @@ WholeTemplateSettings PrintOffsetWindow::boxes() const
 void PrintOffsetWindow::setBoxes(const WholeTemplateSettings &s)
 {
     m_loading = true;
-    m_x->setValue(s.xMove);
-    m_y->setValue(s.yMove);
-    m_screenWidth->setValue(s.screenWidth);
-    m_screenHeight->setValue(s.screenHeight);
-    m_paperWidth->setValue(s.paperWidth);
-    m_paperHeight->setValue(s.paperHeight);
+    // A box holds the value as stored, also one outside its range (written by
+    // an earlier version), so that showing it and saving it back never clips it.
+    const auto show = [](QSpinBox *box, int value, int minimum, int maximum) {
+        box->setRange(qMin(minimum, value), qMax(maximum, value));
+        box->setValue(value);
+    };
+    show(m_x, s.xMove, range::moveMin, range::moveMax);
+    show(m_y, s.yMove, range::moveMin, range::moveMax);
+    show(m_screenWidth, s.screenWidth, range::screenWidthMin, range::screenWidthMax);
+    show(m_screenHeight, s.screenHeight, range::screenHeightMin, range::screenHeightMax);
+    show(m_paperWidth, s.paperWidth, paper::widthMin, paper::widthMax);
+    show(m_paperHeight, s.paperHeight, paper::heightMin, paper::heightMax);
     m_direction->setCurrentText(s.landscape ? landscape : portrait);
     m_loading = false;
     updateCentimetres();
@@ -273,22 +281,22 @@ void PrintOffsetWindow::updateCentimetres()
     m_paperHeightCm->setText(TemplateOffset::centimetres(m_paperHeight->value()));
 }
 
-void PrintOffsetWindow::saveBoxes(bool fromButton)
+void PrintOffsetWindow::saveBoxes(const WholeTemplateSettings &values, bool fromButton)
 {
-    const WholeTemplateSettings values = boxes();
-    if (const QString fault = TemplateOffset::rangeFault(values); !fault.isEmpty()) {
+    const TemplateOffset::Outcome outcome = m_offsets.save(m_templateId, values);
+    if (outcome == TemplateOffset::Outcome::Refused) {
         // Values the paper cannot take are refused aloud and shown as stored.
-        m_core.dialogs().info(fault);
+        m_core.dialogs().info(m_offsets.errorText());
         loadParam();
         return;
     }
-    const TemplateOffset::Outcome outcome = m_offsets.save(m_templateId, values);
     if (outcome == TemplateOffset::Outcome::Failed) {
         m_core.dialogs().message(TemplateOffset::outcomeText(outcome) + QLatin1Char('\n') + m_offsets.errorText(),
                                  QStringLiteral("提示"), Dialogs::Icon::Warning);
         close();
         return;
     }
+    setBoxes(values);
     if (!fromButton) {
         setWindowTitle(TemplateOffset::outcomeText(outcome));
         return;
@@ -304,14 +312,14 @@ void PrintOffsetWindow::saveClicked()
         m_core.dialogs().info(QStringLiteral("请选择要设置的票据类型！"));
         return;
     }
-    saveBoxes(true);
+    saveBoxes(boxes(), true);
 }
 
 void PrintOffsetWindow::autoSave()
 {
     if (m_loading || m_templateId <= 0)
         return;
-    saveBoxes(false);
+    saveBoxes(boxes(), false);
 }
 
 void PrintOffsetWindow::arrowClicked(bool xAxis, bool up)
@@ -320,11 +328,14 @@ void PrintOffsetWindow::arrowClicked(bool xAxis, bool up)
         m_core.dialogs().info(QStringLiteral("请在左侧选择要设置的快递单据！"));
         return;
     }
-    QSpinBox *box = xAxis ? m_x : m_y;
-    m_loading = true;
-    box->setValue(box->value() + (xAxis ? TemplateOffset::xStep(up) : TemplateOffset::yStep(up)));
-    m_loading = false;
-    saveBoxes(false);
+    // The step goes to the stored value, never through the box's range: a
+    // step beyond the range is refused aloud rather than cut silently.
+    WholeTemplateSettings values = boxes();
+    if (xAxis)
+        values.xMove += TemplateOffset::xStep(up);
+    else
+        values.yMove += TemplateOffset::yStep(up);
+    saveBoxes(values, false);
 }
 
 void PrintOffsetWindow::openPreview()

@@ -47,7 +47,7 @@ private:
     void printGrid();
     design::WholeTemplateSettings boxes() const;
     void setBoxes(const design::WholeTemplateSettings &settings);
-    void saveBoxes(bool fromButton);
+    void saveBoxes(const design::WholeTemplateSettings &values, bool fromButton);
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;

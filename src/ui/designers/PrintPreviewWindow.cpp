@@ -160,7 +160,7 @@ void PrintPreviewWindow::saveOffset()
         return;
     TemplateOffset offsets(m_core.db());
     const TemplateOffset::Outcome outcome = offsets.saveOffset(m_templateId, m_x->value(), m_y->value());
-    if (outcome == TemplateOffset::Outcome::Failed) {
+    if (outcome == TemplateOffset::Outcome::Failed || outcome == TemplateOffset::Outcome::Refused) {
         m_core.dialogs().message(offsets.errorText(), QStringLiteral("提示"), Dialogs::Icon::Warning);
         return;
     }

@@ -129,6 +129,52 @@ private Q_SLOTS:
             QCOMPARE(offsets.errorText(), TemplateOffset::rangeFault(s));
     }
 
+    // A value stored outside today's ranges (by an earlier version) stays as it
+    // is while the others are saved; changed to another such value, it is refused.
+    void storedValueOutsideItsRangeIsKept_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<int>("value");
+        QTest::newRow("paper 35 cm wide") << "PWidth" << 3500;
+        QTest::newRow("paper 1.5 cm high") << "PHeight" << 150;
+        QTest::newRow("entry 1500 pixels wide") << "TWidth" << 1500;
+        QTest::newRow("shifted 35 cm right") << "XMove" << 3500;
+    }
+    void storedValueOutsideItsRangeIsKept()
+    {
+        QFETCH(QString, column);
+        QFETCH(int, value);
+        test::TestData data;
+        QVERIFY(test::openWithoutTemplates(data));
+        QVERIFY(test::addTemplate(data, {1000, test::testKind, QStringLiteral("甲")}));
+        QVERIFY(setColumns(data, 1000, QStringLiteral("PWidth=2300,PHeight=1270,%1=%2").arg(column).arg(value)));
+        TemplateOffset offsets(data.db());
+        const std::optional<WholeTemplateSettings> stored = offsets.load(1000);
+        QVERIFY(stored);
+        QVERIFY(!TemplateOffset::rangeFault(*stored).isEmpty());
+        const auto storedValue = [&](const QString &name) {
+            return data.scalar(QStringLiteral("select %1 from CKTypeTable where CheckTypeID=1000").arg(name)).toInt();
+        };
+
+        WholeTemplateSettings moved = *stored;
+        moved.yMove = -30;
+        QCOMPARE(offsets.save(1000, moved), TemplateOffset::Outcome::Changed);
+        QCOMPARE(storedValue(QStringLiteral("YMove")), -30);
+        QCOMPARE(storedValue(column), value);
+        QCOMPARE(offsets.saveOffset(1000, moved.xMove, -40), TemplateOffset::Outcome::Changed);
+        QCOMPARE(storedValue(column), value);
+
+        WholeTemplateSettings further = *offsets.load(1000);
+        int &changed = column == QLatin1String("PWidth")    ? further.paperWidth
+                       : column == QLatin1String("PHeight") ? further.paperHeight
+                       : column == QLatin1String("TWidth")  ? further.screenWidth
+                                                            : further.xMove;
+        changed += value > 1000 ? 10 : -10;
+        QCOMPARE(offsets.save(1000, further), TemplateOffset::Outcome::Refused);
+        QCOMPARE(offsets.errorText(), TemplateOffset::rangeFault(further));
+        QCOMPARE(storedValue(column), value);
+    }
+
     void calibrationPresetsFromTheSettingsFile()
     {
         test::TestData data;

@@ -323,6 +323,10 @@ private Q_SLOTS:
         QTest::newRow("32.1 cm high") << "23" << "32.1" << QStringLiteral("失败，票据最高不能大于32厘米。") << 0 << 0;
         QTest::newRow("30.1 cm wide") << "30.1" << "12" << QStringLiteral("失败，票据最宽不能大于30厘米。") << 0 << 0;
         QTest::newRow("30 cm wide") << "30" << "12.7" << QStringLiteral("底图实际长和宽保存成功！") << 3000 << 1270;
+        QTest::newRow("32 cm high") << "23" << "32" << QStringLiteral("底图实际长和宽保存成功！") << 2300 << 3200;
+        QTest::newRow("1.9 cm high") << "23" << "1.9" << QStringLiteral("失败，票据最矮不能小于2厘米。") << 0 << 0;
+        QTest::newRow("2.9 cm wide") << "2.9" << "12" << QStringLiteral("失败，票据最窄不能小于3厘米。") << 0 << 0;
+        QTest::newRow("3 × 2 cm") << "3" << "2" << QStringLiteral("底图实际长和宽保存成功！") << 300 << 200;
     }
     void paperSizeLimits()
     {

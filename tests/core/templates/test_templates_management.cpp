@@ -2,6 +2,7 @@
 // cloning, renaming, deleting and the cache reset, each command whole or not
 // at all.
 
+#include "store/Schema.h"
 #include "support/TemplateFixture.h"
 #include "templates/TemplateManagement.h"
 
@@ -133,6 +134,23 @@ QStringList itemRows(const Fixture &f, int id)
     return rows;
 }
 
+// The columns that number and name a template and its rows: a clone gets its own.
+const QStringList ownColumns{QStringLiteral("ID"),       QStringLiteral("CheckTypeID"),  QStringLiteral("ImgFile"),
+                             QStringLiteral("TypeFirstName"), QStringLiteral("TypeName"), QStringLiteral("TypeDescribe"),
+                             QStringLiteral("IsDefault"), QStringLiteral("IniFile")};
+
+QStringList configRows(const Fixture &f, int id)
+{
+    QSqlQuery q(f.data.db());
+    q.prepare(QStringLiteral("select DMName,DMValue from DMTable where CheckTypeId=? order by ID"));
+    q.addBindValue(id);
+    q.exec();
+    QStringList rows;
+    while (q.next())
+        rows << q.value(0).toString() + QLatin1Char('=') + q.value(1).toString();
+    return rows;
+}
+
 QByteArray fileBytes(const QString &path)
 {
     QFile f(path);
@@ -144,6 +162,33 @@ QByteArray fileBytes(const QString &path)
 class TestTemplatesManagement : public QObject
 {
     Q_OBJECT
+
+    std::unique_ptr<Fixture> m_everyColumn;
+
+    // One clone, made once for every column checked, of a template whose
+    // columns and items' columns (those a clone copies, and one the data file
+    // gained later) all hold 7707, a value no default has.
+    bool cloneEveryColumn()
+    {
+        auto f = std::make_unique<Fixture>();
+        if (!f->open() || !addRichTemplate(*f, 1001, QStringLiteral("源"), QStringLiteral("kdd1001.jpg")))
+            return false;
+        for (const QString &table : {QStringLiteral("CKTypeTable"), QStringLiteral("ckControl")}) {
+            if (!f->data.exec(QStringLiteral("alter table %1 add column LaterColumn TEXT").arg(table)))
+                return false;
+            const QSqlRecord record = f->data.db().record(table);
+            for (int i = 0; i < record.count(); ++i)
+                if (!ownColumns.contains(record.fieldName(i), Qt::CaseInsensitive)
+                    && !f->data.exec(QStringLiteral("update %1 set %2=7707 where CheckTypeID=1001")
+                                         .arg(table, record.fieldName(i))))
+                    return false;
+        }
+        f->data.dialogs.inputs.enqueue(QStringLiteral("新"));
+        if (f->mgmt->cloneTemplate(1001) != 1002)
+            return false;
+        m_everyColumn = std::move(f);
+        return true;
+    }
 
 private Q_SLOTS:
     // --- the list ---
@@ -435,8 +480,37 @@ private Q_SLOTS:
         const QStringList items = itemRows(f, 1437);
         QCOMPARE(items.size(), 2);
         QCOMPARE(items, itemRows(f, 1436));
-        QCOMPARE(f.count(QStringLiteral("DMTable"), 1437), 0);
+        QCOMPARE(configRows(f, 1437), configRows(f, 1436));
+        QCOMPARE(configRows(f, 1437).size(), 2);
         QCOMPARE(fileBytes(f.imageDir() + QStringLiteral("kdd1437.jpg")), QByteArray("picture bytes"));
+    }
+
+    // Every column of the template row and of its print items arrives in the
+    // clone, also one the data file gained after this version.
+    void cloneCopiesEveryColumn_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        for (const char *table : {"CKTypeTable", "ckControl"})
+            for (const QString &column : store::findTable(store::dataFileTables(), QLatin1String(table))->columnNames())
+                if (!ownColumns.contains(column, Qt::CaseInsensitive))
+                    QTest::addRow("%s.%s", table, qPrintable(column)) << QString::fromLatin1(table) << column;
+        QTest::newRow("ckControl, a later column") << QStringLiteral("ckControl") << QStringLiteral("LaterColumn");
+        QTest::newRow("CKTypeTable, a later column") << QStringLiteral("CKTypeTable") << QStringLiteral("LaterColumn");
+    }
+
+    void cloneCopiesEveryColumn()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        if (!m_everyColumn)
+            QVERIFY(cloneEveryColumn());
+        const QString values = QStringLiteral("select group_concat(%1,'|') from (select %1 from %2 "
+                                              "where CheckTypeID=? order by rowid)")
+                                   .arg(column, table);
+        const QString copied = m_everyColumn->data.scalar(values, {1002}).toString();
+        QCOMPARE(copied, m_everyColumn->data.scalar(values, {1001}).toString());
+        QVERIFY2(copied.startsWith(QLatin1String("7707")), qPrintable(copied));
     }
 
     // --- whole or nothing ---

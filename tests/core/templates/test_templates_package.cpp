@@ -2,6 +2,7 @@
 // replacing or keeping older templates, old packages, and damaged packages
 // refused before anything is written.
 
+#include "support/EarlierLayout.h"
 #include "support/PackageFiles.h"
 #include "support/TemplateFixture.h"
 #include "support/TestData.h"
@@ -436,6 +437,64 @@ private Q_SLOTS:
             QCOMPARE(test::readAll(packagePath()), QByteArray("older package"));
         }
         QCOMPARE(QDir(m_files.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("包.tpk")});
+    }
+
+    // A package skeleton of an earlier layout (until the upgrade runs) still
+    // makes a package: every template goes out and comes back whole, with the
+    // colour, alignment and box sizes the skeleton had no column for, and the
+    // skeleton itself stays as it was.
+    void exportWithEarlierSkeleton_data()
+    {
+        QTest::addColumn<QStringList>("statements");
+        const auto earlier = [](const QString &table, const QStringList &drop) {
+            return test::dropColumnStatements(store::packageTables(), table, drop);
+        };
+        const QStringList printLook{"CtlW", "CtlH", "CtlFontColor", "Align"};
+        QTest::newRow("items without colour, alignment and box")
+            << earlier(QStringLiteral("_ckControl"), printLook);
+        QTest::newRow("before screen places, paper and configuration")
+            << earlier(QStringLiteral("_ckControl"), printLook + QStringList{"SrcX", "SrcY", "SrcH", "SrcW", "NeedShow",
+                                                                             "NeedPrint", "CtlLH", "CtlType",
+                                                                             "InitValue"})
+                   + earlier(QStringLiteral("_CKTypeTable"), {"PWidth", "PHeight"})
+                   + QStringList{QStringLiteral("drop table _Config")};
+    }
+    void exportWithEarlierSkeleton()
+    {
+        QFETCH(QStringList, statements);
+        const QString skeleton = m_source->core->dir().packageSkeleton();
+        QVERIFY(test::execOnFile(skeleton, statements));
+        const QByteArray skeletonBytes = test::readAll(skeleton);
+        QVERIFY(m_source->exec(QStringLiteral("update ckControl set CtlFontColor='clRed' where CtlName='ZDPJBH'")));
+        const QStringList names = allFullNames(*m_source);
+
+        bool written = false;
+        QCOMPARE(exportFrom(names, packagePath(), &written).done, int(names.size()));
+        QVERIFY(written);
+        QCOMPARE(m_source->dialogs.texts(), QStringList());
+        QCOMPARE(test::readAll(skeleton), skeletonBytes);
+
+        QVERIFY(m_target->exec(QStringLiteral("delete from CKTypeTable")));
+        QVERIFY(m_target->exec(QStringLiteral("delete from ckControl")));
+        QVERIFY(m_target->exec(QStringLiteral("delete from DMTable where CheckTypeId<>0")));
+        QCOMPARE(importInto(packagePath(), names, true).done, int(names.size()));
+        QCOMPARE(m_target->dialogs.texts(), QStringList());
+        const QString looks = QStringLiteral("select CtlName,CtlX,CtlY,CtlFontName,CtlFontSize,coalesce(CtlW,0),"
+                                             "coalesce(CtlH,0),coalesce(CtlFontColor,''),coalesce(Align,'') "
+                                             "from ckControl where CheckTypeID=? order by ID");
+        const QString paper = QStringLiteral("select PWidth,PHeight from CKTypeTable where CheckTypeID=?");
+        for (const QString &name : names) {
+            const int sourceId =
+                m_source->scalar(QStringLiteral("select CheckTypeID from CKTypeTable where TypeName=?"), {name}).toInt();
+            const int id = targetId(name);
+            QVERIFY2(id > 0, qPrintable(name));
+            QVERIFY(!itemsOf(*m_target, id).isEmpty());
+            QCOMPARE(rows(m_target->db(), looks, {id}), rows(m_source->db(), looks, {sourceId}));
+            QCOMPARE(rows(m_target->db(), paper, {id}), rows(m_source->db(), paper, {sourceId}));
+            QCOMPARE(configOf(*m_target, id), configOf(*m_source, sourceId));
+        }
+        QVERIFY(targetValue(QStringLiteral("select count(*) from ckControl where CtlFontColor='clRed'")).toInt() > 0);
+        QVERIFY(targetValue(QStringLiteral("select count(*) from ckControl where Align='2'")).toInt() > 0);
     }
 
     // The package says which program wrote it and lists its templates in order.

@@ -5,6 +5,7 @@
 #include "app/AppVersion.h"
 #include "store/BoundQuery.h"
 #include "store/Schema.h"
+#include "support/EarlierLayout.h"
 #include "support/TestData.h"
 #include "templates/DatabaseUpgrade.h"
 
@@ -55,19 +56,12 @@ bool run(QSqlDatabase db, const QString &sql, const QVariantList &values = {})
     return false;
 }
 
-// Makes the table as an earlier version had it: this version's declarations without the given columns, rows kept.
 bool dropColumns(QSqlDatabase db, const QList<store::TableDef> &tables, const QString &table, const QStringList &drop)
 {
-    const store::TableDef *def = store::findTable(tables, table);
-    store::TableDef kept{def->name + QStringLiteral("_kept"), {}};
-    for (const store::ColumnDef &c : def->columns)
-        if (!drop.contains(c.name, Qt::CaseInsensitive))
-            kept.columns << c;
-    const QString names = kept.columnNames().join(QLatin1Char(','));
-    return run(db, kept.createStatement())
-           && run(db, QStringLiteral("insert into %1 (%2) select %2 from %3").arg(kept.name, names, def->name))
-           && run(db, QStringLiteral("drop table ") + def->name)
-           && run(db, QStringLiteral("alter table %1 rename to %2").arg(kept.name, def->name));
+    for (const QString &statement : test::dropColumnStatements(tables, table, drop))
+        if (!run(db, statement))
+            return false;
+    return true;
 }
 
 // A connection of the test's own to a file.

@@ -3,6 +3,7 @@
 
 #include "designers/ImageViewer.h"
 #include "designers/PreviewCanvas.h"
+#include "designers/PrintLayoutDesigner.h"
 #include "designers/PrintOffsetWindow.h"
 #include "designers/PrintPreviewWindow.h"
 #include "designers/PrinterCalibrationWindow.h"
@@ -121,6 +122,70 @@ private Q_SLOTS:
         QCOMPARE(data.dialogs.lastText(), QStringLiteral("整体偏移超出了票据大小，打印内容将落在票据之外，没有保存！"));
         QCOMPARE(column(data, id, "XMove"), 0);
         QCOMPARE(child<QSpinBox>(&window, "edtXMove")->value(), 0);
+    }
+
+    // A stored value the window's box could not hold before (a paper 32 cm
+    // high as the designer takes it, or values of an earlier version) is shown
+    // as it is and survives each arrow's automatic save and leaving each box.
+    void storedValuesSurviveClicks_data()
+    {
+        QTest::addColumn<QString>("columnName");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("paper 32 cm high") << "PHeight" << 3200 << "edtPHeight";
+        QTest::newRow("paper 35 cm wide") << "PWidth" << 3500 << "edtPWidth";
+        QTest::newRow("entry 1500 pixels wide") << "TWidth" << 1500 << "edtTWidth";
+        QTest::newRow("shifted 35 cm right") << "XMove" << 3500 << "edtXMove";
+    }
+    void storedValuesSurviveClicks()
+    {
+        QFETCH(QString, columnName);
+        QFETCH(int, value);
+        QFETCH(QString, box);
+        test::TestData data;
+        QVERIFY(data.open());
+        const int id = waybillTemplate(data);
+        QVERIFY(data.exec(QStringLiteral("update CKTypeTable set %1=? where CheckTypeID=?").arg(columnName), {value, id}));
+        ui::PrintOffsetWindow window(*data.core, id);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(child<QSpinBox>(&window, box.toLatin1().constData())->value(), value);
+
+        for (const char *arrow : {"udXUp", "udXDown", "udYUp", "udYDown"}) {
+            test::click(&window, arrow);
+            QVERIFY2(column(data, id, columnName.toLatin1().constData()) == value, arrow);
+        }
+        for (const char *name : {"edtXMove", "edtYMove", "edtPWidth", "edtPHeight"}) {
+            QSpinBox *leaving = child<QSpinBox>(&window, name);
+            leaving->setFocus();
+            Q_EMIT leaving->editingFinished();
+            QVERIFY2(column(data, id, columnName.toLatin1().constData()) == value, name);
+        }
+        test::click(&window, "btSave");
+        QCOMPARE(column(data, id, columnName.toLatin1().constData()), value);
+        QCOMPARE(child<QSpinBox>(&window, box.toLatin1().constData())->value(), value);
+    }
+
+    // The print designer takes a paper 32 cm high; the offset window shows it so.
+    void designersPaperReachesTheOffsetWindow()
+    {
+        test::TestData data;
+        QVERIFY(data.open());
+        const int id = waybillTemplate(data);
+        {
+            ui::PrintLayoutDesigner designer(*data.core, id);
+            QVERIFY(designer.isUsable());
+            test::replaceText(child<QLineEdit>(&designer, "edtPHeight"), QStringLiteral("32"));
+            test::click(&designer, "btSavePaper");
+            QCOMPARE(designer.statusMessage(), QStringLiteral("底图实际长和宽保存成功！"));
+        }
+        QCOMPARE(column(data, id, "PHeight"), 3200);
+        ui::PrintOffsetWindow window(*data.core, id);
+        QCOMPARE(child<QSpinBox>(&window, "edtPHeight")->value(), 3200);
+        QCOMPARE(child<QLabel>(&window, "lbPHeightCm")->text(), QStringLiteral("=32厘米"));
+        test::click(&window, "udYDown");
+        QCOMPARE(column(data, id, "PHeight"), 3200);
+        QCOMPARE(column(data, id, "YMove"), 10);
     }
 
     void unknownTemplateFallsBackToTheFirst()
