@@ -38,6 +38,9 @@ constexpr ShownColumn contentColumns[] = {
     {"自定义3", "zdDef3"},    {"自定义4", "zdDef4"},    {"自定义5", "zdDef5"},
 };
 
+// The tracking number belongs to one parcel as much as the contents do.
+const QString trackingNumberControl = QStringLiteral("zdPJBH");
+
 // A per-template option as stored; empty when never stored.
 QString templateOption(QSqlDatabase db, int templateId, const QString &name)
 {
@@ -129,6 +132,17 @@ std::optional<WaybillSide> waybillSideFor(app::AppCore &core, const QString &tem
         for (const entry::BillField &f : entry::partyFields(fields, entry::BillField::Party::Own, true))
             side.values.set(f.name, sender.text(*f.role), shown(f.name));
     return side;
+}
+
+void resetParcelValues(WaybillSide &side, const WaybillSide &newWaybill)
+{
+    const auto reset = [&](const QString &control) {
+        const print::FieldValue start = newWaybill.values.value(control);
+        side.values.set(control, start.text, side.values.value(control).shown);
+    };
+    reset(trackingNumberControl);
+    for (const ShownColumn &c : contentColumns)
+        reset(QString::fromLatin1(c.control));
 }
 
 print::MapValueSource billFor(const WaybillSide &side, const std::optional<Receiver> &row,

@@ -40,6 +40,12 @@ struct WaybillSide
 std::optional<WaybillSide> waybillSideFor(app::AppCore &core, const QString &templateName, int senderId,
                                           QString *error);
 
+// The window's side with every value that belongs to one parcel (its tracking
+// number, goods, weight, fees, amounts, notes, the order fields) back at what a
+// new waybill of the template shows: a batch prints each parcel from its own
+// row, never with the open bill's.
+void resetParcelValues(WaybillSide &side, const WaybillSide &newWaybill);
+
 // SendToCheckByID: the side's values with one recipient written over them.
 // gridColumns are the list grid's visible columns in order; a column the grid
 // hides, or shows first, leaves the window's own value. Without a row the

@@ -244,6 +244,8 @@ std::optional<batch::WaybillSide> WaybillWindow::batchSide() const
         take(box->objectName());
     for (const templates::PrintItem &item : templates::PrintItemStore(core().db()).itemsOf(tpl->id).items())
         take(item.name);
+    if (const std::optional<batch::WaybillSide> newWaybill = batch::waybillSideFor(core(), tpl->fullName, 0, nullptr))
+        batch::resetParcelValues(side, *newWaybill);
     return side;
 }
 

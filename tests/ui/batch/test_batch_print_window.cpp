@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -255,6 +256,32 @@ private Q_SLOTS:
         QCOMPARE(list().count(), 4);
         // The waybill window keeps its own bill.
         QCOMPARE(test::shownText(*m_waybill, QStringLiteral("zdHKR")), QStringLiteral("MoqueTech"));
+    }
+
+    // What the clerk typed for the single parcel on the open waybill (its tracking number,
+    // goods, weight, fee, collected amount) prints on none of the batch's waybills.
+    void theOpenBillsParcelStaysOffTheBatch()
+    {
+        auto w = openWindow();
+        const QStringList parcel{"SF99887766", "OpenBillGoods", "9.9", "77.5", "1280"};
+        const QStringList controls{"zdPJBH", "zdWPNR", "edtWeight", "edtMoney", "zdDaisJE"};
+        for (int i = 0; i < controls.size(); ++i) {
+            if (auto *memo = qobject_cast<QPlainTextEdit *>(m_waybill->control(controls[i])))
+                memo->setPlainText(parcel[i]);
+            else
+                test::enterText(*m_waybill, controls[i], parcel[i]);
+            QCOMPARE(test::shownText(*m_waybill, controls[i]), parcel[i]);
+        }
+        const QString path = m_out.filePath(QStringLiteral("parcel.pdf"));
+        dialogs().files.enqueue(path);
+        test::click(w.get(), "btPrintAll");
+        QVERIFY2(QFile::exists(path), qPrintable(dialogs().texts().join('|')));
+        const QStringList names{"XingheTrading", "MoonShop", "SunriseCo"};
+        QCOMPARE(printedReceivers(path, names), names);
+        for (const test::PdfWord &word : test::readPdfWords(path))
+            QVERIFY2(!parcel.contains(word.text), qPrintable(word.text));
+        // The single bill itself is left as typed.
+        QCOMPARE(test::shownText(*m_waybill, QStringLiteral("zdPJBH")), QStringLiteral("SF99887766"));
     }
 
     void printsTheChosenRows_data()
