@@ -1,5 +1,8 @@
 #include "sheets/CsvFile.h"
 
+#include <algorithm>
+#include <array>
+
 #include <QFile>
 #include <QStringDecoder>
 
@@ -27,7 +30,58 @@ QStringDecoder CsvFile::decoder() const
     return QStringDecoder(QStringDecoder::Utf8);
 }
 
-// The encoding, and the separator from the first line; a file with NUL bytes
+namespace {
+
+// How many lines tell the separator, and how much text at most.
+constexpr int sampleLines = 5;
+constexpr qsizetype sampleChars = 64 * 1024;
+
+// The separator of a file's first lines: comma, tab, semicolon or vertical bar
+// (the exports of shop tools and of spreadsheets set to a decimal comma). The
+// one found the same number of times, outside quotes, in every whole line
+// wins, the most frequent first; else the most frequent in the first line; a
+// line with none of them is comma separated.
+QChar separatorOf(QStringView text)
+{
+    static constexpr char16_t candidates[] = {u',', u'\t', u';', u'|'};
+    QList<std::array<int, 4>> lines;
+    std::array<int, 4> counts{};
+    bool quoted = false;
+    for (qsizetype i = 0; i < qMin(text.size(), sampleChars) && lines.size() < sampleLines; ++i) {
+        const QChar c = text[i];
+        if (c == u'"') {
+            quoted = !quoted;
+        } else if (!quoted && (c == u'\n' || c == u'\r')) {
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            lines << counts;
+            counts = {};
+        } else if (!quoted) {
+            for (int k = 0; k < 4; ++k)
+                counts[k] += c == QChar(candidates[k]);
+        }
+    }
+    if (lines.isEmpty())
+        lines << counts;
+    int best = -1;
+    for (int k = 0; k < 4; ++k) {
+        const int first = lines.first()[k];
+        const bool steady = first > 0 && std::all_of(lines.cbegin(), lines.cend(),
+                                                     [&](const std::array<int, 4> &line) { return line[k] == first; });
+        if (steady && (best < 0 || first > lines.first()[best]))
+            best = k;
+    }
+    if (best < 0) {
+        for (int k = 0; k < 4; ++k)
+            if (lines.first()[k] > 0 && (best < 0 || lines.first()[k] > lines.first()[best]))
+                best = k;
+    }
+    return QChar(candidates[best < 0 ? 0 : best]);
+}
+
+} // namespace
+
+// The encoding, and the separator from the first lines; a file with NUL bytes
 // (not UTF-16) is no text.
 bool CsvFile::examine(QFile &file)
 {
@@ -40,13 +94,9 @@ bool CsvFile::examine(QFile &file)
     if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF")) {
         m_encoding = head.startsWith("\xFF") ? Encoding::Utf16LE : Encoding::Utf16BE;
         m_bom = 2;
-        QStringDecoder firstLineDecoder = decoder();
+        QStringDecoder sampleDecoder = decoder();
         file.seek(m_bom);
-        QString firstLine;
-        while (!file.atEnd() && !firstLine.contains(u'\n'))
-            firstLine += firstLineDecoder.decode(file.read(pieceSize));
-        firstLine.truncate(firstLine.indexOf(u'\n'));
-        m_separator = !firstLine.contains(u',') && firstLine.contains(u'\t') ? u'\t' : u',';
+        m_separator = separatorOf(QString(sampleDecoder.decode(file.read(2 * sampleChars))));
         return true;
     }
     if (head.startsWith("\xEF\xBB\xBF"))
@@ -54,18 +104,15 @@ bool CsvFile::examine(QFile &file)
     // Commas, tabs and line feeds are the same bytes in UTF-8 and GBK, and no
     // part of another character in either.
     QStringDecoder utf8(QStringDecoder::Utf8);
-    bool lineSeen = false;
-    bool comma = false;
-    bool tab = false;
+    // The first lines are decoded once the encoding is known: in GBK a
+    // vertical bar can be the second byte of a character.
+    QByteArray sample;
     while (!file.atEnd()) {
         const QByteArray piece = file.read(pieceSize);
         if (piece.contains('\0'))
             return fail(Failure::NotSpreadsheet);
-        for (qsizetype i = 0; i < piece.size() && !lineSeen; ++i) {
-            lineSeen = piece.at(i) == '\n';
-            comma = comma || piece.at(i) == ',';
-            tab = tab || piece.at(i) == '\t';
-        }
+        if (sample.isEmpty())
+            sample = piece.left(2 * sampleChars);
         if (m_bom == 0 && !utf8.hasError()) {
             // Decoding is what tells whether the bytes are UTF-8.
             const QString decoded = utf8.decode(piece);
@@ -74,7 +121,8 @@ bool CsvFile::examine(QFile &file)
     }
     if (m_bom == 0 && utf8.hasError())
         m_encoding = Encoding::Gb18030;
-    m_separator = !comma && tab ? u'\t' : u',';
+    QStringDecoder sampleDecoder = decoder();
+    m_separator = separatorOf(QString(sampleDecoder.decode(sample.mid(m_bom))));
     return true;
 }
 

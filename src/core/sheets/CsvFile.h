@@ -10,10 +10,10 @@ class QStringDecoder;
 
 namespace moque::sheets {
 
-// Comma or tab separated text, read a piece at a time: UTF-8 with or without
-// BOM, UTF-16 with BOM, else GBK (GB18030). Quoted fields may hold the
-// separator, doubled quotes and line breaks; lines end in CRLF, LF or CR.
-// Tabs separate when the first line has tabs and no comma.
+// Comma, tab, semicolon or vertical bar separated text, read a piece at a
+// time: UTF-8 with or without BOM, UTF-16 with BOM, else GBK (GB18030). Quoted
+// fields may hold the separator, doubled quotes and line breaks; lines end in
+// CRLF, LF or CR. The separator is the one the first lines use alike.
 class CsvFile
 {
 public:

@@ -154,6 +154,16 @@ private Q_SLOTS:
             << QByteArray("a\n\nb\n\n\n") << Rows{{"a"}, {""}, {"b"}};
         QTest::newRow("spaces and leading zeros stay") << QByteArray(" 00123 , x ") << Rows{{" 00123 ", " x "}};
         QTest::newRow("tab separated") << QByteArray("名称\t数量\n苹果, 红\t3\n") << Rows{{"名称", "数量"}, {"苹果, 红", "3"}};
+        QTest::newRow("semicolons with decimal commas")
+            << QByteArray("姓名;金额;地址\n张三;12,50;\"深圳;南山\"\n李四;3,5;广州\n")
+            << Rows{{"姓名", "金额", "地址"}, {"张三", "12,50", "深圳;南山"}, {"李四", "3,5", "广州"}};
+        QTest::newRow("vertical bars") << QByteArray("收货人|手机|地址\r\n王五|13912345678|杭州, 西湖区\r\n")
+                                       << Rows{{"收货人", "手机", "地址"}, {"王五", "13912345678", "杭州, 西湖区"}};
+        QTest::newRow("commas with a semicolon in one cell")
+            << QByteArray("a,b,c\n1,x;y,3\n4,5,6\n") << Rows{{"a", "b", "c"}, {"1", "x;y", "3"}, {"4", "5", "6"}};
+        // 亅 is 0x81 0x7C in GBK: its second byte is no separator.
+        QTest::newRow("gbk whose second bytes look like bars")
+            << QByteArray("\x81\x7C,b\n\x81\x7C\x81\x7C,c\n") << Rows{{"亅", "b"}, {"亅亅", "c"}};
         QTest::newRow("text after a closing quote") << QByteArray("\"ab\"c,d") << Rows{{"abc", "d"}};
         QTest::newRow("utf-16 with BOM")
             << QByteArray("\xFF\xFE" "a\0,\0\x2D\x4E\n\0", 10) << Rows{{"a", "中"}};
