@@ -170,11 +170,14 @@ UnicodeMap drawnMap(const UnicodeMap &qtMap, const DrawnFace &face, bool inOrder
 
 void PdfTextLayer::noteText(int fontId, const QFont &font, QStringView text)
 {
-    while (m_fonts.size() <= fontId) {
-        m_fonts.append(font);
-        m_seen.append(QSet<char32_t>());
+    if (m_fonts.size() <= fontId) {
+        m_fonts.resize(fontId + 1);
+        m_seen.resize(fontId + 1);
     }
+    // A font set but never drawn leaves its number unused until its first text.
     QSet<char32_t> &seen = m_seen[fontId];
+    if (seen.isEmpty())
+        m_fonts[fontId] = font;
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t character = text[i].unicode();
         if (QChar::isHighSurrogate(character) && i + 1 < text.size() && text[i + 1].isLowSurrogate())

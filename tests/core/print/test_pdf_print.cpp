@@ -210,6 +210,28 @@ private Q_SLOTS:
         QCOMPARE(read.join(QLatin1Char(' ')), typed);
     }
 
+    // A face chosen for a value left empty, then used later in the job, is still the face
+    // its characters are named by.
+    void aFaceFirstUsedLateReadsBackAsTyped()
+    {
+        const QString path = m_out.filePath(QStringLiteral("late.pdf"));
+        {
+            print::PdfPrintDevice device(path);
+            QVERIFY(device.begin(print::PageSetup{}));
+            print::Canvas *canvas = device.canvas();
+            canvas->setFont({QStringLiteral("Noto Serif CJK SC"), 12});
+            canvas->setFont({QStringLiteral("Noto Sans CJK SC"), 12});
+            canvas->drawText(100, 100, QStringLiteral("广东"));
+            canvas->setFont({QStringLiteral("Noto Serif CJK SC"), 12});
+            canvas->drawText(100, 600, QStringLiteral("人民币𠮷"));
+            QVERIFY(device.end());
+        }
+        QStringList read;
+        for (const PdfWord &w : test::readPdfWords(path))
+            read << w.text;
+        QCOMPARE(read, QStringList({QStringLiteral("广东"), QStringLiteral("人民币𠮷")}));
+    }
+
     // Only the text layer changes: the PDF as Qt wrote it, without the appended character
     // maps, draws the same pixels.
     void textMapsLeaveThePageAsDrawn()
