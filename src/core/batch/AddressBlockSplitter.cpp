@@ -104,10 +104,24 @@ const QRegularExpression &letters()
     return re;
 }
 
-Line readLine(const QString &text)
+// Full-width digits, letters and colons read as their plain forms, one for one.
+QString folded(const QString &text)
+{
+    QString plain = text;
+    for (QChar &c : plain) {
+        if (c.unicode() >= 0xff01 && c.unicode() <= 0xff5e)
+            c = QChar(char16_t(c.unicode() - 0xfee0));
+        else if (c.unicode() == 0x3000)
+            c = QLatin1Char(' ');
+    }
+    return plain;
+}
+
+Line readLine(const QString &original)
 {
     Line line;
-    line.text = text;
+    line.text = original;
+    const QString text = folded(original);
     line.nameLabel = nameLabel().match(text).hasMatch();
     line.province = province().match(text).hasMatch();
     const bool address = line.province || region().match(text).hasMatch();
@@ -130,7 +144,7 @@ Line readLine(const QString &text)
 // numbers and the address of a one-line recipient.
 void addUnlabelledName(Line &line)
 {
-    const QString bare = line.text.trimmed();
+    const QString bare = folded(line.text).trimmed();
     if (anyLabel().match(bare).hasMatch())
         return;
     const bool alone = line.slots == 0 && !digit().match(bare).hasMatch() && letters().match(bare).hasMatch();
@@ -231,7 +245,7 @@ QStringList AddressBlockSplitter::split(const QString &text)
             endPart();
             continue;
         }
-        const QRegularExpressionMatch number = itemNumber().match(line);
+        const QRegularExpressionMatch number = itemNumber().match(folded(line));
         if (number.hasMatch()) {
             endPart();
             line.remove(0, number.capturedLength());

@@ -4,7 +4,9 @@
 
 #include "batch/AddressBlockSplitter.h"
 
+#include <QFile>
 #include <QTest>
+#include <QTextStream>
 
 using moque::batch::AddressBlockSplitter;
 
@@ -70,6 +72,25 @@ QString joined(const QList<Buyer> &list, int way, const QString &between)
     for (int i = 0; i < list.size(); ++i)
         texts << written(list.at(i), way < 0 ? i : way);
     return texts.join(between);
+}
+
+// The shop texts of the recognition fixtures, each one address.
+QStringList shopTexts()
+{
+    QFile file(QStringLiteral(MOQUE_ADDRESS_FIXTURES "/shop-texts.tsv"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QTextStream in(&file);
+    QStringList texts;
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        if (line.startsWith(QLatin1Char('#')) || line.isEmpty())
+            continue;
+        texts << line.section(QLatin1Char('\t'), 0, 0)
+                     .replace(QStringLiteral("\\n"), QStringLiteral("\n"))
+                     .replace(QStringLiteral("\\t"), QStringLiteral("\t"));
+    }
+    return texts;
 }
 
 } // namespace
@@ -184,6 +205,20 @@ private Q_SLOTS:
         QFETCH(QString, text);
         const QStringList texts = AddressBlockSplitter::split(text);
         QCOMPARE(texts.size(), 1);
+    }
+
+    // Every shop text of the recognition fixtures is one address; pasted
+    // together with blank lines between they are as many.
+    void shopTextsStayWhole()
+    {
+        const QStringList texts = shopTexts();
+        QVERIFY(texts.size() > 100);
+        for (const QString &text : texts)
+            QVERIFY2(AddressBlockSplitter::split(text).size() == 1, qPrintable(text));
+        const QStringList pieces = AddressBlockSplitter::split(texts.join(QStringLiteral("\n\n")));
+        QCOMPARE(pieces.size(), texts.size());
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            QCOMPARE(pieces.at(i), texts.at(i).trimmed());
     }
 
     void blanksGiveNothing()
