@@ -1,6 +1,7 @@
 #include "CliRecognize.h"
 
 #include "CliErrors.h"
+#include "batch/AddressBlockSplitter.h"
 #include "batch/AddressRecognizer.h"
 
 #include <QFile>
@@ -42,20 +43,25 @@ bool parseLine(const QByteArray &line, QString &text)
 
 } // namespace
 
-int recognizeAddresses(bool lines)
+int recognizeAddresses(Input input)
 {
     QFile in;
     QFile out;
     if (!in.open(stdin, QIODevice::ReadOnly) || !out.open(stdout, QIODevice::WriteOnly))
         return fail(QStringLiteral("cannot read standard input"));
     const batch::AddressRecognizer recognizer;
-    if (!lines) {
+    if (input != Input::Lines) {
         const QByteArray text = in.read(maxTextBytes + 1);
         if (text.size() > maxTextBytes)
             return fail(QStringLiteral("the text on standard input is longer than %1 KB; an address text is a few "
                                        "lines (give many texts one a line with --lines)")
                             .arg(maxTextBytes / 1024));
-        out.write(toJson(recognizer.recognize(QString::fromUtf8(text))) + '\n');
+        if (input == Input::One) {
+            out.write(toJson(recognizer.recognize(QString::fromUtf8(text))) + '\n');
+            return 0;
+        }
+        for (const QString &address : batch::AddressBlockSplitter::split(QString::fromUtf8(text)))
+            out.write(toJson(recognizer.recognize(address)) + '\n');
         return 0;
     }
     int failures = 0;

@@ -119,7 +119,9 @@ int main(int argc, char *argv[])
                                                     "             province, city, district, address and zipcode, printed as one JSON\n"
                                                     "             object (no data directory needed; at most 64 KB); recognize --lines:\n"
                                                     "             every input line one text as a JSON string, every output line its\n"
-                                                    "             object (a line over 384 KB gets an empty object and exit status 1)\n"
+                                                    "             object (a line over 384 KB gets an empty object and exit status 1);\n"
+                                                    "             recognize --many: the input a pasted block of many addresses, one\n"
+                                                    "             JSON object a line for each recipient found, in the order written\n"
                                                     "  upgrade    bring the data file and the package skeleton of an earlier version\n"
                                                     "             to this version (after a backup beside the data file) and print\n"
                                                     "             what changed, one line each, or \"nothing to upgrade\""));
@@ -152,6 +154,8 @@ int main(int argc, char *argv[])
     parser.addOption({QStringLiteral("into"), QStringLiteral("import: batch (the batch print list, the default) or book (the address book)."),
                       QStringLiteral("TARGET")});
     parser.addOption({QStringLiteral("lines"), QStringLiteral("recognize: one text a line, each a JSON string.")});
+    parser.addOption({QStringLiteral("many"),
+                      QStringLiteral("recognize: the input holds many addresses; one JSON object a line for each.")});
     parser.addOption({QStringLiteral("sender"), QStringLiteral("batch print: the address book entry (its ID) that sends."),
                       QStringLiteral("ID")});
     parser.addOption({QStringLiteral("ids"), QStringLiteral("templates export: the template numbers, separated by commas."),
@@ -184,7 +188,13 @@ int main(int argc, char *argv[])
     if (command == QLatin1String("recognize")) {
         if (args.size() != 1)
             return fail(QStringLiteral("recognize reads its text on standard input"));
-        return moque::cli::recognizeAddresses(parser.isSet(QStringLiteral("lines")));
+        const bool lines = parser.isSet(QStringLiteral("lines"));
+        const bool many = parser.isSet(QStringLiteral("many"));
+        if (lines && many)
+            return fail(QStringLiteral("recognize takes --lines or --many, not both"));
+        return moque::cli::recognizeAddresses(lines  ? moque::cli::Input::Lines
+                                              : many ? moque::cli::Input::Many
+                                                     : moque::cli::Input::One);
     }
     if (command == QLatin1String("amount")) {
         moque::cli::AmountOptions options;

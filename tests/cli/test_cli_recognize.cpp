@@ -183,6 +183,63 @@ private Q_SLOTS:
         QVERIFY2(r.err.contains("line 2: longer than 384 KB"), r.err.constData());
     }
 
+    // A pasted block of many addresses: one object a line per recipient, in
+    // the order written, each with its own handset.
+    void many()
+    {
+        QString block = QStringLiteral("今天的单子：\n\n");
+        QStringList names;
+        QStringList handsets;
+        for (int i = 0; i < 12; ++i) {
+            names << QStringList{"张伟", "李娜", "王芳", "刘洋", "陈静", "杨磊", "黄敏", "赵强", "周杰", "吴霞", "徐明", "孙丽"}.at(i);
+            handsets << QStringLiteral("1390000%1").arg(1000 + i * 37);
+            block += i % 3 == 0 ? QStringLiteral("%1，%2，广东省深圳市南山区幸福路%3号\n").arg(names.last(), handsets.last()).arg(i + 1)
+                     : i % 3 == 1 ? QStringLiteral("\n收货人：%1\n手机：%2\n所在地区：浙江省 杭州市 西湖区\n详细地址：文三路%3号\n\n")
+                                        .arg(names.last(), handsets.last()).arg(i + 1)
+                                  : QStringLiteral("%1. %2 %3 北京市朝阳区建国路%4号\n-----\n")
+                                        .arg(i + 1).arg(names.last(), handsets.last()).arg(i + 1);
+        }
+        const Run r = recognize(block.toUtf8(), {QStringLiteral("--many")});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out.size(), names.size());
+        for (int i = 0; i < names.size(); ++i) {
+            const QJsonObject o = object(r.out.at(i));
+            QCOMPARE(o.keys(), keys);
+            QCOMPARE(o.value(QStringLiteral("name")).toString(), names.at(i));
+            QCOMPARE(o.value(QStringLiteral("mobile")).toString(), handsets.at(i));
+            QVERIFY2(o.value(QStringLiteral("address")).toString().endsWith(QStringLiteral("%1号").arg(i + 1)),
+                     r.out.at(i).constData());
+        }
+    }
+
+    void manyOfOneOrNone_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("blank") << QByteArray(" \n\n") << QStringList{};
+        QTest::newRow("one address over labelled lines")
+            << QStringLiteral("收货人：刘洋\n手机号码：137 1234 5678\n所在地区：湖北省 武汉市 洪山区\n详细地址：珞瑜路1037号\n")
+                   .toUtf8()
+            << QStringList{QStringLiteral("刘洋")};
+    }
+    void manyOfOneOrNone()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(QStringList, names);
+        const Run r = recognize(input, {QStringLiteral("--many")});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out.size(), names.size());
+        for (int i = 0; i < names.size(); ++i)
+            QCOMPARE(object(r.out.at(i)).value(QStringLiteral("name")).toString(), names.at(i));
+    }
+
+    void linesAndManyRefusedTogether()
+    {
+        const Run r = recognize("张伟", {QStringLiteral("--lines"), QStringLiteral("--many")});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY(r.out.isEmpty());
+    }
+
     void extraArgumentRefused()
     {
         const Run r = recognize("张伟", {QStringLiteral("text.txt")});

@@ -140,14 +140,16 @@ Line readLine(const QString &original)
     return line;
 }
 
-// Without name labels a name stands alone on its line, or beside the
-// numbers and the address of a one-line recipient.
-void addUnlabelledName(Line &line)
+// A one-line recipient (its numbers and address on one line) names its
+// buyer there too; without name labels in the part a name may also stand
+// alone on its line.
+void addUnlabelledName(Line &line, bool labelled)
 {
     const QString bare = folded(line.text).trimmed();
-    if (anyLabel().match(bare).hasMatch())
+    if (line.nameLabel || anyLabel().match(bare).hasMatch())
         return;
-    const bool alone = line.slots == 0 && !digit().match(bare).hasMatch() && letters().match(bare).hasMatch();
+    const bool alone =
+        !labelled && line.slots == 0 && !digit().match(bare).hasMatch() && letters().match(bare).hasMatch();
     const bool oneLine = (line.slots & Phones) && (line.slots & Address);
     if (alone || oneLine)
         line.slots |= Name;
@@ -181,8 +183,7 @@ QList<Piece> cutPart(const QStringList &texts)
     }
     QList<Piece> pieces{Piece{}};
     for (Line &line : lines) {
-        if (!labelled)
-            addUnlabelledName(line);
+        addUnlabelledName(line, labelled);
         if (beginsAnother(pieces.last(), line, labelled))
             pieces << Piece{};
         Piece &piece = pieces.last();

@@ -159,6 +159,29 @@ QHash<QString, QString> BatchList::rowOf(const refdata::TPersonKDD &person)
 
 qint64 BatchList::add(const QHash<QString, QString> &values, QString *error)
 {
+    QString message;
+    const qint64 id = insert(values, message);
+    if (error && !message.isEmpty())
+        *error = message;
+    return id;
+}
+
+int BatchList::addAll(const QList<QHash<QString, QString>> &rows, QString *error)
+{
+    store::WriteTransaction t(m_db);
+    QString message = t.errorText();
+    int added = 0;
+    for (qsizetype i = 0; t && message.isEmpty() && i < rows.size(); ++i)
+        added += insert(rows.at(i), message) > 0 ? 1 : 0;
+    if (t && message.isEmpty() && t.commit())
+        return added;
+    if (error)
+        *error = !t.errorText().isEmpty() ? t.errorText() : message;
+    return -1;
+}
+
+qint64 BatchList::insert(const QHash<QString, QString> &values, QString &error)
+{
     const auto filled = [&](const char *column) { return !values.value(QString::fromUtf8(column)).isEmpty(); };
     if (!filled("联系人") && !filled("全称") && !filled("地址"))
         return 0;
@@ -168,8 +191,7 @@ qint64 BatchList::add(const QHash<QString, QString> &values, QString *error)
     QVariantList bound;
     for (auto it = values.begin(); it != values.end(); ++it) {
         if (it.key() == keyColumn() || !known.contains(it.key())) {
-            if (error)
-                *error = QStringLiteral("没有这一列：") + it.key();
+            error = QStringLiteral("没有这一列：") + it.key();
             return 0;
         }
         names << store::quoteIdentifier(it.key());
@@ -177,13 +199,11 @@ qint64 BatchList::add(const QHash<QString, QString> &values, QString *error)
         bound << it.value();
     }
     QSqlQuery q(m_db);
-    QString message;
     if (!store::execBound(q,
                           QStringLiteral("insert into ReceiverList (%1) values (%2)")
                               .arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-                          bound, message)) {
-        if (error)
-            *error = message;
+                          bound)) {
+        error = store::errorMessage(m_db, q.lastError());
         return 0;
     }
     return q.lastInsertId().toLongLong();

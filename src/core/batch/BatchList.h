@@ -77,6 +77,10 @@ public:
     // all empty; columns the table lacks are refused. The new ID, or 0 when
     // nothing was stored (with the reason in *error on an engine error).
     qint64 add(const QHash<QString, QString> &values, QString *error = nullptr);
+    // Many recipients at once, in one transaction: all of them or, on an
+    // error, none (-1 with the reason in *error). Rows that add() would pass
+    // over are passed over; the number stored.
+    int addAll(const QList<QHash<QString, QString>> &rows, QString *error = nullptr);
     // The row a recognised or picked recipient makes: its address book fields,
     // its remark (扩展信息) as 备注, its goods and destination, in the default group.
     static QHash<QString, QString> rowOf(const refdata::TPersonKDD &person);
@@ -102,6 +106,9 @@ public:
                                     const QList<qint64> &selected = {}, int n = 0);
 
 private:
+    // The insert of one row, unless 联系人, 全称 and 地址 are all empty.
+    qint64 insert(const QHash<QString, QString> &values, QString &error);
+
     QSqlDatabase m_db;
 };
 

@@ -1,6 +1,9 @@
 #include "batch/AddressRecognitionWindow.h"
 
 #include "app/AppCore.h"
+#include "batch/AddressBlockSplitter.h"
+#include "batch/BatchList.h"
+#include "batch/RecognizedRecipientsModel.h"
 #include "common/Dialogs.h"
 #include "entry/BillFields.h"
 #include "entry/WaybillWindow.h"
@@ -20,10 +23,12 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QRadioButton>
-#include <QSqlQuery>
+#include <QStackedWidget>
 #include <QStringListModel>
 #include <QTabWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -53,23 +58,6 @@ int gbkBytes(const QString &text)
     for (const QChar c : text)
         bytes += c.unicode() < 0x80 ? 1 : 2;
     return bytes;
-}
-
-// The user's own substitutions (code list "其他字符") for the recognizer.
-batch::AddressRecognizer::Substitutions loadSubstitutions(const QSqlDatabase &db)
-{
-    batch::AddressRecognizer::Substitutions subs;
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("select 一级代码,二级代码 from DMTable2 where 类型=?"));
-    q.addBindValue(QStringLiteral("其他字符"));
-    if (!q.exec())
-        return subs;
-    while (q.next()) {
-        const QString from = q.value(0).toString();
-        if (!from.isEmpty())
-            subs.append({from, q.value(1).toString()});
-    }
-    return subs;
 }
 
 QComboBox *resultBox(const char *name, QWidget *parent)
@@ -110,7 +98,7 @@ void limitLength(QPlainTextEdit *memo, int maxLength)
 } // namespace
 
 AddressRecognitionWindow::AddressRecognitionWindow(moque::app::AppCore &core, QWidget *parent)
-    : QDialog(parent), m_core(core), m_recognizer(loadSubstitutions(core.db()))
+    : QDialog(parent), m_core(core), m_recognition(core.db())
 {
     setObjectName(QStringLiteral("frmMatchAddr"));
     setWindowTitle(kCaption);
@@ -132,7 +120,8 @@ void AddressRecognitionWindow::buildInput()
     m_input = new QPlainTextEdit(group);
     m_input->setObjectName(QStringLiteral("memoFrom"));
     m_input->setMinimumHeight(120);
-    limitLength(m_input, batch::AddressRecognizer::maxTextLength);
+    // Room for a day's orders pasted at once; each address is read on its own.
+    limitLength(m_input, batch::AddressBlockSplitter::maxTextLength);
     grid->addWidget(m_input, 0, 0, 5, 1);
 
     const QList<QPair<Format, QString>> formats{{Format::Taobao, QStringLiteral("淘宝收货地址")},
@@ -253,10 +242,47 @@ void AddressRecognitionWindow::buildBoxes()
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 
-    auto *row = new QHBoxLayout;
+    auto *boxes = new QWidget(this);
+    auto *row = new QHBoxLayout(boxes);
+    row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(group, 1);
     row->addWidget(buildRemarkLists());
-    static_cast<QVBoxLayout *>(layout())->addLayout(row);
+    m_results = new QStackedWidget(this);
+    m_results->setObjectName(QStringLiteral("stkResults"));
+    m_results->addWidget(boxes);
+    m_results->addWidget(buildRecipientList());
+    static_cast<QVBoxLayout *>(layout())->addWidget(m_results, 2);
+}
+
+// The recipients of a text of many addresses: one row each, every cell open
+// to correction, added to the batch print list together.
+QWidget *AddressRecognitionWindow::buildRecipientList()
+{
+    auto *group = new QGroupBox(QStringLiteral("识别出的多个收件人（可在表格中修改）"), this);
+    auto *box = new QVBoxLayout(group);
+    m_recipientNote = new QLabel(group);
+    m_recipientNote->setObjectName(QStringLiteral("lbRecipients"));
+    m_recipientNote->setWordWrap(true);
+    m_recipients = new RecognizedRecipientsModel(this);
+    m_recipientGrid = new QTableView(group);
+    m_recipientGrid->setObjectName(QStringLiteral("grdRecipients"));
+    m_recipientGrid->setModel(m_recipients);
+    m_recipientGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_recipientGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                     | QAbstractItemView::AnyKeyPressed);
+    m_recipientGrid->setWordWrap(false);
+    m_recipientGrid->horizontalHeader()->setStretchLastSection(true);
+    m_recipientGrid->verticalHeader()->setDefaultSectionSize(m_recipientGrid->fontMetrics().height() + 10);
+    connect(m_recipients, &QAbstractItemModel::dataChanged, this, &AddressRecognitionWindow::describeRecipientList);
+    auto *addAll = new QPushButton(QStringLiteral("全部添加到批量列表"), group);
+    addAll->setObjectName(QStringLiteral("btAddAllToList"));
+    connect(addAll, &QPushButton::clicked, this, &AddressRecognitionWindow::addAllToBatchList);
+    auto *actions = new QHBoxLayout;
+    actions->addWidget(m_recipientNote, 1);
+    actions->addWidget(addAll);
+    box->addLayout(actions);
+    box->addWidget(m_recipientGrid, 1);
+    return group;
 }
 
 // Texts for 附注内容: a double-click copies one into the box.
@@ -326,21 +352,24 @@ void AddressRecognitionWindow::buildButtons()
     m_pasteNoClose = new QPushButton(QStringLiteral("2.0 粘贴不关闭"), this);
     m_pasteNoClose->setObjectName(QStringLiteral("btPasteNoClose"));
     m_pasteNoClose->hide();
-    auto *sender = new QPushButton(QStringLiteral("2.1 粘贴为发件人"), this);
-    sender->setObjectName(QStringLiteral("btPasteToFJR"));
-    auto *receiver = new QPushButton(QStringLiteral("2.2 粘贴为收件人"), this);
-    receiver->setObjectName(QStringLiteral("btPasteToSJR"));
-    receiver->setDefault(true);
+    m_pasteToSender = new QPushButton(QStringLiteral("2.1 粘贴为发件人"), this);
+    m_pasteToSender->setObjectName(QStringLiteral("btPasteToFJR"));
+    m_pasteToReceiver = new QPushButton(QStringLiteral("2.2 粘贴为收件人"), this);
+    m_pasteToReceiver->setObjectName(QStringLiteral("btPasteToSJR"));
+    m_pasteToReceiver->setDefault(true);
     auto *close = new QPushButton(QStringLiteral("关闭"), this);
     close->setObjectName(QStringLiteral("btClose"));
     connect(m_pasteNoClose, &QPushButton::clicked, this, [this] { handOver(Handover::NoClose); });
-    connect(sender, &QPushButton::clicked, this, [this] { handOver(Handover::Sender); });
-    connect(receiver, &QPushButton::clicked, this, [this] { handOver(Handover::Receiver); });
+    connect(m_pasteToSender, &QPushButton::clicked, this, [this] { handOver(Handover::Sender); });
+    connect(m_pasteToReceiver, &QPushButton::clicked, this, [this] { handOver(Handover::Receiver); });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    // Says what the last handover did while the window stays open.
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("lbStatus"));
     row->addWidget(m_pasteNoClose);
-    row->addStretch();
-    row->addWidget(sender);
-    row->addWidget(receiver);
+    row->addWidget(m_status, 1);
+    row->addWidget(m_pasteToSender);
+    row->addWidget(m_pasteToReceiver);
     row->addWidget(close);
     static_cast<QVBoxLayout *>(layout())->addLayout(row);
 }
@@ -390,6 +419,13 @@ void AddressRecognitionWindow::setBatchMode(bool batch)
 {
     m_batchMode = batch;
     m_pasteNoClose->setVisible(batch);
+    // The batch list takes recipients only.
+    m_pasteToSender->setEnabled(!batch && !showsRecipientList());
+}
+
+bool AddressRecognitionWindow::showsRecipientList() const
+{
+    return m_results->currentIndex() == 1;
 }
 
 QString AddressRecognitionWindow::inputText() const
@@ -413,13 +449,20 @@ void AddressRecognitionWindow::recognize()
 {
     const QString text = m_input->toPlainText();
     // The note that the clipboard held nothing is no address.
-    const QString normalized = text == kNoClipboardText ? QString() : m_recognizer.normalize(text);
+    const QStringList addresses = text == kNoClipboardText ? QStringList() : batch::AddressBlockSplitter::split(text);
+    // Many addresses are never read as one: each becomes a row of its own.
+    if (addresses.size() > 1) {
+        showRecipientList(addresses);
+        return;
+    }
+    showBoxes();
+    const QString normalized = addresses.isEmpty() ? QString() : m_recognition.recognizer().normalize(text);
     if (!normalized.isEmpty() || text.trimmed().isEmpty())
         m_input->setPlainText(normalized);
     const auto layout =
         format() == Format::Paipai ? batch::AddressRecognizer::Layout::Paipai : batch::AddressRecognizer::Layout::Any;
     const batch::RecognizedAddress found =
-        normalized.isEmpty() ? batch::RecognizedAddress{} : m_recognizer.recognize(text, layout);
+        normalized.isEmpty() ? batch::RecognizedAddress{} : m_recognition.recognizer().recognize(text, layout);
     setCandidates(m_name, found.names, found.name);
     setCandidates(m_handset, found.mobiles, found.mobile);
     setCandidates(m_phone, found.phones, found.phone);
@@ -437,41 +480,78 @@ void AddressRecognitionWindow::recognize()
 // they stay in their own boxes only.
 void AddressRecognitionWindow::applyAddressRule()
 {
-    QString address = m_address->currentText().trimmed();
-    const qsizetype space = address.indexOf(QLatin1Char(' '));
-    if (space >= 0)
-        address.remove(space, 1);
-    QStringList divisions{m_province->currentText().trimmed(), m_city->currentText().trimmed(),
-                          m_town->currentText().trimmed()};
-    if (m_containDivisions->isChecked()) {
-        // A municipality is its own province and city: "北京" + "北京市" is written once.
-        QString front;
-        QString last;
-        for (const QString &division : divisions) {
-            if (division.isEmpty() || (front + address).contains(division))
-                continue;
-            if (!last.isEmpty() && division.startsWith(last))
-                front.chop(last.size());
-            front += division;
-            last = division;
-        }
-        address = front + address;
-    } else {
-        // The longest first, so that "北京市" goes whole before "北京" could split it.
-        std::stable_sort(divisions.begin(), divisions.end(),
-                         [](const QString &a, const QString &b) { return a.size() > b.size(); });
-        for (const QString &division : divisions) {
-            if (division.isEmpty())
-                continue;
-            const qsizetype at = address.indexOf(division);
-            if (at >= 0)
-                address = address.remove(at, division.size()).trimmed();
-            while (address.startsWith(QLatin1Char(',')))
-                address = address.mid(1).trimmed();
-        }
-    }
+    const QString address =
+        batch::addressWithDivisions(m_address->currentText(), m_province->currentText(), m_city->currentText(),
+                                    m_town->currentText(), m_containDivisions->isChecked());
     if (address != m_address->currentText())
         m_address->setEditText(address);
+}
+
+void AddressRecognitionWindow::showBoxes()
+{
+    m_results->setCurrentIndex(0);
+    m_pasteNoClose->setEnabled(true);
+    m_pasteToReceiver->setEnabled(true);
+    m_pasteToSender->setEnabled(!m_batchMode);
+}
+
+void AddressRecognitionWindow::showRecipientList(const QStringList &texts)
+{
+    const auto layout =
+        format() == Format::Paipai ? batch::AddressRecognizer::Layout::Paipai : batch::AddressRecognizer::Layout::Any;
+    m_recognition.setContainDivisions(m_containDivisions->isChecked());
+    QList<refdata::TPersonKDD> found;
+    for (const QString &text : texts)
+        found << m_recognition.recipient(text, layout);
+    m_recipients->setRecipients(found);
+    // The handovers of one party have nothing to hand over here.
+    for (QPushButton *button : {m_pasteNoClose, m_pasteToSender, m_pasteToReceiver})
+        button->setEnabled(false);
+    m_results->setCurrentIndex(1);
+    m_recipientGrid->resizeColumnsToContents();
+    describeRecipientList();
+}
+
+void AddressRecognitionWindow::describeRecipientList()
+{
+    QString note = QStringLiteral("识别出%1个收件人，可双击单元格修改。").arg(m_recipients->rowCount());
+    if (const int doubtful = m_recipients->doubtfulCount())
+        note += QStringLiteral("其中%1个缺少内容，已标出，请核对（鼠标停在该行上可看缺少什么）。").arg(doubtful);
+    m_recipientNote->setText(note);
+}
+
+void AddressRecognitionWindow::addAllToBatchList()
+{
+    QList<QHash<QString, QString>> rows;
+    for (const refdata::TPersonKDD &person : m_recipients->recipients())
+        rows << batch::BatchList::rowOf(person);
+    QString error;
+    const int added = batch::BatchList(m_core.db()).addAll(rows, &error);
+    if (added < 0) {
+        m_core.dialogs().message(QStringLiteral("添加失败！\n") + error, kCaption, Dialogs::Icon::Error);
+        return;
+    }
+    Q_EMIT batchListChanged();
+    QString done = QStringLiteral("已添加%1个收件人到批量列表。").arg(added);
+    if (const qsizetype passed = rows.size() - added)
+        done += QStringLiteral("另有%1个联系人、单位和地址都为空，未添加。").arg(passed);
+    m_status->setText(done);
+    m_core.dialogs().message(done, kCaption, Dialogs::Icon::Information);
+    accept();
+}
+
+// One recipient into the batch print list, said in the status line.
+bool AddressRecognitionWindow::addToBatchList(const refdata::TPersonKDD &party)
+{
+    QString error;
+    if (batch::BatchList(m_core.db()).add(batch::BatchList::rowOf(party), &error) == 0) {
+        m_core.dialogs().message(error.isEmpty() ? QStringLiteral("添加失败！") : QStringLiteral("添加失败！\n") + error,
+                                 kCaption, Dialogs::Icon::Error);
+        return false;
+    }
+    m_status->setText(QStringLiteral("已添加收件人：") + party.contact());
+    Q_EMIT batchListChanged();
+    return true;
 }
 
 refdata::TPersonKDD AddressRecognitionWindow::person() const
@@ -502,27 +582,16 @@ void AddressRecognitionWindow::handOver(Handover target)
     }
     const refdata::TPersonKDD party = person();
     if (m_batchMode) {
-        Q_EMIT receiverForBatchList(party);
-        if (target != Handover::NoClose)
+        if (addToBatchList(party) && target != Handover::NoClose)
             accept();
         return;
     }
     if (!m_waybill)
         return;
-    // Shop texts seldom name the country: the waybill keeps its own then.
-    const bool sender = target == Handover::Sender;
-    refdata::TPersonKDD handed = party;
-    const QString countryField =
-        entry::partyControl(m_waybill->kind().fields,
-                            sender ? entry::BillField::Party::Own : entry::BillField::Party::Partner,
-                            refdata::TPerson::Country);
-    if (const auto *country = qobject_cast<const QLineEdit *>(m_waybill->control(countryField));
-        country && handed.country().isEmpty())
-        handed.setCountry(country->text());
-    if (sender) {
-        m_waybill->setSender(handed);
+    if (target == Handover::Sender) {
+        m_waybill->pasteRecognizedParty(entry::BillField::Party::Own, party);
     } else {
-        m_waybill->setReceiver(handed);
+        m_waybill->pasteRecognizedParty(entry::BillField::Party::Partner, party);
         fillWaybillContents();
     }
     accept();

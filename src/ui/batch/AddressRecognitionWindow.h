@@ -1,6 +1,6 @@
 #pragma once
 
-#include "batch/AddressRecognizer.h"
+#include "batch/RecipientRecognition.h"
 #include "batch/RemarkLists.h"
 #include "refdata/Person.h"
 
@@ -13,8 +13,10 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QStackedWidget;
 class QStringListModel;
 class QTabWidget;
+class QTableView;
 
 namespace moque::app {
 class AppCore;
@@ -22,12 +24,15 @@ class AppCore;
 
 namespace moque::ui {
 
+class RecognizedRecipientsModel;
 class WaybillWindow;
 
 // 收发件人资料识别: an address text from an online shop, pasted from the
 // clipboard or typed, split into one drop-down box per part, each holding the
 // candidates found, and handed to the waybill window as its receiver or
-// sender, or to the batch print list (batch mode).
+// sender, or to the batch print list (batch mode). A text of many addresses
+// shows a list of the recipients found instead, added to the batch print
+// list in one step.
 class AddressRecognitionWindow : public QDialog
 {
     Q_OBJECT
@@ -36,7 +41,8 @@ public:
 
     // Waybill mode: 粘贴为收件人 / 粘贴为发件人 fill this window's parties.
     void setWaybillWindow(WaybillWindow *window);
-    // Batch mode: every handover goes to the batch list and 粘贴不关闭 shows.
+    // Batch mode: every handover goes to the batch list, 粘贴不关闭 shows and
+    // 粘贴为发件人 is off.
     void setBatchMode(bool batch);
     bool batchMode() const { return m_batchMode; }
 
@@ -45,16 +51,20 @@ public:
 
     // The party the boxes describe, as the handover passes it on.
     refdata::TPersonKDD person() const;
+    // Whether the text held many addresses and the list of them shows.
+    bool showsRecipientList() const;
 
 public Q_SLOTS:
     // 1.1 粘贴剪切板并识别 (also on opening).
     void pasteAndRecognize();
     // 1.2 只识别以上内容>>
     void recognize();
+    // 全部添加到批量列表: every recipient of the list, in one transaction.
+    void addAllToBatchList();
 
 Q_SIGNALS:
-    // Batch mode handover: the batch list stores the party and lists again.
-    void receiverForBatchList(const moque::refdata::TPersonKDD &person);
+    // Recipients joined the batch print list, which lists again.
+    void batchListChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -65,6 +75,11 @@ private:
 
     void buildInput();
     void buildBoxes();
+    QWidget *buildRecipientList();
+    void showRecipientList(const QStringList &texts);
+    void showBoxes();
+    void describeRecipientList();
+    bool addToBatchList(const refdata::TPersonKDD &party);
     QWidget *buildRemarkLists();
     void showRemarkList(int tab);
     void saveRemark();
@@ -78,7 +93,7 @@ private:
     Format format() const;
 
     moque::app::AppCore &m_core;
-    batch::AddressRecognizer m_recognizer;
+    batch::RecipientRecognition m_recognition;
     QPointer<WaybillWindow> m_waybill;
     bool m_batchMode = false;
 
@@ -104,6 +119,14 @@ private:
     QCheckBox *m_remarkToRemark = nullptr;
     QCheckBox *m_remarkToGoods = nullptr;
     QPushButton *m_pasteNoClose = nullptr;
+    QPushButton *m_pasteToSender = nullptr;
+    QPushButton *m_pasteToReceiver = nullptr;
+    QLabel *m_status = nullptr;
+    // The boxes of one recipient, or the list of many.
+    QStackedWidget *m_results = nullptr;
+    RecognizedRecipientsModel *m_recipients = nullptr;
+    QTableView *m_recipientGrid = nullptr;
+    QLabel *m_recipientNote = nullptr;
 };
 
 } // namespace moque::ui

@@ -563,19 +563,14 @@ void BatchPrintWindow::selectFirstN()
     m_grid->selectionModel()->select(range, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
-// Pasted shop addresses go into the list one by one; 2.0 粘贴不关闭 keeps the window for the next.
+// Pasted shop addresses go into the list: the clipboard is read on opening,
+// one address at a time (2.0 粘贴不关闭 keeps the window for the next) or many at once.
 void BatchPrintWindow::recognizeRecipients()
 {
     AddressRecognitionWindow window(m_core, this);
     window.setBatchMode(true);
-    connect(&window, &AddressRecognitionWindow::receiverForBatchList, this,
-            [this](const refdata::TPersonKDD &person) {
-                QString error;
-                if (batch::BatchList(m_core.db()).add(batch::BatchList::rowOf(person), &error) == 0
-                    && !error.isEmpty())
-                    m_core.dialogs().info(QStringLiteral("添加失败！"));
-                loadList();
-            });
+    connect(&window, &AddressRecognitionWindow::batchListChanged, this, &BatchPrintWindow::loadList);
+    window.pasteAndRecognize();
     window.exec();
 }
 

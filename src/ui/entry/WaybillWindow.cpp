@@ -1,7 +1,9 @@
 #include "entry/WaybillWindow.h"
 
 #include "app/AppCore.h"
+#include "batch/AddressBlockSplitter.h"
 #include "batch/BatchPrintWindow.h"
+#include "batch/RecipientRecognition.h"
 #include "common/Dialogs.h"
 #include "entry/Amounts.h"
 #include "entry/OptionStrip.h"
@@ -12,11 +14,14 @@
 #include "templates/TemplateCatalog.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QToolButton>
@@ -64,8 +69,42 @@ void WaybillWindow::addKindButtons()
 {
     connect(addToolButton(QStringLiteral("btSaveSKRen"), QStringLiteral("存收件人")), &QToolButton::clicked, this,
             &WaybillWindow::saveReceiverToAddressBook);
-    connect(addToolButton(QStringLiteral("btPaste"), QStringLiteral("地址串识别(&W)")), &QToolButton::clicked, this,
-            &WaybillWindow::addressRecognitionRequested);
+    QToolButton *paste = addToolButton(QStringLiteral("btPaste"), QStringLiteral("地址串识别(&W)"));
+    connect(paste, &QToolButton::clicked, this, &WaybillWindow::addressRecognitionRequested);
+    // The arrow beside the button pastes the clipboard straight into one party.
+    auto *menu = new QMenu(paste);
+    menu->setObjectName(QStringLiteral("pmPaste"));
+    const auto entry = [this, menu](const char *name, const QString &caption, Party party) {
+        QAction *action = menu->addAction(caption);
+        action->setObjectName(QLatin1String(name));
+        connect(action, &QAction::triggered, this, [this, party] { pasteClipboardAs(party); });
+    };
+    entry("miPasteToSJR", QStringLiteral("粘贴为收件人"), Party::Partner);
+    entry("miPasteToFJR", QStringLiteral("粘贴为发件人"), Party::Own);
+    paste->setMenu(menu);
+    paste->setPopupMode(QToolButton::MenuButtonPopup);
+}
+
+void WaybillWindow::pasteRecognizedParty(Party party, const TPerson &person)
+{
+    TPerson handed = person;
+    if (handed.country().isEmpty())
+        handed.setCountry(text(partyField(party, TPerson::Country)));
+    setParty(party, handed);
+}
+
+void WaybillWindow::pasteClipboardAs(Party party)
+{
+    const QStringList addresses = batch::AddressBlockSplitter::split(QGuiApplication::clipboard()->text());
+    if (addresses.size() == 1) {
+        const refdata::TPersonKDD person = batch::RecipientRecognition(core().db()).recipient(addresses.first());
+        if (!person.contact().isEmpty()) {
+            pasteRecognizedParty(party, person);
+            return;
+        }
+    }
+    // Many addresses, none, or one without a contact: the window shows them to choose or correct.
+    Q_EMIT addressRecognitionRequested();
 }
 
 void WaybillWindow::addStripOptions(OptionStrip *strip)

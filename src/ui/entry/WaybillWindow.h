@@ -29,6 +29,9 @@ public:
     {
         setParty(entry::BillField::Party::Partner, person);
     }
+    // A party read from address text: shop texts seldom name the country, so
+    // the waybill keeps its own when the text names none.
+    void pasteRecognizedParty(entry::BillField::Party party, const refdata::TPerson &person);
     std::optional<refdata::TPerson> senderPerson() const { return party(entry::BillField::Party::Own); }
     std::optional<refdata::TPerson> receiverPerson() const { return party(entry::BillField::Party::Partner); }
 
@@ -40,6 +43,10 @@ public:
 
 public Q_SLOTS:
     void saveReceiverToAddressBook();
+    // 粘贴为收件人 / 粘贴为发件人: the address on the clipboard recognised and
+    // filled in without the recognition window; the window opens instead
+    // when the clipboard holds many addresses or no contact is found in it.
+    void pasteClipboardAs(entry::BillField::Party party);
 
 Q_SIGNALS:
     // 地址串识别: the address text recognition hands its party to setReceiver/setSender.

@@ -132,6 +132,11 @@ private Q_SLOTS:
             << QStringLiteral("收货人:张伟\n\n手机:13800138000\n\n地址:广东省深圳市南山区科苑路15号\n\n\n"
                               "收货人:李娜\n\n手机:13912345678\n\n地址:浙江省杭州市西湖区文三路90号")
             << QStringList{"张伟", "李娜"};
+        QTest::newRow("one-line recipients, then labelled lines, no blank line")
+            << QStringLiteral("王敏，13800138082，江苏省南京市鼓楼区幸福路3号\n刘静，13800138123，四川省成都市武侯区幸福路4号\n"
+                              "收货人：陈磊\n手机：13800138164\n地址：广东省深圳市南山区幸福路5号\n"
+                              "杨伟 13800138205 浙江省杭州市西湖区幸福路6号")
+            << QStringList{"王敏", "刘静", "陈磊", "杨伟"};
         QTest::newRow("address over two lines, no blank lines")
             << QStringLiteral("张伟\n13800138000\n广东省深圳市\n南山区科苑路15号\n"
                               "李娜\n13912345678\n浙江省杭州市\n西湖区文三路90号")

@@ -13,15 +13,19 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QStringListModel>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -564,31 +568,145 @@ private Q_SLOTS:
         QCOMPARE(field(*waybill, "zdSKRLXR"), QStringLiteral("李四"));
     }
 
+    // Batch mode stores each recipient in the batch list, says so, and
+    // 2.0 粘贴不关闭 keeps the window for the next; the list takes no sender.
     void batchModeHandsToTheListAndMayStayOpen()
     {
         AddressRecognitionWindow w(*m_data->core);
         w.show();
         auto *noClose = test::child<QPushButton>(&w, "btPasteNoClose");
+        auto *sender = test::child<QPushButton>(&w, "btPasteToFJR");
         QVERIFY(!noClose->isVisible());
+        QVERIFY(sender->isEnabled());
         w.setBatchMode(true);
         QVERIFY(noClose->isVisible());
-        QSignalSpy handed(&w, &AddressRecognitionWindow::receiverForBatchList);
+        QVERIFY(!sender->isEnabled());
+        QSignalSpy changed(&w, &AddressRecognitionWindow::batchListChanged);
+        const int before = m_data->scalar("select count(*) from ReceiverList").toInt();
         paste(w, labelledText);
+        QVERIFY(!sender->isEnabled());
         noClose->click();
-        QCOMPARE(handed.size(), 1);
+        QCOMPARE(changed.size(), 1);
         QVERIFY(w.isVisible());
-        auto person = handed.takeFirst().at(0).value<refdata::TPersonKDD>();
-        QCOMPARE(person.contact(), QStringLiteral("李四"));
-        QCOMPARE(person.destination(), QStringLiteral("杭州市"));
+        QCOMPARE(test::child<QLabel>(&w, "lbStatus")->text(), QStringLiteral("已添加收件人：李四"));
+        QCOMPARE(m_data->scalar("select 目的站 from ReceiverList where 联系人='李四'").toString(), QStringLiteral("杭州市"));
+        QCOMPARE(m_data->scalar("select 手机 from ReceiverList where 联系人='李四'").toString(),
+                 QStringLiteral("13912345678"));
 
         paste(w, taobaoText);
         test::child<QPlainTextEdit>(&w, "edtRemark")->setPlainText(QStringLiteral("茶叶"));
         test::click(&w, "btPasteToSJR");
-        QCOMPARE(handed.size(), 1);
+        QCOMPARE(changed.size(), 2);
         QVERIFY(!w.isVisible());
-        person = handed.takeFirst().at(0).value<refdata::TPersonKDD>();
-        QCOMPARE(person.contact(), QStringLiteral("张小明"));
-        QCOMPARE(person.goodsDescription(), QStringLiteral("茶叶"));
+        QCOMPARE(m_data->scalar("select 内件说明 from ReceiverList where 联系人='张小明'").toString(),
+                 QStringLiteral("茶叶"));
+        QCOMPARE(m_data->scalar("select count(*) from ReceiverList").toInt(), before + 2);
+        QVERIFY(m_data->dialogs.shown.isEmpty());
+    }
+
+    // Several addresses are never read as one party: the list shows each
+    // recipient on its own row, marks the doubtful one, takes corrections
+    // and adds them all to the batch list at once.
+    void manyAddressesShowAsAList()
+    {
+        auto waybill = openWaybill();
+        AddressRecognitionWindow w(*m_data->core);
+        w.setWaybillWindow(waybill.get());
+        w.show();
+        paste(w, QStringLiteral("张伟，13800138000，广东省深圳市南山区科苑路15号\n\n") + labelledText
+                     + QStringLiteral("\n\n赵磊 13983001234 解放碑邹容路100号"));
+        QVERIFY(w.showsRecipientList());
+        // The handovers of one party would mix the buyers: they are off.
+        QVERIFY(!test::child<QPushButton>(&w, "btPasteToSJR")->isEnabled());
+        QVERIFY(!test::child<QPushButton>(&w, "btPasteToFJR")->isEnabled());
+        auto *grid = test::child<QTableView>(&w, "grdRecipients");
+        QVERIFY(grid->isVisible());
+        const QAbstractItemModel *m = grid->model();
+        QCOMPARE(m->rowCount(), 3);
+        const auto cell = [m](int row, int column) { return m->index(row, column).data().toString(); };
+        QCOMPARE((QStringList{cell(0, 0), cell(0, 1), cell(0, 4), cell(0, 6)}),
+                 (QStringList{"张伟", "13800138000", "深圳市", "科苑路15号"}));
+        QCOMPARE((QStringList{cell(1, 0), cell(1, 1), cell(1, 2), cell(1, 4), cell(1, 6)}),
+                 (QStringList{"李四", "13912345678", "0571-88886666", "杭州市", "文三路90号3号楼"}));
+        QCOMPARE((QStringList{cell(2, 0), cell(2, 1)}), (QStringList{"赵磊", "13983001234"}));
+        // Only the row without province and city is marked, saying so.
+        for (int row = 0; row < 2; ++row) {
+            QVERIFY(m->index(row, 0).data(Qt::ToolTipRole).isNull());
+            QVERIFY(m->index(row, 0).data(Qt::DecorationRole).isNull());
+        }
+        QVERIFY2(m->index(2, 0).data(Qt::ToolTipRole).toString().contains(QStringLiteral("没有省或市")),
+                 qPrintable(m->index(2, 0).data(Qt::ToolTipRole).toString()));
+        QVERIFY(!m->index(2, 0).data(Qt::DecorationRole).isNull());
+        QVERIFY(test::child<QLabel>(&w, "lbRecipients")->text().contains(QStringLiteral("其中1个缺少内容")));
+
+        // Typed corrections go into the row and lift the mark.
+        for (const auto &[column, text] : {std::pair{3, QStringLiteral("重庆")}, std::pair{4, QStringLiteral("重庆市")}}) {
+            const QModelIndex index = m->index(2, column);
+            grid->setCurrentIndex(index);
+            grid->edit(index);
+            QLineEdit *editor = nullptr;
+            for (QLineEdit *e : grid->viewport()->findChildren<QLineEdit *>())
+                editor = e->isVisible() ? e : editor;
+            QVERIFY(editor);
+            editor->setText(text);
+            QTest::keyClick(editor, Qt::Key_Return);
+            // The delegate commits a Return from the event loop.
+            QTRY_COMPARE(cell(2, column), text);
+        }
+        QVERIFY(m->index(2, 0).data(Qt::ToolTipRole).isNull());
+
+        const int before = m_data->scalar("select count(*) from ReceiverList").toInt();
+        test::click(&w, "btAddAllToList");
+        QCOMPARE(m_data->scalar("select count(*) from ReceiverList").toInt(), before + 3);
+        QCOMPARE(m_data->dialogs.lastText(), QStringLiteral("已添加3个收件人到批量列表。"));
+        QCOMPARE(m_data->scalar("select 手机 from ReceiverList where 联系人='张伟'").toString(), QStringLiteral("13800138000"));
+        QCOMPARE(m_data->scalar("select 手机 from ReceiverList where 联系人='李四'").toString(), QStringLiteral("13912345678"));
+        QCOMPARE(m_data->scalar("select 市 from ReceiverList where 联系人='赵磊'").toString(), QStringLiteral("重庆市"));
+        QCOMPARE(m_data->scalar("select 目的站 from ReceiverList where 联系人='赵磊'").toString(), QStringLiteral("重庆市"));
+        QVERIFY(!w.isVisible());
+        // The waybill's own receiver is left alone.
+        QVERIFY(field(*waybill, "zdSKRLXR").isEmpty());
+
+        // One address again: the boxes are back with their handovers.
+        w.show();
+        paste(w, taobaoText);
+        QVERIFY(!w.showsRecipientList());
+        QCOMPARE(shown(&w, "edtName"), QStringLiteral("张小明"));
+        QVERIFY(test::child<QPushButton>(&w, "btPasteToSJR")->isEnabled());
+    }
+
+    // The waybill's paste entries recognise the clipboard and fill one party
+    // without showing the window; many addresses open the window instead.
+    void waybillPastesTheClipboardIntoAParty()
+    {
+        auto waybill = openWaybill();
+        QSignalSpy windowAsked(waybill.get(), &ui::WaybillWindow::addressRecognitionRequested);
+        auto *paste = test::child<QToolButton>(waybill.get(), "btPaste");
+        QVERIFY(paste->menu());
+        const auto entry = [&](const char *name) { return test::child<QAction>(paste->menu(), name); };
+        QCOMPARE(entry("miPasteToSJR")->text(), QStringLiteral("粘贴为收件人"));
+        QCOMPARE(entry("miPasteToFJR")->text(), QStringLiteral("粘贴为发件人"));
+
+        QGuiApplication::clipboard()->setText(labelledText);
+        entry("miPasteToSJR")->trigger();
+        QCOMPARE(field(*waybill, "zdSKRLXR"), QStringLiteral("李四"));
+        QCOMPARE(field(*waybill, "skrHandset"), QStringLiteral("13912345678"));
+        QCOMPARE(field(*waybill, "zdSKRS"), QStringLiteral("浙江省"));
+        QCOMPARE(field(*waybill, "zdSKRXS"), QStringLiteral("杭州市"));
+        QCOMPARE(field(*waybill, "zdSkrDZ"), QStringLiteral("文三路90号3号楼"));
+
+        QGuiApplication::clipboard()->setText(taobaoText);
+        entry("miPasteToFJR")->trigger();
+        QCOMPARE(field(*waybill, "zdHKRLXR"), QStringLiteral("张小明"));
+        QCOMPARE(field(*waybill, "zdHKRXS"), QStringLiteral("深圳市"));
+        QCOMPARE(field(*waybill, "zdSKRLXR"), QStringLiteral("李四"));
+        QCOMPARE(windowAsked.size(), 0);
+
+        QGuiApplication::clipboard()->setText(taobaoText + QStringLiteral("\n\n") + labelledText);
+        entry("miPasteToSJR")->trigger();
+        QCOMPARE(windowAsked.size(), 1);
+        QCOMPARE(field(*waybill, "zdSKRLXR"), QStringLiteral("李四"));
+        QCOMPARE(field(*waybill, "zdHKRLXR"), QStringLiteral("张小明"));
     }
 
     void waybillButtonOpensTheWindowFromTheMainWindow()

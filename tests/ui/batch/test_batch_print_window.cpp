@@ -22,6 +22,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -458,6 +459,83 @@ private Q_SLOTS:
         QCOMPARE(m_data->scalar("select 市 from ReceiverList where 联系人='李华'").toString(), QStringLiteral("杭州市"));
         // Both join the default group, which the window lists.
         QCOMPARE(int(listedNames(*w).size()), listedBefore + 2);
+    }
+
+    // The batch list's recognition window reads the clipboard on opening: a
+    // chat block of 20 addresses shows as 20 recipients, added in one step,
+    // each row with its own handset.
+    void twentyPastedAddressesJoinTheListTogether()
+    {
+        const QStringList surnames{"张", "李", "王", "刘", "陈", "杨", "黄", "赵", "周", "吴",
+                                   "徐", "孙", "朱", "马", "胡", "郭", "林", "何", "高", "罗"};
+        const QStringList regions{"广东省深圳市南山区", "浙江省杭州市西湖区", "江苏省南京市鼓楼区", "四川省成都市武侯区"};
+        QStringList names;
+        QStringList handsets;
+        QStringList block;
+        for (int i = 0; i < 20; ++i) {
+            names << surnames.at(i) + QStringList{"伟", "娜", "敏", "静", "磊"}.at(i % 5);
+            handsets << QStringLiteral("1380013%1").arg(8000 + i * 41);
+            const QString street = regions.at(i % 4) + QStringLiteral("幸福路%1号").arg(i + 1);
+            // A chat mixes the ways buyers write: one a line, labelled lines, numbered items.
+            block << (i % 4 == 0   ? QStringLiteral("收货人：%1\n手机：%2\n地址：%3\n").arg(names.last(), handsets.last(), street)
+                      : i % 4 == 1 ? QStringLiteral("%1. %2 %3 %4").arg(i + 1).arg(names.last(), handsets.last(), street)
+                                   : QStringLiteral("%1，%2，%3").arg(names.last(), handsets.last(), street));
+        }
+        QGuiApplication::clipboard()->setText(block.join(QLatin1Char('\n')));
+        auto w = openWindow();
+        const int before = list().count();
+        const int listedBefore = int(listedNames(*w).size());
+        int shownRows = -1;
+        bool senderOff = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *recognition = qobject_cast<ui::AddressRecognitionWindow *>(QApplication::activeModalWidget());
+            if (!recognition)
+                return;
+            shownRows = recognition->findChild<QTableView *>("grdRecipients")->model()->rowCount();
+            senderOff = !recognition->findChild<QPushButton *>("btPasteToFJR")->isEnabled();
+            test::click(recognition, "btAddAllToList");
+        });
+        test::click(w.get(), "btRecognize");
+        QGuiApplication::clipboard()->clear();
+        QCOMPARE(shownRows, 20);
+        QVERIFY(senderOff);
+        QCOMPARE(list().count(), before + 20);
+        QCOMPARE(m_data->dialogs.lastText(), QStringLiteral("已添加20个收件人到批量列表。"));
+        QCOMPARE(m_data->scalar("select count(distinct 手机) from ReceiverList where 手机 like '1380013%'").toInt(), 20);
+        for (int i = 0; i < 20; ++i) {
+            QCOMPARE(m_data->scalar("select count(*) from ReceiverList where 联系人=?", {names.at(i)}).toInt(), 1);
+            QCOMPARE(m_data->scalar("select 手机 from ReceiverList where 联系人=?", {names.at(i)}).toString(),
+                     handsets.at(i));
+            QCOMPARE(m_data->scalar("select 地址 from ReceiverList where 联系人=?", {names.at(i)}).toString(),
+                     QStringLiteral("幸福路%1号").arg(i + 1));
+        }
+        QCOMPARE(int(listedNames(*w).size()), listedBefore + 20);
+    }
+
+    // Opened from the list, the window pastes and recognises at once and says
+    // who was added each time.
+    void recognitionPastesOnOpening()
+    {
+        QGuiApplication::clipboard()->setText(QStringLiteral("收货人:李四\n手机:13912345678\n"
+                                                             "所在地区:浙江省 杭州市 西湖区\n详细地址:文三路90号3号楼"));
+        auto w = openWindow();
+        QString name;
+        QString status;
+        QTimer::singleShot(0, this, [&] {
+            auto *recognition = qobject_cast<ui::AddressRecognitionWindow *>(QApplication::activeModalWidget());
+            if (!recognition)
+                return;
+            name = recognition->findChild<QComboBox *>("edtName")->currentText();
+            test::click(recognition, "btPasteNoClose");
+            status = recognition->findChild<QLabel *>("lbStatus")->text();
+            test::click(recognition, "btClose");
+        });
+        test::click(w.get(), "btRecognize");
+        QGuiApplication::clipboard()->clear();
+        QCOMPARE(name, QStringLiteral("李四"));
+        QCOMPARE(status, QStringLiteral("已添加收件人：李四"));
+        QCOMPARE(m_data->scalar("select 手机 from ReceiverList where 联系人='李四'").toString(),
+                 QStringLiteral("13912345678"));
     }
 
     void fillsAColumnOfEveryRow_data()
