@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QHeaderView>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QStringListModel>
 #include <QTabWidget>
@@ -490,6 +491,7 @@ void AddressRecognitionWindow::applyAddressRule()
 void AddressRecognitionWindow::showBoxes()
 {
     m_results->setCurrentIndex(0);
+    static_cast<QVBoxLayout *>(layout())->setStretchFactor(m_results, 2);
     m_pasteNoClose->setEnabled(true);
     m_pasteToReceiver->setEnabled(true);
     m_pasteToSender->setEnabled(!m_batchMode);
@@ -497,18 +499,29 @@ void AddressRecognitionWindow::showBoxes()
 
 void AddressRecognitionWindow::showRecipientList(const QStringList &texts)
 {
-    const auto layout =
+    const auto shopLayout =
         format() == Format::Paipai ? batch::AddressRecognizer::Layout::Paipai : batch::AddressRecognizer::Layout::Any;
     m_recognition.setContainDivisions(m_containDivisions->isChecked());
     QList<refdata::TPersonKDD> found;
     for (const QString &text : texts)
-        found << m_recognition.recipient(text, layout);
+        found << m_recognition.recipient(text, shopLayout);
     m_recipients->setRecipients(found);
     // The handovers of one party have nothing to hand over here.
     for (QPushButton *button : {m_pasteNoClose, m_pasteToSender, m_pasteToReceiver})
         button->setEnabled(false);
     m_results->setCurrentIndex(1);
+    static_cast<QVBoxLayout *>(layout())->setStretchFactor(m_results, 4);
     m_recipientGrid->resizeColumnsToContents();
+    // A handset column keeps room for a whole number when the found ones are short or empty.
+    const int number = m_recipientGrid->fontMetrics().horizontalAdvance(QStringLiteral("0571-88886666")) + 16;
+    for (const int column : {RecognizedRecipientsModel::Mobile, RecognizedRecipientsModel::Phone})
+        m_recipientGrid->setColumnWidth(column, qMax(number, m_recipientGrid->columnWidth(column)));
+    // The list wants room for its rows: the window grows, within the screen
+    // and its title bar.
+    QSize wanted = size().expandedTo(QSize(980, 700));
+    if (const QScreen *shown = screen())
+        wanted = wanted.boundedTo(shown->availableGeometry().size() - QSize(0, 48));
+    resize(wanted);
     describeRecipientList();
 }
 
@@ -516,7 +529,7 @@ void AddressRecognitionWindow::describeRecipientList()
 {
     QString note = QStringLiteral("识别出%1个收件人，可双击单元格修改。").arg(m_recipients->rowCount());
     if (const int doubtful = m_recipients->doubtfulCount())
-        note += QStringLiteral("其中%1个缺少内容，已标出，请核对（鼠标停在该行上可看缺少什么）。").arg(doubtful);
+        note += QStringLiteral("其中%1个缺少内容，已标黄，请核对（鼠标停在该行可看缺什么）。").arg(doubtful);
     m_recipientNote->setText(note);
 }
 
