@@ -16,6 +16,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -23,7 +24,6 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QHeaderView>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStackedWidget>
@@ -32,7 +32,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <array>
 
 namespace moque::ui {
@@ -44,7 +43,6 @@ const QString kNoClipboardText = QStringLiteral("剪切板中没有复制地址�
 const QString kContactRequired = QStringLiteral(":),联系人不能为空，但未能识别出来，请手工调整或输入！");
 const QString kOptionRemark = QStringLiteral("ckRemark");
 const QString kOptionGoods = QStringLiteral("ckWPNR");
-const QString kOptionContainDivisions = QStringLiteral("checkContainSS");
 const QString kTicked = QStringLiteral("checked");
 const QString kUnticked = QStringLiteral("no");
 constexpr int kMaxRemarkLength = 60;
@@ -401,7 +399,7 @@ void AddressRecognitionWindow::readOptions()
     const settings::Options options(m_core.db());
     m_remarkToRemark->setChecked(options.getConfigByname(kOptionRemark) != kUnticked);
     m_remarkToGoods->setChecked(options.getConfigByname(kOptionGoods) != kUnticked);
-    m_containDivisions->setChecked(options.getConfigByname(kOptionContainDivisions) == kTicked);
+    m_containDivisions->setChecked(batch::RecipientRecognition::containDivisionsOption(m_core.db()));
     const auto keep = [this](QCheckBox *box, const QString &option) {
         connect(box, &QCheckBox::clicked, this, [this, option](bool ticked) {
             settings::Options(m_core.db()).setConfigByname(option, ticked ? kTicked : kUnticked);

@@ -9,7 +9,9 @@
 #include "templates/PrintItemStore.h"
 #include "support/PdfText.h"
 #include "support/TestData.h"
+#include "support/WriteLockHolder.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
 #include <QTest>
@@ -189,6 +191,55 @@ private Q_SLOTS:
         BatchList l = list();
         QCOMPARE(l.add(values) > 0, added);
         QCOMPARE(list().count(), before + (added ? 1 : 0));
+    }
+
+    // Many recipients go in together or not at all; rows add() passes over are passed over.
+    void addAllStoresEveryRowOrNone_data()
+    {
+        QTest::addColumn<QList<Row>>("rows");
+        QTest::addColumn<int>("added");
+        const Row zhang{{"联系人", "张伟"}, {"手机", "13800138000"}, {"地址", "科苑路15号"}};
+        const Row li{{"联系人", "李娜"}, {"手机", "13912345678"}};
+        const Row wang{{"地址", "建国路88号"}};
+        QTest::newRow("all stored") << QList<Row>{zhang, li, wang} << 3;
+        QTest::newRow("a row with nothing to send to passed over")
+            << QList<Row>{zhang, Row{{"手机", "13700137000"}}, li} << 2;
+        QTest::newRow("an unknown column keeps the rows before it out")
+            << QList<Row>{zhang, li, Row{{"联系人", "王芳"}, {"生日", "1月1日"}}, wang} << -1;
+    }
+    void addAllStoresEveryRowOrNone()
+    {
+        QFETCH(QList<Row>, rows);
+        QFETCH(int, added);
+        const int before = list().count();
+        BatchList l = list();
+        QString error;
+        QCOMPARE(l.addAll(rows, &error), added);
+        QCOMPARE(list().count(), before + qMax(added, 0));
+        QCOMPARE(error.isEmpty(), added >= 0);
+        if (added > 0)
+            QCOMPARE(m_data.scalar("select 手机 from ReceiverList where 联系人='李娜'").toString(),
+                     QStringLiteral("13912345678"));
+    }
+
+    // Another program holding the data file for a while makes the adding wait, not fail.
+    void addAllWaitsForAnotherWriter()
+    {
+        const int before = list().count();
+        QList<Row> rows;
+        for (int i = 0; i < 20; ++i)
+            rows << Row{{"联系人", QStringLiteral("收件人%1").arg(i)}, {"手机", QStringLiteral("1380013%1").arg(8000 + i)}};
+        test::WriteLockHolder holder;
+        QVERIFY(holder.hold(m_data.core->dir().dataFile(), 1500));
+        QElapsedTimer timer;
+        timer.start();
+        BatchList l = list();
+        QString error;
+        QCOMPARE(l.addAll(rows, &error), 20);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(timer.elapsed() > 800);
+        QVERIFY(holder.wait());
+        QCOMPARE(list().count(), before + 20);
     }
 
     void editCell_data()
