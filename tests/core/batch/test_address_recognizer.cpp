@@ -1,5 +1,6 @@
 #include "batch/AddressRecognizer.h"
 #include "batch/ChinaDivisions.h"
+#include "support/ShopTexts.h"
 
 #include <QFile>
 #include <QHash>
@@ -97,6 +98,91 @@ private Q_SLOTS:
               100.0 * allRight / rows, phonesAndCodesRight);
         QVERIFY2(allRight * 100 >= rows * 95, "fewer than 95 of 100 texts recognised");
         QVERIFY2(phonesAndCodesRight * 100 >= rows * 95, "fewer than 95 of 100 phones and post codes recognised");
+    }
+
+    // Shop texts of every format the window offers, written by scripts/make-address-texts.py: every field
+    // right for at least 97 of 100 texts of each format.
+    void tuningTexts()
+    {
+        const QList<moque::testing::ShopText> texts
+            = moque::testing::readShopTexts(QStringLiteral(MOQUE_ADDRESS_FIXTURES "/tuning-texts.tsv"));
+        QVERIFY(texts.size() >= 800);
+        const AddressRecognizer recognizer;
+        QHash<QString, QPair<int, int>> rightOfFormat; // format → texts all right, texts
+        for (const moque::testing::ShopText &s : texts) {
+            const QStringList got = moque::testing::ShopText::fieldsOf(recognizer.recognize(s.text, s.layout()));
+            auto &[right, all] = rightOfFormat[s.format];
+            ++all;
+            if (got == s.expected)
+                ++right;
+            else
+                qInfo().noquote() << "missed:" << s.text << "→" << got.join(QLatin1Char('|')) << "want"
+                                  << s.expected.join(QLatin1Char('|'));
+        }
+        QCOMPARE(rightOfFormat.size(), 4);
+        for (auto it = rightOfFormat.cbegin(); it != rightOfFormat.cend(); ++it) {
+            const auto &[right, all] = it.value();
+            qInfo("%s: every field right for %d of %d texts", qPrintable(it.key()), right, all);
+            QVERIFY2(right * 100 >= all * 97, qPrintable(it.key() + QStringLiteral(": fewer than 97 of 100 texts right")));
+        }
+    }
+
+    // The fields come out in the buyer's own words: full-width punctuation and delivery notes stay in the
+    // street, a name keeps its two-character surname; labels run together are read apart, and a phone found
+    // inside a handset number stands as that handset.
+    void buyersOwnWords_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("expected");
+        auto row = [](const char *name, const char *text, const char *field, const char *expected) {
+            QTest::newRow(name) << QString::fromUtf8(text) << QString::fromUtf8(field) << QString::fromUtf8(expected);
+        };
+        row("note in full-width brackets", "张伟，13800138000，广东省 深圳市 南山区 科技南十二路28号（放门卫），518057",
+            "address", "科技南十二路28号（放门卫）");
+        row("note in brackets before the post code", "收货地址:王芳，13912345678,江苏省 南京市 鼓楼区 中山北路30号（放门卫）（210003）",
+            "address", "中山北路30号（放门卫）");
+        row("full-width hyphen", "李娜 15057112345 浙江省杭州市西湖区文三路12－3号", "address", "文三路12－3号");
+        row("full-width letters and number sign", "收货人：陈静\n地址：北京朝阳区建国路88号现代城Ａ座３＃楼1501\n手机：18601234567",
+            "address", "建国路88号现代城Ａ座３＃楼1501");
+        row("note after a space", "收货人：李娜\n地址：浙江省杭州市西湖区文三路478号 放快递柜\n手机：15057112345", "address",
+            "文三路478号 放快递柜");
+        row("note after a full-width comma", "王芳，13912345678，江苏省 南京市 鼓楼区 中山北路30号，送货前电话联系，210003",
+            "address", "中山北路30号，送货前电话联系");
+        row("note on the street's line before the name", "广东省深圳市南山区科技南十二路28号 送货前电话联系\n张伟 13800138000",
+            "address", "科技南十二路28号 送货前电话联系");
+        row("司马", "司马光 13800138000 广东省深圳市南山区科技南十二路28号", "name", "司马光");
+        row("东方", "东方红，13912345678，江苏省 南京市 鼓楼区 中山北路30号", "name", "东方红");
+        row("长孙", "长孙无忌 13800138000\n陕西省 西安市 雁塔区 小寨东路126号", "name", "长孙无忌");
+        row("夏侯", "夏侯惇，13912345678，河南省 许昌市 魏都区 许继大道1298号", "name", "夏侯惇");
+        row("欧阳 after the street", "麻烦发到：山西省太原市小店区长风街100号 欧阳娜娜 17750505050 谢谢", "name", "欧阳娜娜");
+        row("端木 after the street", "麻烦发到：山西省太原市小店区长风街100号 端木蓉 17750505050 谢谢", "name", "端木蓉");
+        row("端木 street kept whole", "麻烦发到：山西省太原市小店区长风街100号 端木蓉 17750505050 谢谢", "address", "长风街100号");
+        row("诸葛", "诸葛亮 13800138000 四川省成都市武侯区武侯祠大街231号", "name", "诸葛亮");
+        row("上官", "上官婉儿,13800138000,陕西省,西安市,碑林区,南大街2号", "name", "上官婉儿");
+        row("慕容", "联系人：慕容复\t联系电话：13800138000\t收货地址：江苏省 苏州市 姑苏区 平江路128号", "name", "慕容复");
+        row("尉迟", "尉迟恭 13800138000 山西省 朔州市 朔城区 开发南路8号", "name", "尉迟恭");
+        row("令狐", "13566667777 令狐冲\n陕西省 渭南市 华阴市 玉泉路1号", "name", "令狐冲");
+        row("澹台", "澹台明月，18971234567，湖北省 武汉市 洪山区 珞瑜路1037号", "name", "澹台明月");
+        row("皇甫", "皇甫嵩 13800138000 甘肃省平凉市崆峒区西大街12号", "name", "皇甫嵩");
+        row("公孙", "【收货人】公孙策 【手机】13700001111 【地址】河南省 开封市 龙亭区 中山路北段1号", "name", "公孙策");
+        row("宇文", "收货人：宇文泰\n手机号码：13512345678\n所在地区：陕西省 西安市 未央区\n详细地址：凤城八路1号", "name",
+            "宇文泰");
+        row("labels run together: name", "收货人：张三电话：13800138000地址：广东省深圳市南山区科技南十二路28号", "name", "张三");
+        row("labels run together: street", "收货人：张三电话：13800138000地址：广东省深圳市南山区科技南十二路28号", "address",
+            "科技南十二路28号");
+        row("phone inside a second handset", "张伟 13800138000 15012345678 广东省深圳市南山区科技南十二路28号", "phone",
+            "13800138000");
+    }
+    void buyersOwnWords()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, field);
+        QFETCH(QString, expected);
+        const RecognizedAddress r = AddressRecognizer().recognize(moque::testing::unescapeShopText(text));
+        const QHash<QString, QString> fields{{"name", r.name}, {"phone", r.phone}, {"address", r.address}};
+        QVERIFY(fields.contains(field));
+        QCOMPARE(fields.value(field), expected);
     }
 
     // Texts that the window's own patterns lose or corrupt a field of, mended.
@@ -428,6 +514,12 @@ private Q_SLOTS:
         QTest::newRow("spaces round colons and commas") << QStringLiteral("姓名 ：  张伟 , 手机")
                                                         << QStringLiteral("姓名:张伟,手机");
         QTest::newRow("only blanks") << QStringLiteral(" \u3000 \n ") << QString();
+        QTest::newRow("line break before 地址 and 电话") << QStringLiteral("姓名：张三电话：0755-26888888 地址：广东")
+                                                       << QStringLiteral("姓名:张三\n电话:0755-26888888\n地址:广东");
+        QTest::newRow("line break before the whole label") << QStringLiteral("联系人:潘越 联系电话:18830303030 收货地址:甘肃")
+                                                           << QStringLiteral("联系人:潘越\n联系电话:18830303030\n收货地址:甘肃");
+        QTest::newRow("labels already on their own lines") << QStringLiteral("地址:广东\n电话:0755-26888888")
+                                                           << QStringLiteral("地址:广东\n电话:0755-26888888");
         QTest::newRow("user substitution") << QStringLiteral("魔都浦东新区") << QStringLiteral("上海市浦东新区");
     }
     void normalize()
