@@ -362,7 +362,7 @@ bool startsWithSurname(const QString &word)
         "江汪戴崔任陆廖姚方金邱夏谭韦贾邹石熊孟秦阎薛侯雷白龙段郝孔邵史毛常万顾赖武康贺严尹钱施牛洪龚栾肖詹翁欧上司诸"
         "闫付葛柳尤庞易莫凌黎殷乔岳覃鲁伍温齐蓝祝章陶文樊邢安颜倪庄聂耿关兰焦俞左甘包宁尚符舒阮柯纪梅童毕单季裴霍涂成"
         "苗谷盛曲冉骆路游辛靳管柴蒙鲍华喻祁蒲房滕屈饶解牟艾阳时穆农卓古吉缪简车项连芦麦褚娄窦戚岑景党宫费卜冷晏席卫米"
-        "柏宗瞿桂全佟应臧闵苟邬边卞姬师和仇隋商刁沙荣巫寇桑郎甄丛仲虞敖巩明佘池查麻苑迟邝");
+        "柏宗瞿桂全佟应臧闵苟邬边卞姬师和仇隋商刁沙荣巫寇桑郎甄丛仲虞敖巩明佘池查麻苑迟邝向汤翟申");
     return isCompoundSurname(word) || (!word.isEmpty() && surnames.contains(word.at(0)));
 }
 
@@ -427,18 +427,6 @@ struct Span
     bool found() const { return from >= 0; }
 };
 
-// The first alias found at or after `from`, the longest at the same place.
-Span findAlias(const QString &t, const QStringList &aliases, qsizetype from)
-{
-    Span best;
-    for (const QString &a : aliases) {
-        const qsizetype at = t.indexOf(a, from);
-        if (at >= 0 && (!best.found() || at < best.from || (at == best.from && a.size() > best.length)))
-            best = {at, a.size()};
-    }
-    return best;
-}
-
 // Where the field at `at` ends: at the next comma or line break.
 qsizetype fieldEnd(const QString &t, qsizetype at)
 {
@@ -473,7 +461,9 @@ void findDistrict(const QString &t, Region &r)
     for (const ChinaDivisions::District &d : r.city->districts) {
         for (const QString &a : d.aliases) {
             const bool shortName = a.size() < d.name.size();
-            const qsizetype at = shortName ? (t.mid(next, a.size()) == a ? next : -1) : t.indexOf(a, r.end);
+            // 枣庄市中区: the city's 市 is the first character of its district 市中区.
+            const bool sharesCityEnd = a.startsWith(QStringLiteral("市")) && r.end > 0 && t.at(r.end - 1) == QStringLiteral("市").at(0);
+            const qsizetype at = shortName ? (t.mid(next, a.size()) == a ? next : -1) : t.indexOf(a, sharesCityEnd ? r.end - 1 : r.end);
             if (at < 0)
                 continue;
             if (shortName && at + a.size() < t.size() && streetWords.contains(t.at(at + a.size())))
@@ -488,48 +478,89 @@ void findDistrict(const QString &t, Region &r)
         r.end = best.end();
 }
 
+// Every province and city name by its first character, so that finding the first one in a text reads the
+// text once instead of searching it for each of a thousand names.
+class DivisionNames
+{
+public:
+    struct Name
+    {
+        QString text;
+        const ChinaDivisions::Province *province;
+        const ChinaDivisions::City *city; // none for a province's own name
+    };
+    struct Found
+    {
+        Span span;
+        const Name *name = nullptr;
+    };
+
+    static const DivisionNames &instance()
+    {
+        static const DivisionNames names;
+        return names;
+    }
+
+    // The first name at or after `from` that `accept` takes, the longest at the same place.
+    template<typename Accept>
+    Found first(const QString &t, qsizetype from, Accept accept) const
+    {
+        Found best;
+        for (qsizetype at = std::max<qsizetype>(from, 0); at < t.size() && !best.name; ++at) {
+            const auto names = m_byFirst.constFind(t.at(at));
+            if (names == m_byFirst.constEnd())
+                continue;
+            for (const Name &n : *names) {
+                if (n.text.size() > best.span.length && accept(n) && QStringView(t).sliced(at).startsWith(n.text))
+                    best = {{at, n.text.size()}, &n};
+            }
+        }
+        return best;
+    }
+
+private:
+    DivisionNames()
+    {
+        for (const ChinaDivisions::Province &p : ChinaDivisions::instance().provinces()) {
+            for (const QString &a : p.aliases)
+                m_byFirst[a.at(0)].append({a, &p, nullptr});
+            for (const ChinaDivisions::City &c : p.cities) {
+                for (const QString &a : c.aliases)
+                    m_byFirst[a.at(0)].append({a, &p, &c});
+            }
+        }
+    }
+
+    QHash<QChar, QList<Name>> m_byFirst;
+};
+
 // The city of the province at or after `from`; a city may share its name with its
 // province (吉林省吉林市) or stand in the province's place (吉林市昌邑区).
 bool findCity(const QString &t, Region &r, qsizetype from)
 {
-    Span best;
-    for (const ChinaDivisions::City &c : r.province->cities) {
-        const Span s = findAlias(t, c.aliases, from);
-        if (s.found() && (!best.found() || s.from < best.from || (s.from == best.from && s.length > best.length))) {
-            best = s;
-            r.city = &c;
-        }
-    }
-    if (!best.found())
+    const auto found = DivisionNames::instance().first(
+        t, from, [&r](const DivisionNames::Name &n) { return n.city && n.province == r.province; });
+    if (!found.name)
         return false;
-    r.end = std::max(r.end, best.end());
+    r.city = found.name->city;
+    r.end = std::max(r.end, found.span.end());
     return true;
 }
 
 Region findRegion(const QString &t)
 {
-    const ChinaDivisions &divisions = ChinaDivisions::instance();
+    const DivisionNames &names = DivisionNames::instance();
     Region r;
-    Span province;
-    for (const ChinaDivisions::Province &p : divisions.provinces()) {
-        const Span s = findAlias(t, p.aliases, 0);
-        if (s.found() && (!province.found() || s.from < province.from || (s.from == province.from && s.length > province.length))) {
-            province = s;
-            r.province = &p;
-        }
-    }
+    const auto provinceFound = names.first(t, 0, [](const DivisionNames::Name &n) { return !n.city; });
+    const Span province = provinceFound.span;
+    r.province = provinceFound.name ? provinceFound.name->province : nullptr;
     // The first city anywhere, for texts that leave the province out.
     Region byCity;
-    Span city;
-    for (const ChinaDivisions::Province &p : divisions.provinces()) {
-        for (const ChinaDivisions::City &c : p.cities) {
-            const Span s = findAlias(t, c.aliases, 0);
-            if (s.found() && (!city.found() || s.from < city.from || (s.from == city.from && s.length > city.length))) {
-                city = s;
-                byCity.province = &p;
-                byCity.city = &c;
-            }
-        }
+    const auto cityFound = names.first(t, 0, [](const DivisionNames::Name &n) { return n.city != nullptr; });
+    const Span city = cityFound.span;
+    if (cityFound.name) {
+        byCity.province = cityFound.name->province;
+        byCity.city = cityFound.name->city;
     }
     // A province named after the first city is only inside a street's name (吉林市船营区北京路); a city's short
     // name before another province is a word of its own (东方怡平, 云南省…).
@@ -917,26 +948,31 @@ RecognizedAddress AddressRecognizer::recognize(const QString &text, Layout layou
         // the street into the name, handset and post code after it on its line. The street follows the
         // region on its line, or on the next line after a label.
         const qsizetype addressFrom = skipSeparators(t, region.end);
-        qsizetype addressEnd = fieldEnd(t, addressFrom);
-        // A name, a label or a word of chat after the street ends it ("…路1号 张三", "…路1号 给 张三 手机").
-        qsizetype streetEnd = addressEnd;
-        bool cut = false;
-        for (qsizetype at = addressFrom; at < addressEnd;) {
-            qsizetype wordEnd = t.indexOf(QLatin1Char(' '), at);
-            if (wordEnd < 0 || wordEnd > addressEnd)
-                wordEnd = addressEnd;
-            const QString word = t.mid(at, wordEnd - at);
-            if (at > addressFrom && !cut && !word.isEmpty() && (isNameInStreet(word) || isChatWord(word))) {
-                streetEnd = at;
-                cut = true;
+        // A name, a label or a word of chat after the street ends it ("…路1号 张三", "…路1号 给 张三 手机"):
+        // where the first of them in [from, end) stands, or -1; the names after it are offered.
+        auto nameAfterStreet = [&t, &r, addressFrom](qsizetype from, qsizetype end) {
+            qsizetype cutAt = -1;
+            for (qsizetype at = from; at < end;) {
+                qsizetype wordEnd = t.indexOf(QLatin1Char(' '), at);
+                if (wordEnd < 0 || wordEnd > end)
+                    wordEnd = end;
+                const QString word = t.mid(at, wordEnd - at);
+                if (at > addressFrom && cutAt < 0 && !word.isEmpty() && (isNameInStreet(word) || isChatWord(word)))
+                    cutAt = at;
+                if (cutAt >= 0 && isNameInStreet(word))
+                    addCandidate(r.names, word);
+                at = wordEnd + 1;
             }
-            if (cut && isNameInStreet(word))
-                addCandidate(r.names, word);
-            at = wordEnd + 1;
+            return cutAt;
+        };
+        qsizetype addressEnd = fieldEnd(t, addressFrom);
+        qsizetype cutAt = nameAfterStreet(addressFrom, addressEnd);
+        // …中山北路30号，送货前电话联系 张三: a delivery note after a comma belongs to the street.
+        if (const qsizetype noteEnd = cutAt < 0 ? withNote(t, addressEnd) : addressEnd; noteEnd > addressEnd) {
+            cutAt = nameAfterStreet(addressEnd + 1, noteEnd);
+            addressEnd = noteEnd;
         }
-        // …中山北路30号，送货前电话联系: a delivery note after a comma belongs to the street.
-        if (!cut)
-            streetEnd = addressEnd = withNote(t, streetEnd);
+        const qsizetype streetEnd = cutAt < 0 ? addressEnd : cutAt;
         addCandidate(r.addresses, original(addressFrom, streetEnd - addressFrom));
         blank(t, region.from, addressEnd - region.from);
     }
