@@ -660,7 +660,7 @@ MappedText normalized(const QString &text, const AddressRecognizer::Substitution
             m.replace(label, label + QLatin1Char(':'));
     }
     m.replace(QStringLiteral("地区:"), QStringLiteral("区域:"));
-    m.replace(QStringLiteral("新疆维吾尔自治区"), QStringLiteral("新疆维吾尔族自治区"));
+    m.replaceFirst(QStringLiteral("新疆维吾尔自治区"), QStringLiteral("新疆维吾尔族自治区"));
     for (const auto &[from, to] : substitutions)
         m.replace(from, to);
     // 收货人:张三电话:138…地址:广东…: the address and phone labels begin lines of their own unless one of them

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace moque::batch {
 
 MappedText::MappedText(const QString &original) : m_original(original)
@@ -33,6 +35,12 @@ void MappedText::replace(const QString &what, const QString &with)
     if (what.isEmpty())
         return;
     for (qsizetype at = m_text.indexOf(what); at >= 0; at = m_text.indexOf(what, at + with.size()))
+        splice(at, what.size(), with);
+}
+
+void MappedText::replaceFirst(const QString &what, const QString &with)
+{
+    if (const qsizetype at = what.isEmpty() ? -1 : m_text.indexOf(what); at >= 0)
         splice(at, what.size(), with);
 }
 

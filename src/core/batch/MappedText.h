@@ -23,6 +23,7 @@ public:
     void append(QChar c, qsizetype from, qsizetype to);
     // Every occurrence of `what` replaced; the replacement stands for what it replaces.
     void replace(const QString &what, const QString &with);
+    void replaceFirst(const QString &what, const QString &with);
     void replace(const QRegularExpression &what, const QString &with);
     // Inserted text stands for nothing of the original.
     void insert(qsizetype at, const QString &inserted);
