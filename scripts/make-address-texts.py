@@ -209,6 +209,11 @@ class Maker:
             "street": street, "zip": self.zipcode(),
         }
 
+    def start(self):
+        """A buyer, the handset as written and a draw choosing how the text is laid out."""
+        r = self.record()
+        return r, self.written_mobile(r["mobile"]), self.rnd.random()
+
     def written_region(self, r, sep=" "):
         p, c, d = r["province"], r["city"], r["district"]
         style = self.rnd.random()
@@ -261,9 +266,7 @@ def taobao(m):
 
 
 def ebay(m):
-    r = m.record()
-    mob = m.written_mobile(r["mobile"])
-    style = m.rnd.random()
+    r, mob, style = m.start()
     phone_w, phone = ("", "")
     if style < 0.4:
         r["zip_written"] = r["zip"]
@@ -293,9 +296,7 @@ def paipai(m):
 
 
 def other(m):
-    r = m.record()
-    mob = m.written_mobile(r["mobile"])
-    style = m.rnd.random()
+    r, mob, style = m.start()
     phone_w, phone = ("", "")
     if style < 0.15:
         phone_w, phone = m.phone()

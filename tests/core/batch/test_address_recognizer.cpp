@@ -20,19 +20,7 @@ struct Expected
     QString name, mobile, phone, province, city, district, address, zipcode;
 };
 
-QString unescape(QString s)
-{
-    QString out;
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        if (s.at(i) == QLatin1Char('\\') && i + 1 < s.size()) {
-            const QChar next = s.at(++i);
-            out += next == QLatin1Char('n') ? QStringLiteral("\n") : next == QLatin1Char('t') ? QStringLiteral("\t") : QString(next);
-        } else {
-            out += s.at(i);
-        }
-    }
-    return out;
-}
+using moque::testing::unescapeShopText;
 
 } // namespace
 
@@ -78,7 +66,7 @@ private Q_SLOTS:
                 continue;
             const QStringList c = line.split(QLatin1Char('\t'));
             QCOMPARE(c.size(), 9);
-            const QString text = unescape(c.at(0));
+            const QString text = unescapeShopText(c.at(0));
             const RecognizedAddress r = recognizer.recognize(text);
             ++rows;
             const QStringList got{r.name, r.mobile, r.province, r.city, r.district, r.address};
@@ -334,8 +322,8 @@ private Q_SLOTS:
         QFETCH(QString, verbatim);
         QFETCH(QString, field);
         QFETCH(QString, mended);
-        text = unescape(text);
-        QCOMPARE(AddressRecognizer::verbatimMatch(AddressRecognizer::Pattern(pattern), text), unescape(verbatim));
+        text = unescapeShopText(text);
+        QCOMPARE(AddressRecognizer::verbatimMatch(AddressRecognizer::Pattern(pattern), text), unescapeShopText(verbatim));
         const RecognizedAddress r = AddressRecognizer().recognize(text);
         const QHash<QString, QString> fields{{"mobile", r.mobile}, {"phone", r.phone}, {"zipcode", r.zipcode},
                                              {"name", r.name}, {"province", r.province}, {"city", r.city},
@@ -381,7 +369,7 @@ private Q_SLOTS:
         QFETCH(int, pattern);
         QFETCH(QString, text);
         QFETCH(QString, verbatim);
-        QCOMPARE(AddressRecognizer::verbatimMatch(AddressRecognizer::Pattern(pattern), unescape(text)), verbatim);
+        QCOMPARE(AddressRecognizer::verbatimMatch(AddressRecognizer::Pattern(pattern), unescapeShopText(text)), verbatim);
     }
 
     // 拍拍 texts: the window's 拍拍 pattern chooses the street, mended to the street alone; any other
