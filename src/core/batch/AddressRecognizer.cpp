@@ -1,6 +1,7 @@
 #include "batch/AddressRecognizer.h"
 
 #include "batch/ChinaDivisions.h"
+#include "batch/MappedText.h"
 
 #include <QRegularExpression>
 
@@ -312,6 +313,15 @@ const QRegularExpression &labelPattern()
     return re;
 }
 
+// A buyer's word to the courier written after the street: 放快递柜, 送货前电话联系, 工作日送货.
+bool isDeliveryNote(const QString &word)
+{
+    static const QRegularExpression re(QStringLiteral(
+        "^(?:放|送|请|麻烦放|工作日|周末|节假日|上午|下午|晚上|白天|到了|到后|来前|不要|别|勿|代收|打电话|先打|提前)"
+        "|门卫|快递柜|驿站|前台|代收|电话联系|物业|丰巢|收发室|传达室|门口|送货|派送"));
+    return word.size() >= 2 && word.size() <= 20 && re.match(word).hasMatch();
+}
+
 // Words of chat texts that look like a name but are not one.
 bool isCourtesy(const QString &word)
 {
@@ -329,14 +339,40 @@ bool isCourtesy(const QString &word)
     return false;
 }
 
-// The common surnames that the name pattern of the window lists, and a few more.
+// Two-character surnames: 欧阳娜娜 is 欧阳 + 娜娜, so no pattern may cut her name after 欧.
+bool isCompoundSurname(QStringView word)
+{
+    static const QStringList surnames{
+        QStringLiteral("欧阳"), QStringLiteral("司马"), QStringLiteral("诸葛"), QStringLiteral("上官"), QStringLiteral("东方"),
+        QStringLiteral("夏侯"), QStringLiteral("慕容"), QStringLiteral("皇甫"), QStringLiteral("尉迟"), QStringLiteral("公孙"),
+        QStringLiteral("长孙"), QStringLiteral("宇文"), QStringLiteral("令狐"), QStringLiteral("澹台"), QStringLiteral("端木"),
+        QStringLiteral("司徒"), QStringLiteral("司空"), QStringLiteral("独孤"), QStringLiteral("南宫"), QStringLiteral("轩辕"),
+        QStringLiteral("钟离"), QStringLiteral("呼延"), QStringLiteral("西门"), QStringLiteral("百里"), QStringLiteral("申屠"),
+        QStringLiteral("闻人"), QStringLiteral("万俟"), QStringLiteral("赫连"), QStringLiteral("东郭"), QStringLiteral("太史"),
+        QStringLiteral("公冶"), QStringLiteral("濮阳"), QStringLiteral("淳于"), QStringLiteral("单于"), QStringLiteral("拓跋"),
+        QStringLiteral("完颜"), QStringLiteral("乐正"), QStringLiteral("漆雕"), QStringLiteral("仲孙"), QStringLiteral("叔孙")};
+    return word.size() >= 2 && surnames.contains(word.left(2));
+}
+
+// The common surnames, the window's list of them first.
 bool startsWithSurname(const QString &word)
 {
     static const QString surnames = QStringLiteral(
         "李王张刘陈杨黄赵周吴徐孙朱马胡郭林何高梁郑罗宋谢唐韩曹许邓萧冯曾程蔡彭潘袁于董余苏叶吕魏蒋田杜丁沈姜范傅钟卢"
         "江汪戴崔任陆廖姚方金邱夏谭韦贾邹石熊孟秦阎薛侯雷白龙段郝孔邵史毛常万顾赖武康贺严尹钱施牛洪龚栾肖詹翁欧上司诸"
-        "闫付葛柳尤庞易莫凌黎殷乔岳覃鲁伍温齐蓝祝章");
-    return !word.isEmpty() && surnames.contains(word.at(0));
+        "闫付葛柳尤庞易莫凌黎殷乔岳覃鲁伍温齐蓝祝章陶文樊邢安颜倪庄聂耿关兰焦俞左甘包宁尚符舒阮柯纪梅童毕单季裴霍涂成"
+        "苗谷盛曲冉骆路游辛靳管柴蒙鲍华喻祁蒲房滕屈饶解牟艾阳时穆农卓古吉缪简车项连芦麦褚娄窦戚岑景党宫费卜冷晏席卫米"
+        "柏宗瞿桂全佟应臧闵苟邬边卞姬师和仇隋商刁沙荣巫寇桑郎甄丛仲虞敖巩明佘池查麻苑迟邝向汤翟申");
+    return isCompoundSurname(word) || (!word.isEmpty() && surnames.contains(word.at(0)));
+}
+
+// 马光 read out of 司马光: the name with the first half of its surname put back.
+QString withWholeSurname(const QString &text, const QString &name)
+{
+    const qsizetype at = name.isEmpty() ? -1 : text.indexOf(name);
+    if (at > 0 && isCompoundSurname(QString(text.at(at - 1)) + name.at(0)))
+        return text.at(at - 1) + name;
+    return name;
 }
 
 bool looksLikeName(const QString &word)
@@ -348,7 +384,7 @@ bool looksLikeName(const QString &word)
             return false;
     }
     static const QString placeWords = QStringLiteral("省市区县镇村路街号楼室栋幢座道巷弄");
-    return !placeWords.contains(word.back()) && !isCourtesy(word);
+    return !placeWords.contains(word.back()) && !isCourtesy(word) && !isDeliveryNote(word);
 }
 
 // A name written inside the street's line: short, after a surname, and not a building's name.
@@ -364,7 +400,7 @@ bool isChatWord(const QString &word)
     static const QStringList words{QStringLiteral("给"), QStringLiteral("收"), QStringLiteral("手机"),
                                    QStringLiteral("电话"), QStringLiteral("收货人"), QStringLiteral("收件人"),
                                    QStringLiteral("姓名"), QStringLiteral("联系人"), QStringLiteral("邮编")};
-    return words.contains(word) || (word.size() <= 4 && isCourtesy(word));
+    return !isDeliveryNote(word) && (words.contains(word) || (word.size() <= 4 && isCourtesy(word)));
 }
 
 // "张三收" is 张三 to be delivered to; "何(先生)" is 何先生.
@@ -391,16 +427,12 @@ struct Span
     bool found() const { return from >= 0; }
 };
 
-// The first alias found at or after `from`, the longest at the same place.
-Span findAlias(const QString &t, const QStringList &aliases, qsizetype from)
+// Where the field at `at` ends: at the next comma or line break.
+qsizetype fieldEnd(const QString &t, qsizetype at)
 {
-    Span best;
-    for (const QString &a : aliases) {
-        const qsizetype at = t.indexOf(a, from);
-        if (at >= 0 && (!best.found() || at < best.from || (at == best.from && a.size() > best.length)))
-            best = {at, a.size()};
-    }
-    return best;
+    while (at < t.size() && t.at(at) != kGap && t.at(at) != QLatin1Char('\n'))
+        ++at;
+    return at;
 }
 
 qsizetype skipSeparators(const QString &t, qsizetype at)
@@ -429,7 +461,9 @@ void findDistrict(const QString &t, Region &r)
     for (const ChinaDivisions::District &d : r.city->districts) {
         for (const QString &a : d.aliases) {
             const bool shortName = a.size() < d.name.size();
-            const qsizetype at = shortName ? (t.mid(next, a.size()) == a ? next : -1) : t.indexOf(a, r.end);
+            // 枣庄市中区: the city's 市 is the first character of its district 市中区.
+            const bool sharesCityEnd = a.startsWith(QStringLiteral("市")) && r.end > 0 && t.at(r.end - 1) == QStringLiteral("市").at(0);
+            const qsizetype at = shortName ? (t.mid(next, a.size()) == a ? next : -1) : t.indexOf(a, sharesCityEnd ? r.end - 1 : r.end);
             if (at < 0)
                 continue;
             if (shortName && at + a.size() < t.size() && streetWords.contains(t.at(at + a.size())))
@@ -444,51 +478,94 @@ void findDistrict(const QString &t, Region &r)
         r.end = best.end();
 }
 
+// Every province and city name by its first character, so that finding the first one in a text reads the
+// text once instead of searching it for each of a thousand names.
+class DivisionNames
+{
+public:
+    struct Name
+    {
+        QString text;
+        const ChinaDivisions::Province *province;
+        const ChinaDivisions::City *city; // none for a province's own name
+    };
+    struct Found
+    {
+        Span span;
+        const Name *name = nullptr;
+    };
+
+    static const DivisionNames &instance()
+    {
+        static const DivisionNames names;
+        return names;
+    }
+
+    // The first name at or after `from` that `accept` takes, the longest at the same place.
+    template<typename Accept>
+    Found first(const QString &t, qsizetype from, Accept accept) const
+    {
+        Found best;
+        for (qsizetype at = std::max<qsizetype>(from, 0); at < t.size() && !best.name; ++at) {
+            const auto names = m_byFirst.constFind(t.at(at));
+            if (names == m_byFirst.constEnd())
+                continue;
+            for (const Name &n : *names) {
+                if (n.text.size() > best.span.length && accept(n) && QStringView(t).sliced(at).startsWith(n.text))
+                    best = {{at, n.text.size()}, &n};
+            }
+        }
+        return best;
+    }
+
+private:
+    DivisionNames()
+    {
+        for (const ChinaDivisions::Province &p : ChinaDivisions::instance().provinces()) {
+            for (const QString &a : p.aliases)
+                m_byFirst[a.at(0)].append({a, &p, nullptr});
+            for (const ChinaDivisions::City &c : p.cities) {
+                for (const QString &a : c.aliases)
+                    m_byFirst[a.at(0)].append({a, &p, &c});
+            }
+        }
+    }
+
+    QHash<QChar, QList<Name>> m_byFirst;
+};
+
 // The city of the province at or after `from`; a city may share its name with its
 // province (吉林省吉林市) or stand in the province's place (吉林市昌邑区).
 bool findCity(const QString &t, Region &r, qsizetype from)
 {
-    Span best;
-    for (const ChinaDivisions::City &c : r.province->cities) {
-        const Span s = findAlias(t, c.aliases, from);
-        if (s.found() && (!best.found() || s.from < best.from || (s.from == best.from && s.length > best.length))) {
-            best = s;
-            r.city = &c;
-        }
-    }
-    if (!best.found())
+    const auto found = DivisionNames::instance().first(
+        t, from, [&r](const DivisionNames::Name &n) { return n.city && n.province == r.province; });
+    if (!found.name)
         return false;
-    r.end = std::max(r.end, best.end());
+    r.city = found.name->city;
+    r.end = std::max(r.end, found.span.end());
     return true;
 }
 
 Region findRegion(const QString &t)
 {
-    const ChinaDivisions &divisions = ChinaDivisions::instance();
+    const DivisionNames &names = DivisionNames::instance();
     Region r;
-    Span province;
-    for (const ChinaDivisions::Province &p : divisions.provinces()) {
-        const Span s = findAlias(t, p.aliases, 0);
-        if (s.found() && (!province.found() || s.from < province.from || (s.from == province.from && s.length > province.length))) {
-            province = s;
-            r.province = &p;
-        }
-    }
+    const auto provinceFound = names.first(t, 0, [](const DivisionNames::Name &n) { return !n.city; });
+    const Span province = provinceFound.span;
+    r.province = provinceFound.name ? provinceFound.name->province : nullptr;
     // The first city anywhere, for texts that leave the province out.
     Region byCity;
-    Span city;
-    for (const ChinaDivisions::Province &p : divisions.provinces()) {
-        for (const ChinaDivisions::City &c : p.cities) {
-            const Span s = findAlias(t, c.aliases, 0);
-            if (s.found() && (!city.found() || s.from < city.from || (s.from == city.from && s.length > city.length))) {
-                city = s;
-                byCity.province = &p;
-                byCity.city = &c;
-            }
-        }
+    const auto cityFound = names.first(t, 0, [](const DivisionNames::Name &n) { return n.city != nullptr; });
+    const Span city = cityFound.span;
+    if (cityFound.name) {
+        byCity.province = cityFound.name->province;
+        byCity.city = cityFound.name->city;
     }
-    // A province named after the first city is only inside a street's name (吉林市船营区北京路).
-    if (byCity.city && (!r.province || (city.from < province.from && byCity.province != r.province))) {
+    // A province named after the first city is only inside a street's name (吉林市船营区北京路); a city's short
+    // name before another province is a word of its own (东方怡平, 云南省…).
+    const bool shortCityBeforeProvince = r.province && byCity.city && city.length < byCity.city->name.size();
+    if (byCity.city && (!r.province || (city.from < province.from && byCity.province != r.province && !shortCityBeforeProvince))) {
         byCity.from = city.from;
         byCity.end = city.end();
         findDistrict(t, byCity);
@@ -524,6 +601,94 @@ Region findRegion(const QString &t)
             return withDistrict;
     }
     return r;
+}
+
+// The text as recognition reads it, each character knowing what of the original it stands for: full-width
+// forms made plain, shop status words and symbols dropped, labels given their colon, the address and phone
+// labels each on a line of their own.
+MappedText normalized(const QString &text, const AddressRecognizer::Substitutions &substitutions)
+{
+    MappedText m(text);
+    for (qsizetype i = 0; i < text.size() && m.text().size() < AddressRecognizer::maxTextLength; ++i) {
+        const QChar c = text.at(i);
+        const char16_t u = c.unicode();
+        QChar plain = c;
+        if (u >= 0xff01 && u <= 0xff5e) // full-width letters, digits and punctuation
+            plain = QChar(char16_t(u - 0xfee0));
+        // 联系人:潘越\t联系电话:…: the verbatim name pattern 1 runs over a tab into the next label.
+        else if (u == 0x3000 || c == QLatin1Char('\t'))
+            plain = QLatin1Char(' ');
+        else if (c == QLatin1Char('\r'))
+            plain = QLatin1Char('\n');
+        else if (u == 0x3001 || u == 0xff64) // 、
+            plain = kGap;
+        else if (c == QLatin1Char('\n'))
+            plain = c;
+        else if (c.isSurrogate() || c.category() == QChar::Symbol_Other || c.category() == QChar::Other_Format
+                 || c.category() == QChar::Other_Control || c.category() == QChar::Other_PrivateUse
+                 || c.category() == QChar::Other_NotAssigned)
+            plain = QLatin1Char(' '); // emoji, pictographs and control characters carry no field
+        else if (u == 0x3010) // 【收货人】: a label in heavy brackets
+            plain = QLatin1Char(' ');
+        else if (u == 0x3011)
+            plain = QLatin1Char(':');
+        else if (u == 0x3016) // 〖
+            plain = QLatin1Char('(');
+        else if (u == 0x3017)
+            plain = QLatin1Char(')');
+        m.append(plain, i, i + 1);
+    }
+    // Blank lines carry nothing; nor do blanks round the text.
+    static const QRegularExpression blankLines(QStringLiteral("\\n[ ]*(?=\\n)"));
+    m.replace(blankLines, QString());
+    static const QRegularExpression blankEnds(QStringLiteral("^[ \\n]+|[ \\n]+$"));
+    m.replace(blankEnds, QString());
+    if (m.text().isEmpty())
+        return m;
+    for (const char *status : {"旺旺在线", "旺旺离线", "手机在线"})
+        m.replace(QString::fromUtf8(status), QString(kGap));
+    static const QRegularExpression spaces(QStringLiteral("[ ]{2,}"));
+    m.replace(spaces, QStringLiteral(" "));
+    m.replace(QStringLiteral(": "), QStringLiteral(":"));
+    m.replace(QStringLiteral(" :"), QStringLiteral(":"));
+    m.replace(QStringLiteral(";"), QString(kGap));
+    m.replace(QStringLiteral(", "), QString(kGap));
+    m.replace(QStringLiteral(" ,"), QString(kGap));
+    // A label written without its colon gets one.
+    for (const QString &label : {QStringLiteral("地址"), QStringLiteral("姓名"), QStringLiteral("联系人")}) {
+        if (!m.text().contains(label + QLatin1Char(':')))
+            m.replace(label, label + QLatin1Char(':'));
+    }
+    m.replace(QStringLiteral("地区:"), QStringLiteral("区域:"));
+    m.replaceFirst(QStringLiteral("新疆维吾尔自治区"), QStringLiteral("新疆维吾尔族自治区"));
+    for (const auto &[from, to] : substitutions)
+        m.replace(from, to);
+    // 收货人:张三电话:138…地址:广东…: the address and phone labels begin lines of their own unless one of them
+    // already does, so that no field runs on into them. A label word such as 收货地址 or 联系电话 moves whole.
+    static const QList<QRegularExpression> lineLabels{
+        QRegularExpression(QStringLiteral("[ ]*(?:收货|收件|详细|街道|联系|家庭|单位)?地址:")),
+        QRegularExpression(QStringLiteral("[ ]*(?:联系|固定|移动|办公|家庭|单位)?电话:"))};
+    for (const QRegularExpression &label : lineLabels) {
+        QList<qsizetype> starts;
+        bool onItsOwnLine = false;
+        for (auto it = label.globalMatch(m.text()); it.hasNext();) {
+            const auto found = it.next();
+            const qsizetype at = found.capturedStart();
+            onItsOwnLine = onItsOwnLine || at == 0 || m.text().at(at - 1) == QLatin1Char('\n');
+            starts.prepend(at);
+        }
+        if (onItsOwnLine)
+            continue;
+        for (qsizetype at : std::as_const(starts)) {
+            qsizetype spaces = 0;
+            while (m.text().at(at + spaces) == QLatin1Char(' '))
+                ++spaces;
+            m.remove(at, spaces);
+            m.insert(at, QStringLiteral("\n"));
+        }
+    }
+    m.replace(blankEnds, QString());
+    return m;
 }
 
 } // namespace
@@ -591,74 +756,38 @@ AddressRecognizer::AddressRecognizer(Substitutions substitutions) : m_substituti
 
 QString AddressRecognizer::normalize(const QString &text) const
 {
-    QString s;
-    s.reserve(std::min<qsizetype>(text.size(), maxTextLength));
-    for (qsizetype i = 0; i < text.size() && s.size() < maxTextLength; ++i) {
-        const QChar c = text.at(i);
-        const char16_t u = c.unicode();
-        if (u >= 0xff01 && u <= 0xff5e) // full-width letters, digits and punctuation
-            s.append(QChar(char16_t(u - 0xfee0)));
-        // 联系人:潘越\t联系电话:…: the verbatim name pattern 1 runs over a tab into the next label.
-        else if (u == 0x3000 || c == QLatin1Char('\t'))
-            s.append(QLatin1Char(' '));
-        else if (c == QLatin1Char('\n'))
-            s.append(c);
-        else if (c == QLatin1Char('\r'))
-            s.append(QLatin1Char('\n'));
-        else if (u == 0x3001 || u == 0xff64) // 、
-            s.append(kGap);
-        else if (c.isSurrogate() || c.category() == QChar::Symbol_Other || c.category() == QChar::Other_Format
-                 || c.category() == QChar::Other_Control || c.category() == QChar::Other_PrivateUse
-                 || c.category() == QChar::Other_NotAssigned)
-            s.append(QLatin1Char(' ')); // emoji, pictographs and control characters carry no field
-        else if (u == 0x3010) // 【收货人】: a label in heavy brackets
-            s.append(QLatin1Char(' '));
-        else if (u == 0x3011)
-            s.append(QLatin1Char(':'));
-        else if (u == 0x3016) // 〖
-            s.append(QLatin1Char('('));
-        else if (u == 0x3017)
-            s.append(QLatin1Char(')'));
-        else
-            s.append(c);
-    }
-    // Blank lines carry nothing.
-    QStringList lines = s.split(QLatin1Char('\n'));
-    lines.removeIf([](const QString &l) { return l.trimmed().isEmpty(); });
-    s = lines.join(QLatin1Char('\n'));
-    if (s.trimmed().isEmpty())
-        return {};
-    for (const char *status : {"旺旺在线", "旺旺离线", "手机在线"})
-        s.replace(QString::fromUtf8(status), QString(kGap));
-    s.replace(QStringLiteral("－"), QStringLiteral("-"));
-    static const QRegularExpression spaces(QStringLiteral("[ ]{2,}"));
-    s.replace(spaces, QStringLiteral(" "));
-    s.replace(QStringLiteral(": "), QStringLiteral(":"));
-    s.replace(QStringLiteral(" :"), QStringLiteral(":"));
-    s.replace(QStringLiteral(";"), QString(kGap));
-    s.replace(QStringLiteral(", "), QString(kGap));
-    s.replace(QStringLiteral(" ,"), QString(kGap));
-    // A label written without its colon gets one.
-    for (const QString &label : {QStringLiteral("地址"), QStringLiteral("姓名"), QStringLiteral("联系人")}) {
-        if (!s.contains(label + QLatin1Char(':')))
-            s.replace(label, label + QLatin1Char(':'));
-    }
-    s.replace(QStringLiteral("地区:"), QStringLiteral("区域:"));
-    s.replace(QStringLiteral("新疆维吾尔自治区"), QStringLiteral("新疆维吾尔族自治区"));
-    for (const auto &[from, to] : m_substitutions) {
-        if (!from.isEmpty())
-            s.replace(from, to);
-    }
-    return s.trimmed();
+    return normalized(text, m_substitutions).text();
 }
 
 RecognizedAddress AddressRecognizer::recognize(const QString &text, Layout layout) const
 {
     RecognizedAddress r;
-    const QString normalized = normalize(text);
-    if (normalized.isEmpty())
+    const MappedText mapped = normalized(text, m_substitutions);
+    if (mapped.text().isEmpty())
         return r;
-    QString t = QLatin1Char('\n') + normalized + QLatin1Char('\n');
+    QString t = QLatin1Char('\n') + mapped.text() + QLatin1Char('\n');
+    const QString plain = t;
+    // Where a street ending at `end` of `in` (t as it stood then) ends with the delivery note the buyer wrote
+    // after it: 科苑路15号(放门卫)(518057), 中山北路30号，送货前电话联系.
+    auto withNote = [&plain](const QString &in, qsizetype end) {
+        static const QRegularExpression bracketedNote(QStringLiteral("\\G[ ]?\\([^,\\n()0-9]*\\)"));
+        if (const auto note = bracketedNote.match(in, end); note.hasMatch())
+            return note.capturedEnd();
+        if (end >= in.size() || plain.at(end) != kGap || in.at(end) != kGap) // a comma written, not a field taken out
+            return end;
+        qsizetype from = end + 1;
+        while (from < in.size() && in.at(from) == QLatin1Char(' '))
+            ++from;
+        const qsizetype noteEnd = fieldEnd(in, from);
+        return isDeliveryNote(in.mid(from, noteEnd - from).trimmed()) ? noteEnd : end;
+    };
+    // What t.mid(at, length) stands for in the text as the buyer wrote it (t has a line break round the text).
+    auto original = [&mapped](qsizetype at, qsizetype length) { return mapped.originalOf(at - 1, length); };
+    // A value read from `in` (t as it stood then), in the buyer's own words.
+    auto originalOfValue = [&original](const QString &in, const QString &value) {
+        const qsizetype at = value.isEmpty() ? -1 : in.indexOf(value);
+        return at < 0 ? value : original(at, value.size());
+    };
 
     // Handsets: the window's pattern, kept where it reads a whole one.
     struct Found
@@ -691,13 +820,18 @@ RecognizedAddress AddressRecognizer::recognize(const QString &text, Layout layou
             handsets.append({m.capturedStart(), m.capturedLength(), m.captured(1) + m.captured(2) + m.captured(3)});
     }
     std::sort(handsets.begin(), handsets.end(), [](const Found &a, const Found &b) { return a.from < b.from; });
-    for (const Found &f : std::as_const(handsets)) {
+    for (const Found &f : std::as_const(handsets))
         addCandidate(r.mobiles, f.value);
+    // The window takes a lone handset out of the text before it looks for phones, and leaves several in.
+    QString withHandsets = t;
+    for (const Found &f : std::as_const(handsets)) {
         blank(t, f.from, f.length);
+        if (r.mobiles.size() == 1)
+            blank(withHandsets, f.from, f.length);
     }
 
     // Landlines: the window's patterns first.
-    const QStringList windowPhones = verbatimPhones(t);
+    const QStringList windowPhones = verbatimPhones(withHandsets);
     // (0411)82345678-801, 0755-26888888-123: the verbatim inner pattern cuts a number at 15 characters;
     // 0755 26888888: pattern 2 reads the number without its area code. These read them whole, as area code,
     // number and extension, and mark where they stand so that no later step reads them again.
@@ -730,6 +864,15 @@ RecognizedAddress AddressRecognizer::recognize(const QString &text, Layout layou
     }
     for (const QString &mended : std::as_const(mendedPhones))
         addCandidate(r.phones, mended);
+    // A window phone that is part of a handset number stands as that handset. After the landlines: 张伟
+    // 13800138000 15012345678 0755-26888888 has a landline, which the window loses to the handsets.
+    for (const QString &phone : windowPhones) {
+        const QString digits = digitsOf(phone);
+        for (const QString &mobile : std::as_const(r.mobiles)) {
+            if (!digits.isEmpty() && mobile.contains(digits))
+                addCandidate(r.phones, mobile);
+        }
+    }
 
     // Country: the window's pattern. 国家:中国,省:广东省: it runs on over the comma into the next field.
     for (const QString &country : findAll(t, verbatim().country))
@@ -773,7 +916,10 @@ RecognizedAddress AddressRecognizer::recognize(const QString &text, Layout layou
     }
     // Brackets emptied by the post code or phone taken out of them.
     static const QRegularExpression emptyBrackets(QStringLiteral("\\([ ,]*\\)"));
-    t.replace(emptyBrackets, QString(kGap));
+    for (auto it = emptyBrackets.globalMatch(t); it.hasNext();) {
+        const auto m = it.next();
+        blank(t, m.capturedStart(), m.capturedLength());
+    }
 
     // The fields as they stand before the region and the street are taken out.
     const QString beforeRegion = t;
@@ -802,23 +948,32 @@ RecognizedAddress AddressRecognizer::recognize(const QString &text, Layout layou
         // the street into the name, handset and post code after it on its line. The street follows the
         // region on its line, or on the next line after a label.
         const qsizetype addressFrom = skipSeparators(t, region.end);
-        qsizetype addressEnd = addressFrom;
-        while (addressEnd < t.size() && t.at(addressEnd) != kGap && t.at(addressEnd) != QLatin1Char('\n'))
-            ++addressEnd;
-        QString street = t.mid(addressFrom, addressEnd - addressFrom).trimmed();
-        // A name, a label or a word of chat after the street ends it ("…路1号 张三", "…路1号 给 张三 手机").
-        const QStringList words = street.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        for (qsizetype i = 1; i < words.size(); ++i) {
-            if (!isNameInStreet(words.at(i)) && !isChatWord(words.at(i)))
-                continue;
-            for (qsizetype j = i; j < words.size(); ++j) {
-                if (isNameInStreet(words.at(j)))
-                    addCandidate(r.names, words.at(j));
+        // A name, a label or a word of chat after the street ends it ("…路1号 张三", "…路1号 给 张三 手机"):
+        // where the first of them in [from, end) stands, or -1; the names after it are offered.
+        auto nameAfterStreet = [&t, &r, addressFrom](qsizetype from, qsizetype end) {
+            qsizetype cutAt = -1;
+            for (qsizetype at = from; at < end;) {
+                qsizetype wordEnd = t.indexOf(QLatin1Char(' '), at);
+                if (wordEnd < 0 || wordEnd > end)
+                    wordEnd = end;
+                const QString word = t.mid(at, wordEnd - at);
+                if (at > addressFrom && cutAt < 0 && !word.isEmpty() && (isNameInStreet(word) || isChatWord(word)))
+                    cutAt = at;
+                if (cutAt >= 0 && isNameInStreet(word))
+                    addCandidate(r.names, word);
+                at = wordEnd + 1;
             }
-            street = words.mid(0, i).join(QLatin1Char(' '));
-            break;
+            return cutAt;
+        };
+        qsizetype addressEnd = fieldEnd(t, addressFrom);
+        qsizetype cutAt = nameAfterStreet(addressFrom, addressEnd);
+        // …中山北路30号，送货前电话联系 张三: a delivery note after a comma belongs to the street.
+        if (const qsizetype noteEnd = cutAt < 0 ? withNote(t, addressEnd) : addressEnd; noteEnd > addressEnd) {
+            cutAt = nameAfterStreet(addressEnd + 1, noteEnd);
+            addressEnd = noteEnd;
         }
-        addCandidate(r.addresses, street);
+        const qsizetype streetEnd = cutAt < 0 ? addressEnd : cutAt;
+        addCandidate(r.addresses, original(addressFrom, streetEnd - addressFrom));
         blank(t, region.from, addressEnd - region.from);
     }
 
@@ -849,7 +1004,7 @@ RecognizedAddress AddressRecognizer::recognize(const QString &text, Layout layou
     };
     // Without a region, the window's street when it is one, else the longest piece that could be one.
     if (r.addresses.isEmpty() && isStreet(windowStreet))
-        addCandidate(r.addresses, windowStreet);
+        addCandidate(r.addresses, originalOfValue(beforeRegion, windowStreet));
     if (r.addresses.isEmpty()) {
         QString longest;
         for (const QString &seg : segments) {
@@ -857,7 +1012,7 @@ RecognizedAddress AddressRecognizer::recognize(const QString &text, Layout layou
             if (isStreet(s) && s.size() > longest.size())
                 longest = s;
         }
-        addCandidate(r.addresses, longest);
+        addCandidate(r.addresses, originalOfValue(t, longest));
     }
 
     // A value that begins with the chosen region, without it.
@@ -872,10 +1027,18 @@ RecognizedAddress AddressRecognizer::recognize(const QString &text, Layout layou
     // 拍拍: the window's pattern, its value chosen. 张小明 广东省深圳市南山区 科苑路15号科兴科学园A栋(518057) 13800138000:
     // the verbatim value keeps the region in front and runs on into the post code, handset and phone after it.
     if (layout == Layout::Paipai) {
-        static const QRegularExpression fieldEnd(QStringLiteral("[,(].*$"));
+        static const QRegularExpression upToNextField(QStringLiteral("[,(].*$"));
         for (const QString &found : findAll(beforeRegion, verbatim().paipaiAddress, &verbatim().paipaiAddressInner)) {
-            const QString street = withoutRegion(QString(found).remove(fieldEnd).trimmed());
-            if (gbkLength(street) > 6) {
+            const QString inWindow = QString(found).remove(upToNextField).trimmed();
+            qsizetype at = inWindow.isEmpty() ? -1 : beforeRegion.indexOf(inWindow);
+            if (at < 0)
+                continue;
+            qsizetype end = at + inWindow.size();
+            // 安徽安庆桐城市 滨河南路620号: the window's value keeps the region written in front of the street.
+            if (region.province && at < region.end && end > region.end)
+                at = skipSeparators(beforeRegion, region.end);
+            const QString street = original(at, withNote(beforeRegion, end) - at);
+            if (gbkLength(beforeRegion.mid(at, end - at)) > 6) {
                 r.addresses.removeAll(street);
                 r.addresses.prepend(street);
             }
@@ -895,14 +1058,14 @@ RecognizedAddress AddressRecognizer::recognize(const QString &text, Layout layou
     static const QRegularExpression upToStreetNumber(QStringLiteral("^.*[0-9A-Za-z][号栋楼室座]"));
     for (const QString &found : std::as_const(windowCompanies)) {
         const QString company = QString(found).remove(upToStreetNumber).trimmed();
-        if (company.size() >= 4 && !r.addresses.contains(withoutRegion(company)))
-            addCandidate(r.companies, company);
+        if (company.size() >= 4 && !r.addresses.contains(originalOfValue(beforeRegion, withoutRegion(company))))
+            addCandidate(r.companies, originalOfValue(beforeRegion, company));
     }
     // A company without a street: the window's company-as-address values stand for the address.
     if (!r.companies.isEmpty() && r.addresses.isEmpty()) {
         for (const QString &found : findAll(beforeRegion, verbatim().companyAsAddress)) {
             if (found != r.phones.value(0) && found != r.mobiles.value(0))
-                addCandidate(r.addresses, found);
+                addCandidate(r.addresses, originalOfValue(beforeRegion, found));
         }
     }
 
@@ -911,7 +1074,7 @@ RecognizedAddress AddressRecognizer::recognize(const QString &text, Layout layou
     QStringList names;
     const QString regionText = r.provinces.join(QLatin1Char(' ')) + QLatin1Char(' ') + r.cities.join(QLatin1Char(' '))
         + QLatin1Char(' ') + r.districts.join(QLatin1Char(' '));
-    const QString chosenName = cleanName(windowName);
+    const QString chosenName = cleanName(withWholeSurname(plain, windowName));
     if (looksLikeName(chosenName) && !regionText.contains(chosenName))
         addCandidate(names, chosenName);
     for (const QString &name : std::as_const(r.names))

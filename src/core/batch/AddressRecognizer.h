@@ -18,7 +18,8 @@ struct RecognizedAddress
     QString province; // "广东省"; municipalities, autonomous regions, 香港 and 澳门 by their short names
     QString city;
     QString district;
-    QString address;  // the street address, without province, city and district
+    QString address;  // the street address as the buyer wrote it, with any delivery note after it,
+                      // without province, city and district
     QString company;  // 单位全称
     QString country;
 
@@ -89,8 +90,10 @@ public:
     static QString verbatimMatch(Pattern pattern, const QString &text);
 
     // The text as recognition reads it: full-width forms made plain, shop
-    // status words and symbols dropped, labels given their colon, one line
-    // break between lines. Empty when nothing but blanks remains.
+    // status words and symbols dropped, labels given their colon, the address
+    // and phone labels on lines of their own, one line break between lines.
+    // Empty when nothing but blanks remains. Recognition only matches in it:
+    // every field is cut out of the text as written.
     QString normalize(const QString &text) const;
 
     RecognizedAddress recognize(const QString &text, Layout layout = Layout::Any) const;

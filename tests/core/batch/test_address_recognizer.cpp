@@ -1,5 +1,6 @@
 #include "batch/AddressRecognizer.h"
 #include "batch/ChinaDivisions.h"
+#include "support/ShopTexts.h"
 
 #include <QFile>
 #include <QHash>
@@ -19,19 +20,7 @@ struct Expected
     QString name, mobile, phone, province, city, district, address, zipcode;
 };
 
-QString unescape(QString s)
-{
-    QString out;
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        if (s.at(i) == QLatin1Char('\\') && i + 1 < s.size()) {
-            const QChar next = s.at(++i);
-            out += next == QLatin1Char('n') ? QStringLiteral("\n") : next == QLatin1Char('t') ? QStringLiteral("\t") : QString(next);
-        } else {
-            out += s.at(i);
-        }
-    }
-    return out;
-}
+using moque::testing::unescapeShopText;
 
 } // namespace
 
@@ -77,7 +66,7 @@ private Q_SLOTS:
                 continue;
             const QStringList c = line.split(QLatin1Char('\t'));
             QCOMPARE(c.size(), 9);
-            const QString text = unescape(c.at(0));
+            const QString text = unescapeShopText(c.at(0));
             const RecognizedAddress r = recognizer.recognize(text);
             ++rows;
             const QStringList got{r.name, r.mobile, r.province, r.city, r.district, r.address};
@@ -97,6 +86,83 @@ private Q_SLOTS:
               100.0 * allRight / rows, phonesAndCodesRight);
         QVERIFY2(allRight * 100 >= rows * 95, "fewer than 95 of 100 texts recognised");
         QVERIFY2(phonesAndCodesRight * 100 >= rows * 95, "fewer than 95 of 100 phones and post codes recognised");
+    }
+
+    // Shop texts of every format the window offers, written by scripts/make-address-texts.py: every field
+    // right for at least 97 of 100 texts of each format.
+    void tuningTexts()
+    {
+        const QList<moque::testing::ShopText> texts
+            = moque::testing::readShopTexts(QStringLiteral(MOQUE_ADDRESS_FIXTURES "/tuning-texts.tsv"));
+        QVERIFY(texts.size() >= 800);
+        const AddressRecognizer recognizer;
+        QHash<QString, QPair<int, int>> rightOfFormat; // format → texts all right, texts
+        for (const moque::testing::ShopText &s : texts) {
+            const QStringList got = moque::testing::ShopText::fieldsOf(recognizer.recognize(s.text, s.layout()));
+            auto &[right, all] = rightOfFormat[s.format];
+            ++all;
+            if (got == s.expected)
+                ++right;
+            else
+                qInfo().noquote() << "missed:" << s.text << "→" << got.join(QLatin1Char('|')) << "want"
+                                  << s.expected.join(QLatin1Char('|'));
+        }
+        QCOMPARE(rightOfFormat.size(), 4);
+        for (auto it = rightOfFormat.cbegin(); it != rightOfFormat.cend(); ++it) {
+            const auto &[right, all] = it.value();
+            qInfo("%s: every field right for %d of %d texts", qPrintable(it.key()), right, all);
+            QVERIFY2(right * 100 >= all * 97, qPrintable(it.key() + QStringLiteral(": fewer than 97 of 100 texts right")));
+        }
+    }
+
+    // The fields come out in the buyer's own words: full-width punctuation and delivery notes stay in the
+    // street, a name keeps its two-character surname; a phone found inside a handset number stands as that
+    // handset.
+    void buyersOwnWords_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("expected");
+        auto row = [](const char *name, const char *text, const char *field, const char *expected) {
+            QTest::newRow(name) << QString::fromUtf8(text) << QString::fromUtf8(field) << QString::fromUtf8(expected);
+        };
+        row("note in full-width brackets", "张伟，13800138000，广东省 深圳市 南山区 科技南十二路28号（放门卫），518057",
+            "address", "科技南十二路28号（放门卫）");
+        row("note in brackets before the post code", "收货地址:王芳，13912345678,江苏省 南京市 鼓楼区 中山北路30号（放门卫）（210003）",
+            "address", "中山北路30号（放门卫）");
+        row("full-width hyphen", "李娜 15057112345 浙江省杭州市西湖区文三路12－3号", "address", "文三路12－3号");
+        row("full-width letters and number sign", "收货人：陈静\n地址：北京朝阳区建国路88号现代城Ａ座３＃楼1501\n手机：18601234567",
+            "address", "建国路88号现代城Ａ座３＃楼1501");
+        row("note after a space", "收货人：李娜\n地址：浙江省杭州市西湖区文三路478号 放快递柜\n手机：15057112345", "address",
+            "文三路478号 放快递柜");
+        row("note after a full-width comma", "王芳，13912345678，江苏省 南京市 鼓楼区 中山北路30号，送货前电话联系，210003",
+            "address", "中山北路30号，送货前电话联系");
+        row("note on the street's line before the name", "广东省深圳市南山区科技南十二路28号 放快递柜\n张伟 13800138000",
+            "address", "科技南十二路28号 放快递柜");
+        row("司马", "司马光 13800138000 广东省深圳市南山区科技南十二路28号", "name", "司马光");
+        row("东方", "东方红，13912345678，江苏省 南京市 鼓楼区 中山北路30号", "name", "东方红");
+        row("长孙", "长孙无忌 13800138000\n陕西省 西安市 雁塔区 小寨东路126号", "name", "长孙无忌");
+        row("公孙", "【收货人】公孙策 【手机】13700001111 【地址】河南省 开封市 龙亭区 中山路北段1号", "name", "公孙策");
+        row("端木 after the street", "麻烦发到：山西省太原市小店区长风街100号 端木蓉 17750505050 谢谢", "name", "端木蓉");
+        row("端木 not in the street", "麻烦发到：山西省太原市小店区长风街100号 端木蓉 17750505050 谢谢", "address", "长风街100号");
+        row("慕容 after the street", "麻烦发到：江苏省苏州市姑苏区平江路128号 慕容复 13800138000 谢谢", "name", "慕容复");
+        row("尉迟 after the street", "麻烦发到：山西省朔州市朔城区开发南路8号 尉迟恭 13800138000 谢谢", "name", "尉迟恭");
+        row("令狐 after the street", "寄到 陕西省渭南市华阴市玉泉路1号 令狐冲 13566667777", "name", "令狐冲");
+        row("澹台 after the street", "麻烦发到：湖北省武汉市洪山区珞瑜路1037号 澹台明月 18971234567 谢谢", "name", "澹台明月");
+        row("皇甫 after the street", "麻烦发到：甘肃省平凉市崆峒区西大街12号 皇甫嵩 13800138000 谢谢", "name", "皇甫嵩");
+        row("宇文 after the street", "麻烦发到：陕西省西安市未央区凤城八路1号 宇文泰 13512345678 谢谢", "name", "宇文泰");
+        row("phone inside a second handset", "张伟 13800138000 15012345678 广东省深圳市南山区科技南十二路28号", "phone",
+            "13800138000");
+    }
+    void buyersOwnWords()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, field);
+        QFETCH(QString, expected);
+        const RecognizedAddress r = AddressRecognizer().recognize(text);
+        const QHash<QString, QString> fields{{"name", r.name}, {"phone", r.phone}, {"address", r.address}};
+        QVERIFY(fields.contains(field));
+        QCOMPARE(fields.value(field), expected);
     }
 
     // Texts that the window's own patterns lose or corrupt a field of, mended.
@@ -256,8 +322,8 @@ private Q_SLOTS:
         QFETCH(QString, verbatim);
         QFETCH(QString, field);
         QFETCH(QString, mended);
-        text = unescape(text);
-        QCOMPARE(AddressRecognizer::verbatimMatch(AddressRecognizer::Pattern(pattern), text), unescape(verbatim));
+        text = unescapeShopText(text);
+        QCOMPARE(AddressRecognizer::verbatimMatch(AddressRecognizer::Pattern(pattern), text), unescapeShopText(verbatim));
         const RecognizedAddress r = AddressRecognizer().recognize(text);
         const QHash<QString, QString> fields{{"mobile", r.mobile}, {"phone", r.phone}, {"zipcode", r.zipcode},
                                              {"name", r.name}, {"province", r.province}, {"city", r.city},
@@ -303,7 +369,7 @@ private Q_SLOTS:
         QFETCH(int, pattern);
         QFETCH(QString, text);
         QFETCH(QString, verbatim);
-        QCOMPARE(AddressRecognizer::verbatimMatch(AddressRecognizer::Pattern(pattern), unescape(text)), verbatim);
+        QCOMPARE(AddressRecognizer::verbatimMatch(AddressRecognizer::Pattern(pattern), unescapeShopText(text)), verbatim);
     }
 
     // 拍拍 texts: the window's 拍拍 pattern chooses the street, mended to the street alone; any other
@@ -428,6 +494,12 @@ private Q_SLOTS:
         QTest::newRow("spaces round colons and commas") << QStringLiteral("姓名 ：  张伟 , 手机")
                                                         << QStringLiteral("姓名:张伟,手机");
         QTest::newRow("only blanks") << QStringLiteral(" \u3000 \n ") << QString();
+        QTest::newRow("line break before 地址 and 电话") << QStringLiteral("姓名：张三电话：0755-26888888 地址：广东")
+                                                       << QStringLiteral("姓名:张三\n电话:0755-26888888\n地址:广东");
+        QTest::newRow("line break before the whole label") << QStringLiteral("联系人:潘越 联系电话:18830303030 收货地址:甘肃")
+                                                           << QStringLiteral("联系人:潘越\n联系电话:18830303030\n收货地址:甘肃");
+        QTest::newRow("labels already on their own lines") << QStringLiteral("地址:广东\n电话:0755-26888888")
+                                                           << QStringLiteral("地址:广东\n电话:0755-26888888");
         QTest::newRow("user substitution") << QStringLiteral("魔都浦东新区") << QStringLiteral("上海市浦东新区");
     }
     void normalize()
