@@ -446,7 +446,11 @@ void AddressRecognitionWindow::pasteAndRecognize()
 
 void AddressRecognitionWindow::recognize()
 {
-    const QString text = m_input->toPlainText();
+    // The box shows the text as recognition reads it; while the user has not
+    // changed it, the buyer's own text is read again so a second recognition
+    // keeps their characters too.
+    const QString shown = m_input->toPlainText();
+    const QString text = !m_shownNormalized.isEmpty() && shown == m_shownNormalized ? m_buyersText : shown;
     // The note that the clipboard held nothing is no address.
     const QStringList addresses = text == kNoClipboardText ? QStringList() : batch::AddressBlockSplitter::split(text);
     // Many addresses are never read as one: each becomes a row of its own.
@@ -456,8 +460,11 @@ void AddressRecognitionWindow::recognize()
     }
     showBoxes();
     const QString normalized = addresses.isEmpty() ? QString() : m_recognition.recognizer().normalize(text);
-    if (!normalized.isEmpty() || text.trimmed().isEmpty())
+    if (!normalized.isEmpty() || text.trimmed().isEmpty()) {
         m_input->setPlainText(normalized);
+        m_buyersText = text;
+        m_shownNormalized = normalized;
+    }
     const auto layout =
         format() == Format::Paipai ? batch::AddressRecognizer::Layout::Paipai : batch::AddressRecognizer::Layout::Any;
     const batch::RecognizedAddress found =

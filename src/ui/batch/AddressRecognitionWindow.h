@@ -98,6 +98,8 @@ private:
     bool m_batchMode = false;
 
     QPlainTextEdit *m_input = nullptr;
+    QString m_buyersText;      // what was pasted or typed before recognition normalised it
+    QString m_shownNormalized; // what recognition wrote back into the box
     QList<QRadioButton *> m_formats;
     QLabel *m_note = nullptr;
     QComboBox *m_company = nullptr;

@@ -163,6 +163,24 @@ private Q_SLOTS:
         QCOMPARE(shown(&w, "edtCity"), QStringLiteral("杭州市"));
     }
 
+    // The box shows the normalised text, but recognising again (or after
+    // another format is chosen) still reads the buyer's own characters.
+    void recognisingAgainKeepsTheBuyersCharacters()
+    {
+        AddressRecognitionWindow w(*m_data->core);
+        const QString street = QStringLiteral("科技南十二路28号（放门卫），送货前电话联系");
+        paste(w, QStringLiteral("张伟 13800138000 广东省深圳市南山区") + street);
+        QCOMPARE(shown(&w, "edtAddress"), street);
+        test::click(&w, "btMatch");
+        QCOMPARE(shown(&w, "edtAddress"), street);
+        QCOMPARE(shown(&w, "edtName"), QStringLiteral("张伟"));
+        // What the user typed over the shown text is what is read.
+        w.setInputText(QStringLiteral("李四 13900001111 浙江省杭州市西湖区文三路1号"));
+        test::click(&w, "btMatch");
+        QCOMPARE(shown(&w, "edtName"), QStringLiteral("李四"));
+        QCOMPARE(shown(&w, "edtAddress"), QStringLiteral("文三路1号"));
+    }
+
     void shopStatusWordsAreNormalisedAway()
     {
         AddressRecognitionWindow w(*m_data->core);
