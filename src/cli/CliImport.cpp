@@ -51,6 +51,17 @@ int importRecipients(app::AppCore &core, const ImportOptions &options)
                                .arg(result.invalid)
                                .arg(QDir::toNativeSeparators(logPath))
                         << Qt::endl;
+    QTextStream out(stdout);
+    const QString unmatched = batch::unmatchedText(result.unmatched);
+    out << (unmatched.isEmpty() ? QStringLiteral("未匹配的列：无") : unmatched) << Qt::endl;
+    if (!result.skippedRows.isEmpty()) {
+        out << QStringLiteral("跳过的行：") << Qt::endl;
+        for (const QString &row : result.skippedRows)
+            out << row << Qt::endl;
+        if (result.skipped() > result.skippedRows.size())
+            out << QStringLiteral("……另有 %1 行，详见导入日志").arg(result.skipped() - result.skippedRows.size())
+                << Qt::endl;
+    }
     // The rows are in, but the log is not: a script must know, and must not import again.
     if (!result.logError.isEmpty()) {
         fail(result.logError);

@@ -9,6 +9,24 @@
 
 namespace moque::cli {
 
+namespace {
+
+QString separatorName(QChar separator)
+{
+    switch (separator.unicode()) {
+    case u'\t':
+        return QStringLiteral("tab");
+    case u';':
+        return QStringLiteral("semicolon (;)");
+    case u'|':
+        return QStringLiteral("vertical bar (|)");
+    default:
+        return QStringLiteral("comma (,)");
+    }
+}
+
+} // namespace
+
 int printSheet(const SheetOptions &options)
 {
     bool numbered = false;
@@ -39,6 +57,9 @@ int printSheet(const SheetOptions &options)
         });
         if (!read)
             return fail(reader.errorString());
+        // On standard error: standard output is the sheet itself.
+        if (const QChar separator = reader.csvSeparator(); !separator.isNull())
+            QTextStream(stderr) << QStringLiteral("separator: %1").arg(separatorName(separator)) << Qt::endl;
     }
     out.flush();
     if (out.status() != QTextStream::Ok)

@@ -128,13 +128,42 @@ private Q_SLOTS:
         const Run r = cli(args + options);
         QCOMPARE(r.out, out);
         if (error.isEmpty()) {
-            QCOMPARE(r.err, QStringList());
+            // A .csv's separator is told on standard error, apart from the rows.
+            QCOMPARE(r.err, file.endsWith(QLatin1String(".csv")) ? QStringList{"separator: comma (,)"} : QStringList());
             QCOMPARE(r.exitCode, 0);
             return;
         }
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(r.err.size(), 1);
         QVERIFY2(r.err[0].contains(error), qPrintable(r.err[0]));
+    }
+
+    // The separator found in the first lines, whatever the others hold.
+    void csvSeparator_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<QStringList>("out");
+        QTest::newRow("comma") << QByteArray("姓名,地址\n张三,\"路1号;2层\"\n") << "comma (,)"
+                               << QStringList{"姓名\t地址", "张三\t路1号;2层"};
+        QTest::newRow("tab") << QByteArray("姓名\t地址\n张三\t路1号,2层\n") << "tab"
+                             << QStringList{"姓名\t地址", "张三\t路1号,2层"};
+        QTest::newRow("semicolon") << QByteArray("姓名;地址\n张三;路1号,2层\n") << "semicolon (;)"
+                                   << QStringList{"姓名\t地址", "张三\t路1号,2层"};
+        QTest::newRow("bar") << QByteArray("姓名|地址|备注\n张三|路1号,2层|\n") << "vertical bar (|)"
+                             << QStringList{"姓名\t地址\t备注", "张三\t路1号,2层\t"};
+    }
+    void csvSeparator()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, separator);
+        QFETCH(QStringList, out);
+        const QString file = m_dir.filePath(QStringLiteral("list.csv"));
+        QVERIFY(writeFile(file, bytes));
+        const Run r = cli({"sheet", file});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out, out);
+        QCOMPARE(r.err, QStringList{QStringLiteral("separator: ") + separator});
     }
 
     void initCreatesTheDataDirectoryAndTemplatesAreListed()

@@ -12,11 +12,22 @@
 
 namespace {
 
-QString orders()
+QString fixture(const QString &name)
 {
     // __FILE__ may be relative to the build folder (ccache's base directory), where moque-cli is.
     const QString source = QFileInfo(QStringLiteral(MOQUE_CLI)).dir().filePath(QStringLiteral(__FILE__));
-    return QFileInfo(source).dir().filePath(QStringLiteral("../fixtures/import/orders-gbk.csv"));
+    return QFileInfo(source).dir().filePath(QStringLiteral("../fixtures/import/") + name);
+}
+
+QString orders()
+{
+    return fixture(QStringLiteral("orders-gbk.csv"));
+}
+
+const QString invalidRow4 = QStringLiteral("第4行：单位、联系人、电话都为空，已跳过");
+QString duplicateRow(int row)
+{
+    return QStringLiteral("第%1行：与已有记录重复，已跳过").arg(row);
 }
 
 } // namespace
@@ -77,10 +88,17 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("first");
         QTest::addColumn<QStringList>("second");
         QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("unmatched");
+        QTest::addColumn<QStringList>("firstSkipped");
+        QTest::addColumn<QStringList>("secondSkipped");
         QTest::newRow("batch list by default") << QStringList{} << "ReceiverList" << QStringList{"4", "3", "0", "1"}
-                                               << QStringList{"4", "3", "0", "1"} << 6;
+                                               << QStringList{"4", "3", "0", "1"} << 6 << "未匹配的列：无"
+                                               << QStringList{invalidRow4} << QStringList{invalidRow4};
         QTest::newRow("address book") << QStringList{"--into", "book"} << "CKPersonalInfoTable"
-                                      << QStringList{"4", "2", "1", "1"} << QStringList{"4", "0", "3", "1"} << 2;
+                                      << QStringList{"4", "2", "1", "1"} << QStringList{"4", "0", "3", "1"} << 2
+                                      << "未匹配的列：列9:宝贝标题、列10:数量、列11:订单号"
+                                      << QStringList{invalidRow4, duplicateRow(5)}
+                                      << QStringList{duplicateRow(2), duplicateRow(3), invalidRow4, duplicateRow(5)};
     }
     void importTwice()
     {
@@ -89,18 +107,35 @@ private Q_SLOTS:
         QFETCH(QStringList, first);
         QFETCH(QStringList, second);
         QFETCH(int, rows);
+        QFETCH(QString, unmatched);
+        QFETCH(QStringList, firstSkipped);
+        QFETCH(QStringList, secondSkipped);
         const int before = rowsOf(table);
-        for (const QStringList &counts : {first, second}) {
+        for (const auto &[counts, skipped] : {std::pair{first, firstSkipped}, std::pair{second, secondSkipped}}) {
             const auto run = import(QStringList{orders(), "--sheet", "1"} + args);
             QCOMPARE(run.exitCode, 0);
-            QCOMPARE(run.out, QStringList{summary(counts.at(0).toInt(), counts.at(1).toInt(), counts.at(2).toInt(),
-                                                  counts.at(3).toInt())});
+            const QStringList expected = QStringList{summary(counts.at(0).toInt(), counts.at(1).toInt(),
+                                                             counts.at(2).toInt(), counts.at(3).toInt()),
+                                                     unmatched, QStringLiteral("跳过的行：")}
+                + skipped;
+            QCOMPARE(run.out, expected);
         }
         QCOMPARE(rowsOf(table), before + rows);
         const QByteArray log = moque::test::readAll(logPath());
         QVERIFY(log.contains("[LOG]\n"));
         QVERIFY(log.contains("\nN4=无效行，联系人、电话、全称均为空！\n"));
         QVERIFY(log.contains("[INFO]\nFile=数据文件来源:"));
+    }
+
+    // A shop's export: the columns no item takes are named, and nothing else.
+    void shopExportColumns()
+    {
+        const auto run = import({fixture(QStringLiteral("pinduoduo-orders.csv"))});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out.mid(1), (QStringList{"未匹配的列：列3:订单状态、列4:商品总价(元)、列5:用户实付金额(元)、列7:商家备注、"
+                                              "列14:快递单号、列15:快递公司",
+                                              "跳过的行：", "第3行：单位、联系人、电话都为空，已跳过"}));
+        QCOMPARE(rowsOf(QStringLiteral("ReceiverList")), 2);
     }
 
     void refused_data()

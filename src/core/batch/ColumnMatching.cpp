@@ -126,6 +126,25 @@ ColumnMapping autoMatch(const QList<SheetTitle> &titles, const AliasLists &alias
     return mapping;
 }
 
+QList<SheetTitle> unmatchedTitles(const QList<SheetTitle> &titles, const ColumnMapping &mapping)
+{
+    QList<SheetTitle> left;
+    for (const SheetTitle &title : titles)
+        if (!mapping.values().contains(title.column))
+            left.append(title);
+    return left;
+}
+
+QString unmatchedText(const QList<SheetTitle> &titles)
+{
+    if (titles.isEmpty())
+        return {};
+    QStringList entries;
+    for (const SheetTitle &title : titles)
+        entries << title.entry();
+    return QStringLiteral("未匹配的列：") + entries.join(QStringLiteral("、"));
+}
+
 AliasLists MatchColumnStore::aliasLists() const
 {
     QHash<QString, QString> firstOfItem; // lower-case item name to its first row's aliases

@@ -81,6 +81,13 @@ QStringList matchableItems(ImportTarget target, bool partyTypeFixed = true);
 ColumnMapping autoMatch(const QList<SheetTitle> &titles, const AliasLists &aliases, ImportTarget target,
                         bool partyTypeFixed = true);
 
+// The titles no item takes, in column order.
+QList<SheetTitle> unmatchedTitles(const QList<SheetTitle> &titles, const ColumnMapping &mapping);
+
+// How the import reports them: "未匹配的列：列2:买家会员名、列9:订单状态", or
+// empty when every title has its item.
+QString unmatchedText(const QList<SheetTitle> &titles);
+
 // One row of table MatchColumn.
 struct AliasRow
 {

@@ -44,7 +44,7 @@ public:
     // Keys "N" + sheet row number.
     void log(int sheetRow, const QString &text);
     void error(int sheetRow, const QString &text);
-    // Keys "File", "Total", "Finish".
+    // Keys "File", "Total", "Unmatched" (the titles no item took), "Finish".
     void info(const QString &key, const QString &text);
 
     // Puts the file in place; false with the message naming the file and the

@@ -181,12 +181,29 @@ bool askAboutDuplicates(Dialogs &dialogs, QSqlDatabase db, sheets::SheetSource &
     });
 }
 
+// Then the columns left out and the rows skipped, so that nothing is dropped unseen.
 QString summaryOf(const Result &result)
 {
     QString text = QStringLiteral("导入结束，共有 %1 条导入成功！\r\n").arg(result.stored);
     if (result.skipped() > 0)
         text += QStringLiteral(" 其中跳过了 %1 条重复的或无效(单位、联系人、电话都为空)的记录！").arg(result.skipped());
+    const QString unmatched = unmatchedText(result.unmatched);
+    if (!unmatched.isEmpty())
+        text += QStringLiteral("\r\n") + unmatched;
+    if (result.skipped() > 0) {
+        text += QStringLiteral("\r\n跳过的行：");
+        for (const QString &row : result.skippedRows.mid(0, Result::skippedRowsShown))
+            text += QStringLiteral("\r\n") + row;
+        if (result.skipped() > Result::skippedRowsShown)
+            text += QStringLiteral("\r\n……另有 %1 行，详见导入日志").arg(result.skipped() - Result::skippedRowsShown);
+    }
     return text;
+}
+
+void noteSkipped(Result *result, int sheetRow, const QString &reason)
+{
+    if (result->skippedRows.size() < Result::skippedRowsKept)
+        result->skippedRows << QStringLiteral("第%1行：%2，已跳过").arg(sheetRow).arg(reason);
 }
 
 } // namespace
@@ -242,6 +259,9 @@ RecipientImportResult RecipientImport::importSheet(sheets::SheetSource &rows, co
 
     if (sheetTitles.isEmpty())
         return finish(Result::Outcome::Rejected, noTitlesMessage(rows.sheetName()));
+    result.unmatched = unmatchedTitles(sheetTitles, mapping);
+    if (!result.unmatched.isEmpty())
+        log.info(QStringLiteral("Unmatched"), unmatchedText(result.unmatched));
     if (!options.duplicates.any() && options.confirmWithoutCriteria
         && !m_dialogs.ask(noCriteriaQuestion(), QStringLiteral("重复匹配确认"), Dialogs::Icon::Question))
         return finish(Result::Outcome::Declined, {});
@@ -282,6 +302,7 @@ RecipientImportResult RecipientImport::importSheet(sheets::SheetSource &rows, co
     const auto abandon = [&](Result::Outcome outcome, const QString &message) {
         transaction.rollback();
         result.stored = 0;
+        result.skippedRows.clear();
         return finish(outcome, message);
     };
     if (!transaction)
@@ -314,6 +335,7 @@ RecipientImportResult RecipientImport::importSheet(sheets::SheetSource &rows, co
         bool skip = false;
         if (fullName.isEmpty() && contact.isEmpty() && phone.isEmpty()) {
             log.log(sheetRow, QStringLiteral("无效行，联系人、电话、全称均为空！"));
+            noteSkipped(&result, sheetRow, QStringLiteral("单位、联系人、电话都为空"));
             ++result.invalid;
             skip = true;
         }
@@ -322,6 +344,7 @@ RecipientImportResult RecipientImport::importSheet(sheets::SheetSource &rows, co
             skip = !addedAnyway.contains(r);
             if (skip) {
                 ++result.duplicates;
+                noteSkipped(&result, sheetRow, QStringLiteral("与已有记录重复"));
                 log.log(sheetRow, contact.isEmpty()
                                       ? QStringLiteral("无效行，地址：") + v.value(item::address)
                                       : QStringLiteral("重复，单位：") + fullName + QStringLiteral(",联系人：") + contact

@@ -68,7 +68,16 @@ struct RecipientImportResult
     int duplicates = 0; // skipped as already there
     int invalid = 0;    // skipped without 全称, 联系人 and 电话
     int skipped() const { return duplicates + invalid; }
-    QString message;    // what the window shows: the summary, or why nothing was imported
+    // The titles no item took, in column order.
+    QList<SheetTitle> unmatched;
+    // Each skipped row with its reason, "第4行：单位、联系人、电话都为空，已跳过",
+    // the first skippedRowsKept of them; the log's [LOG] has every one.
+    QStringList skippedRows;
+    static constexpr int skippedRowsKept = 1000;
+    // The summary, followed by the unmatched titles and the skipped rows (the
+    // first skippedRowsShown of them); or why nothing was imported.
+    QString message;
+    static constexpr int skippedRowsShown = 20;
     QString logError;   // why the log could not be written (the old log then stays); empty when it was
 };
 

@@ -26,6 +26,8 @@ public:
     bool read(RowStream &rows, MemoryBudget held);
 
     Failure failure() const { return m_failure; }
+    // The separator found in the first lines, once read() has looked at them.
+    QChar separator() const { return m_separator; }
     // How much of the file has been read, in thousandths.
     int permille() const { return m_size > 0 ? int(m_done * 1000 / m_size) : 0; }
 

@@ -854,6 +854,11 @@ QStringList SpreadsheetReader::sheetNames() const
     return d->sheetNames;
 }
 
+QChar SpreadsheetReader::csvSeparator() const
+{
+    return d->format == Format::Csv && d->csv ? d->csv->separator() : QChar();
+}
+
 bool SpreadsheetReader::readRows(int index, const RowCallback &row)
 {
     d->failure = Failure::None;

@@ -96,6 +96,9 @@ public:
     Format format() const;
     // Worksheet names in workbook order; a .csv has one, named after the file.
     QStringList sheetNames() const;
+    // The field separator of a .csv (comma, tab, semicolon or vertical bar)
+    // once its rows have been read; a null character for other formats.
+    QChar csvSeparator() const;
 
     // Reads the worksheet (by position, from 0) and hands its rows to row as
     // they are read. True when the sheet was read to its end or row stopped

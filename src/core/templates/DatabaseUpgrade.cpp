@@ -111,10 +111,10 @@ struct DefaultRows
     QList<QStringList> rows;
 };
 
-DefaultRows defaultRows(const QString &table)
+DefaultRows defaultRows(const QString &table, const QString &folder = store::DefaultData::builtInFolder())
 {
     DefaultRows d;
-    QFile f(store::DefaultData::builtInFolder() + QLatin1Char('/') + table + QStringLiteral(".tsv"));
+    QFile f(folder + QLatin1Char('/') + table + QStringLiteral(".tsv"));
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
         return d;
     for (QString line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
@@ -129,6 +129,67 @@ DefaultRows defaultRows(const QString &table)
             d.rows << values;
     }
     return d;
+}
+
+// One default alias list of the spreadsheet import: the first row of its item.
+struct AliasDefault
+{
+    QString scene;
+    QString item;
+    QString aliases;
+};
+
+// The default alias lists of a folder's MatchColumn rows, in their order.
+QList<AliasDefault> aliasDefaults(const QString &folder)
+{
+    const DefaultRows d = defaultRows(QStringLiteral("MatchColumn"), folder);
+    const qsizetype scene = d.columns.indexOf(QStringLiteral("MatchType"));
+    const qsizetype item = d.columns.indexOf(QStringLiteral("ItemName"));
+    const qsizetype source = d.columns.indexOf(QStringLiteral("SourceName"));
+    QList<AliasDefault> lists;
+    QSet<QString> seen;
+    for (const QStringList &row : d.rows) {
+        if (scene < 0 || item < 0 || source < 0 || seen.contains(row[item].toLower()))
+            continue;
+        seen.insert(row[item].toLower());
+        lists.append({row[scene], row[item], row[source]});
+    }
+    return lists;
+}
+
+// A change of the stored aliases: a row (id) given this version's default, or
+// a row added (id 0) for an item earlier versions had no default for.
+struct AliasUpdate
+{
+    int id = 0;
+    AliasDefault list;
+};
+
+// The stored alias lists the user never edited (still an earlier default)
+// that differ from this version's, and this version's new items. Lists the
+// user changed, and rows the user deleted, stay as they are.
+QList<AliasUpdate> aliasUpdates(QSqlDatabase db)
+{
+    QHash<QString, QString> earlier;
+    for (const AliasDefault &list : aliasDefaults(QStringLiteral(":/data/earlier")))
+        earlier.insert(list.item.toLower(), list.aliases);
+    QList<AliasUpdate> updates;
+    for (const AliasDefault &list : aliasDefaults(store::DefaultData::builtInFolder())) {
+        QSqlQuery q(db);
+        if (!execBound(q, QStringLiteral("select Id,SourceName from MatchColumn where MatchType=? and lower(ItemName)=? "
+                                         "order by Id limit 1"),
+                       QVariantList{list.scene, list.item.toLower()}))
+            return {}; // no table yet: it is created with this version's rows
+        const auto before = earlier.constFind(list.item.toLower());
+        if (q.next()) {
+            const QString stored = q.value(1).toString();
+            if (before != earlier.cend() && stored == *before && stored != list.aliases)
+                updates.append({q.value(0).toInt(), list});
+        } else if (before == earlier.cend()) {
+            updates.append({0, list});
+        }
+    }
+    return updates;
 }
 
 bool isTextKind(const TableDef &table, const QString &column)
@@ -275,7 +336,7 @@ bool DatabaseUpgrade::isNeeded()
 bool DatabaseUpgrade::isNeededWith(QSqlDatabase skeleton)
 {
     return recordedVersion() != m_version || !structureSteps(m_db, true).isEmpty() || !skeleton.isOpen()
-           || !structureSteps(skeleton, false).isEmpty();
+           || !structureSteps(skeleton, false).isEmpty() || !aliasUpdates(m_db).isEmpty();
 }
 
 QString DatabaseUpgrade::upgradePackageStructure(QSqlDatabase package)
@@ -351,9 +412,9 @@ QString DatabaseUpgrade::upgrade(QSqlDatabase skeleton)
                               : 0;
     count.finish();
     m_position = 0;
-    // One step a column or table, the skeleton, each dictionary field, the three fixes and each
-    // template; five for each of the six common-flag updates.
-    m_maximum = int(dataSteps.size() + skeletonSteps.size() + introducedFields().size()) + 1 + 3 + templates
+    // One step a column or table, the skeleton, each dictionary field, the three fixes, the
+    // import's aliases and each template; five for each of the six common-flag updates.
+    m_maximum = int(dataSteps.size() + skeletonSteps.size() + introducedFields().size()) + 1 + 3 + 1 + templates
                 + 5 * int(commonCarriers.size() + 1);
     if (m_progress)
         m_progress(0, m_maximum, progressText(0, m_maximum));
@@ -371,6 +432,8 @@ QString DatabaseUpgrade::upgrade(QSqlDatabase skeleton)
         error = addDictionaryFields();
     if (error.isEmpty())
         error = normaliseDictionary();
+    if (error.isEmpty())
+        error = updateDefaultAliases();
     if (error.isEmpty()) {
         for (int i = 0; i < templates; ++i)
             grow(1, QStringLiteral("升级模板数据.."));
@@ -381,6 +444,25 @@ QString DatabaseUpgrade::upgrade(QSqlDatabase skeleton)
     if (error.isEmpty())
         m_changes << QStringLiteral("configtable: version %1").arg(m_version);
     return error;
+}
+
+QString DatabaseUpgrade::updateDefaultAliases()
+{
+    grow(1, QStringLiteral("升级导入列匹配..."));
+    for (const AliasUpdate &update : aliasUpdates(m_db)) {
+        QSqlQuery q(m_db);
+        const bool done = update.id > 0
+            ? execBound(q, QStringLiteral("update MatchColumn set SourceName=? where Id=?"),
+                        QVariantList{update.list.aliases, update.id})
+            : execBound(q, QStringLiteral("insert into MatchColumn (MatchType,ItemName,SourceName,ShowOrd) values(?,?,?,0)"),
+                        QVariantList{update.list.scene, update.list.item, update.list.aliases});
+        if (!done)
+            return QStringLiteral("MatchColumn: ") + q.lastError().text();
+        m_changes << (update.id > 0 ? QStringLiteral("MatchColumn: new default aliases of ")
+                                    : QStringLiteral("MatchColumn: added "))
+                + update.list.item;
+    }
+    return {};
 }
 
 QString DatabaseUpgrade::upgradeStructure(QSqlDatabase db, const QList<Step> &steps)

@@ -11,6 +11,7 @@ namespace moque::templates {
 // Brings a data file written by an earlier version, and the package skeleton
 // Data/Template.a01, to this version's structure in place: missing tables and
 // columns (with this version's types), the waybill dictionary fields, the
+// spreadsheet import's default aliases the user never edited, the
 // dictionary's normal form, the templates' kinds and common flags, the
 // skeleton's version row and the option `version`. The data file changes in
 // one transaction: it is upgraded whole or left as it was.
@@ -63,6 +64,7 @@ private:
     QString writeSkeletonVersion(QSqlDatabase skeleton);
     QString addDictionaryFields();
     QString normaliseDictionary();
+    QString updateDefaultAliases();
     QString markCommonTemplates();
 
     QSqlDatabase m_db;

@@ -105,6 +105,10 @@ RecipientImportWindow::RecipientImportWindow(app::AppCore &core, ImportTarget ta
 
     m_status = new QLabel(QStringLiteral("请选择Excel/CSV数据文件，第一行必须为列标题。"), this);
     m_status->setObjectName(QStringLiteral("lbStatus"));
+    // The columns no item takes, so that none is left out unseen.
+    m_unmatched = new QLabel(this);
+    m_unmatched->setObjectName(QStringLiteral("lbUnmatched"));
+    m_unmatched->setWordWrap(true);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(buildFileArea());
@@ -112,6 +116,7 @@ RecipientImportWindow::RecipientImportWindow(app::AppCore &core, ImportTarget ta
     layout->addWidget(buildTargetMatches());
     layout->addWidget(buildDuplicateArea());
     layout->addWidget(m_status);
+    layout->addWidget(m_unmatched);
     layout->addLayout(buildCommands());
     resize(860, 640);
     FormFaceLoad(this, m_core.settings());
@@ -183,6 +188,7 @@ QComboBox *RecipientImportWindow::addMatchBox(QGridLayout *grid, int index, int 
     grid->addWidget(box, row, column + 1);
     grid->setColumnStretch(column + 1, 1);
     m_boxes.insert(item, box);
+    connect(box, &QComboBox::currentIndexChanged, this, &RecipientImportWindow::showUnmatched);
     return box;
 }
 
@@ -230,6 +236,7 @@ QGroupBox *RecipientImportWindow::buildTargetMatches()
     m_partyType->setObjectName(QStringLiteral("cbPartyType"));
     m_partyType->setMinimumWidth(130);
     m_partyTypeFixed = checkBox(QStringLiteral("固定"), "ckPartyTypeFixed", true, area);
+    connect(m_partyType, &QComboBox::currentIndexChanged, this, &RecipientImportWindow::showUnmatched);
     grid->addWidget(new QLabel(QStringLiteral("单位类型:"), area), 0, 4, Qt::AlignRight);
     grid->addWidget(m_partyType, 0, 5);
     grid->addWidget(m_partyTypeFixed, 0, 6);
@@ -370,6 +377,7 @@ void RecipientImportWindow::fillBoxes()
             box->addItem(title.entry(), title.column);
     }
     m_hiddenMatches.clear();
+    showUnmatched();
 }
 
 void RecipientImportWindow::selectColumn(QComboBox *box, int column)
@@ -387,6 +395,15 @@ void RecipientImportWindow::matchAutomatically()
         else
             m_hiddenMatches.insert(it.key(), it.value());
     }
+    showUnmatched();
+}
+
+void RecipientImportWindow::showUnmatched()
+{
+    const QList<batch::SheetTitle> left = batch::unmatchedTitles(m_titles, currentMapping());
+    m_unmatched->setText(m_titles.isEmpty() ? QString()
+                         : left.isEmpty()   ? QStringLiteral("所有列都已匹配。")
+                                            : batch::unmatchedText(left));
 }
 
 void RecipientImportWindow::applyPartyTypeFixed()

@@ -63,6 +63,7 @@ private:
     void fillBoxes();
     void matchAutomatically();
     void applyPartyTypeFixed();
+    void showUnmatched();
     void selectColumn(QComboBox *box, int column);
     void startImport();
     void openLog();
@@ -96,6 +97,7 @@ private:
     QPushButton *m_stop = nullptr;
     QPushButton *m_log = nullptr;
     QLabel *m_status = nullptr;
+    QLabel *m_unmatched = nullptr;
 };
 
 } // namespace moque::ui

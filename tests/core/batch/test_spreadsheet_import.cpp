@@ -184,10 +184,11 @@ private Q_SLOTS:
         QVERIFY(m_data->exec(QStringLiteral("update MatchColumn set ItemName='会员Id' where ItemName='会员ID'")));
         QVERIFY(m_data->exec(QStringLiteral("update MatchColumn set SourceName='' where ItemName='助记码'")));
         const AliasLists lists = MatchColumnStore(m_data->db()).aliasLists();
-        QCOMPARE(lists.value(item::memberId), QStringLiteral("QQ,旺旺,会员ID,客户编号"));
-        QCOMPARE(lists.value(item::zipCode), item::zipCode);     // no row
+        QCOMPARE(lists.value(item::memberId), QStringLiteral("QQ,旺旺,会员ID,客户编号,下单帐号,下单账号"));
+        QCOMPARE(lists.value(QStringLiteral("送货费")), QStringLiteral("送货费")); // no row
         QCOMPARE(lists.value(item::inputCode), item::inputCode); // an empty list
-        QCOMPARE(lists.value(item::fullName), QStringLiteral("会员ID,买家会员名,全称,单位全称,收件单位,收件公司,*公司*,企业名称"));
+        QCOMPARE(lists.value(item::fullName),
+                 QStringLiteral("会员ID,买家会员名,全称,单位全称,收件单位,收件公司,收货公司,公司,公司名称,单位名称,企业名称"));
     }
 
     void cleanAliases_data()
@@ -210,10 +211,10 @@ private Q_SLOTS:
     {
         const MatchColumnStore store(m_data->db());
         const int rows = store.rows().size();
-        QCOMPARE(rows, 34);
-        const int id = store.addRow(item::zipCode, QStringLiteral("邮政编码"));
+        QCOMPARE(rows, 35);
+        const int id = store.addRow(QStringLiteral("送货费"), QStringLiteral("邮政编码"));
         QVERIFY(id > 0);
-        QCOMPARE(store.aliasLists().value(item::zipCode), QStringLiteral("邮政编码"));
+        QCOMPARE(store.aliasLists().value(QStringLiteral("送货费")), QStringLiteral("邮政编码"));
         QString error;
         QVERIFY(!store.changeAliases(id, QStringLiteral(" ' "), &error));
         QCOMPARE(error, MatchColumnStore::emptyAliasesMessage());
@@ -263,9 +264,17 @@ private Q_SLOTS:
         QCOMPARE(result.stored, stored);
         QCOMPARE(result.duplicates, duplicates);
         QCOMPARE(result.invalid, 1);
-        QCOMPARE(result.message, QStringLiteral("导入结束，共有 %1 条导入成功！\r\n 其中跳过了 %2 条重复的或无效(单位、联系人、电话都为空)的记录！")
+        QString skipped = QStringLiteral("\r\n第4行：单位、联系人、电话都为空，已跳过");
+        if (duplicates > 0)
+            skipped += QStringLiteral("\r\n第5行：与已有记录重复，已跳过");
+        const QString unmatched = target == ImportTarget::AddressBook
+            ? QStringLiteral("\r\n未匹配的列：列9:宝贝标题、列10:数量、列11:订单号")
+            : QString();
+        QCOMPARE(result.message, QStringLiteral("导入结束，共有 %1 条导入成功！\r\n 其中跳过了 %2 条重复的或无效(单位、联系人、电话都为空)的记录！"
+                                                "%3\r\n跳过的行：%4")
                                      .arg(stored)
-                                     .arg(4 - stored));
+                                     .arg(4 - stored)
+                                     .arg(unmatched, skipped));
         if (target == ImportTarget::BatchList) {
             QCOMPARE(table(QStringLiteral("ReceiverList"), {"全称", "联系人", "电话", "手机", "省", "市", "镇区", "地址", "内件说明", "件数"}),
                      rows);
@@ -395,10 +404,8 @@ private Q_SLOTS:
         options.appendOrderId = orderOn;
         options.appendMemberId = memberOn;
         const Rows rows{{"姓名", "买家留言", "订单编号", "旺旺"}, {"张三", "留言", "A001", "wang"}};
-        ColumnMapping mapping = matched(rows, ImportTarget::BatchList);
-        // The default alias of 订单编号 starts with a tab, so the user picks the column.
-        QVERIFY(!mapping.contains(item::orderId));
-        mapping.insert(item::orderId, 3);
+        const ColumnMapping mapping = matched(rows, ImportTarget::BatchList);
+        QCOMPARE(mapping.value(item::orderId), 3);
         QCOMPARE(mapping.value(item::memberId), 4);
         importer().importRows(rows, mapping, options);
         QCOMPARE(table(QStringLiteral("ReceiverList"), {"备注"}), QStringList{remark});
@@ -445,10 +452,131 @@ private Q_SLOTS:
                  QStringLiteral("N4=无效行，联系人、电话、全称均为空！|N5=重复，单位：甲公司,联系人：张三,电话：0755-1234567"));
         QCOMPARE(entriesText(ImportLog::readSection(logPath(), QStringLiteral("ERR"))), QString());
         const auto info = ImportLog::readSection(logPath(), QStringLiteral("INFO"));
-        QCOMPARE(info.size(), 3);
+        QCOMPARE(info.size(), 4);
         QCOMPARE(info.at(0), qMakePair(QStringLiteral("File"), QStringLiteral("数据文件来源:") + kGbkOrders));
-        QCOMPARE(info.at(1), qMakePair(QStringLiteral("Total"), QStringLiteral("本次任务数据共有：4行")));
-        QVERIFY(info.at(2).second.startsWith(QStringLiteral("导入结束，共有 2 条导入成功！")));
+        // The address book has no 宝贝标题, 数量 or 订单号.
+        QCOMPARE(info.at(1), qMakePair(QStringLiteral("Unmatched"), QStringLiteral("未匹配的列：列9:宝贝标题、列10:数量、列11:订单号")));
+        QCOMPARE(info.at(2), qMakePair(QStringLiteral("Total"), QStringLiteral("本次任务数据共有：4行")));
+        QVERIFY(info.at(3).second.startsWith(QStringLiteral("导入结束，共有 2 条导入成功！")));
+    }
+
+    // Titles of shop order exports each go to the one item they mean, by the
+    // default aliases. One table checked in one run: a fresh data file per
+    // title would cost a second each.
+    void shopTitles()
+    {
+        const QList<std::pair<QStringList, QString>> cases{
+            {{"区", "县区", "所在区", "区域", "区县", "镇区"}, item::town},
+            {{"订单编号", "订单号", "主订单编号"}, item::orderId},
+            {{"收货人", "收件人", "买家姓名", "收货人姓名", "客户姓名"}, item::contact},
+            {{"联系手机", "手机号码", "收货人手机", "收件人手机号", "手机"}, item::mobile},
+            {{"联系电话", "收货人电话", "固定电话"}, item::phone},
+            {{"省", "所在省", "省份"}, item::province},
+            {{"市", "所在市", "城市"}, item::city},
+            {{"详细地址", "收货地址", "街道地址", "街道", "收货地址(省市区)"}, item::address},
+            {{"邮编", "邮政编码"}, item::zipCode},
+            {{"备注", "买家留言"}, item::remark},
+            {{"宝贝标题", "商品", "选购商品", "商品名称"}, item::goods},
+            {{"宝贝总数量", "商品数量", "商品数量(件)", "订购数量"}, item::pieces},
+            {{"买家会员名", "公司名称"}, item::fullName},
+            {{"下单帐号", "旺旺"}, item::memberId},
+            // A combined region, a courier and the seller's own notes are no recipient's.
+            {{"省市区", "快递公司", "物流公司", "子订单编号", "商家备注", "订单状态", "快递单号", "实付款"}, QString()}};
+        const AliasLists aliases = MatchColumnStore(m_data->db()).aliasLists();
+        QStringList wrong;
+        for (const auto &[titles, name] : cases) {
+            for (const QString &title : titles) {
+                const QString found = autoMatch(readTitles({title}), aliases, ImportTarget::BatchList).key(1);
+                if (found != name)
+                    wrong << QStringLiteral("%1: %2, not %3").arg(title, found, name);
+            }
+        }
+        QCOMPARE(wrong, QStringList());
+    }
+
+    // Order exports of several shops, as they save them: every recipient
+    // column is matched, the rest listed, skipped rows told with their reason.
+    void orderExports_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("unmatched");
+        QTest::addColumn<QStringList>("skipped");
+        QTest::addColumn<QStringList>("rows"); // 全称|联系人|电话|手机|省|市|镇区|地址|邮编|内件说明|件数|备注
+        QTest::newRow("taobao, gbk")
+            << "taobao-orders-gbk.csv"
+            << "未匹配的列：列3:买家实际支付金额、列4:订单状态、列8:运送方式、列11:订单创建时间、列14:物流单号、列15:物流公司、列16:订单备注"
+            << QStringList{"第4行：单位、联系人、电话都为空，已跳过"}
+            << QStringList{"小林的店铺粉|林晓雨||13857120001||||浙江省 杭州市 西湖区 文三路478号华星时代广场A座1203室(310012)||"
+                           "加厚保温杯 500ml|1|周末也可以送 订单号:3120456789012345678;",
+                           "tb_8812|王建国|0755-26880001|13923450002||||广东省 深圳市 南山区 科技园南区高新南七道12号(518057)||"
+                           "加厚保温杯 500ml|2|订单号:3120456789012345679;"};
+        const QStringList pinduoduo{
+            "|赵敏||13600010001|四川省|成都市|武侯区|玉林街道芳草街22号||家用抽纸 3层120抽*24包|1|放门卫 订单号:261102-584930217745123;",
+            "|孙丽||13800030003|河南省|郑州市|金水区|花园路街道经三路66号||厨房湿巾 80抽*6包|1|订单号:261102-584930217745125;"};
+        const QString pinduoduoUnmatched =
+            "未匹配的列：列3:订单状态、列4:商品总价(元)、列5:用户实付金额(元)、列7:商家备注、列14:快递单号、列15:快递公司";
+        // A handset alone makes no recipient: 全称, 联系人 and 电话 decide.
+        const QStringList pinduoduoSkipped{"第3行：单位、联系人、电话都为空，已跳过"};
+        QTest::newRow("pinduoduo, utf-8") << "pinduoduo-orders.csv" << pinduoduoUnmatched << pinduoduoSkipped
+                                          << pinduoduo;
+        QTest::newRow("pinduoduo, xlsx") << "pinduoduo-orders.xlsx" << pinduoduoUnmatched << pinduoduoSkipped
+                                         << pinduoduo;
+        QTest::newRow("douyin, semicolons")
+            << "douyin-orders-semicolon.csv" << "未匹配的列：列2:子订单编号、列5:订单应付金额、列14:订单提交时间" << QStringList{}
+            << QStringList{"|周杰||15900040004|上海市|上海市|浦东新区|张江镇科苑路88号||冻干草莓脆 100g|3|订单号:6925118800112233;",
+                           "|吴芳||15900050005|福建省|厦门市|思明区|鹭江道2号第一广场18楼||冻干草莓脆 100g|1|"
+                           "工作日送 订单号:6925118800112235;"};
+        QTest::newRow("jd, tabs")
+            << "jd-orders-tab.csv" << "未匹配的列：列9:订单备注、列10:订单金额" << QStringList{}
+            << QStringList{"|郑浩|13501060006|||||北京 北京市 朝阳区 建国路93号万达广场B座|100022|不锈钢保温饭盒|1|订单号:288811223344;",
+                           "|何静|0532-85010007|||||山东 青岛市 市南区 香港中路10号|266071|不锈钢保温饭盒|2|订单号:288811223345;"};
+    }
+    void orderExports()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, unmatched);
+        QFETCH(QStringList, skipped);
+        QFETCH(QStringList, rows);
+        QString path = QStringLiteral(MOQUE_IMPORT_FIXTURES "/") + file;
+        if (file.endsWith(QLatin1String(".xlsx"))) {
+            // The same rows saved by a spreadsheet program.
+            const QList<QStringList> sheet = sheets::SpreadsheetReader::readFirstSheet(
+                QStringLiteral(MOQUE_IMPORT_FIXTURES "/pinduoduo-orders.csv"));
+            QVERIFY(!sheet.isEmpty());
+            path = m_data->root() + file;
+            QVERIFY(sheets::writeXlsxTable(path, sheet.first(), sheet.mid(1)));
+        }
+        RecipientImportOptions options = optionsFor(ImportTarget::BatchList);
+        options.appendOrderId = true;
+        const RecipientImportResult result = importer().importFile(path, 0, options);
+        QCOMPARE(result.outcome, Outcome::Imported);
+        QCOMPARE(unmatchedText(result.unmatched), unmatched);
+        QCOMPARE(result.skippedRows, skipped);
+        QVERIFY2(result.message.contains(QStringLiteral("\r\n") + unmatched), qPrintable(result.message));
+        for (const QString &row : skipped)
+            QVERIFY2(result.message.contains(QStringLiteral("\r\n") + row), qPrintable(result.message));
+        QCOMPARE(table(QStringLiteral("ReceiverList"),
+                       {"全称", "联系人", "电话", "手机", "省", "市", "镇区", "地址", "邮编", "内件说明", "件数", "备注"}),
+                 rows);
+        const auto info = ImportLog::readSection(logPath(), QStringLiteral("INFO"));
+        QVERIFY(info.contains(qMakePair(QStringLiteral("Unmatched"), unmatched)));
+    }
+
+    // The window's message names the first skipped rows and counts the rest.
+    void manySkippedRows()
+    {
+        Rows rows{{"姓名", "地址", "备注列"}};
+        for (int i = 0; i < 30; ++i)
+            rows.append({QString(), QStringLiteral("路%1号").arg(i), QString()});
+        rows.append({QStringLiteral("张三"), QStringLiteral("路1号"), QString()});
+        const RecipientImportResult result =
+            importer().importRows(rows, matched(rows, ImportTarget::BatchList), optionsFor(ImportTarget::BatchList));
+        QCOMPARE(result.stored, 1);
+        QCOMPARE(result.skippedRows.size(), 30);
+        QCOMPARE(result.skippedRows.last(), QStringLiteral("第31行：单位、联系人、电话都为空，已跳过"));
+        QVERIFY(result.message.contains(QStringLiteral("\r\n未匹配的列：列3:备注列\r\n跳过的行：\r\n第2行：")));
+        QVERIFY(result.message.contains(QStringLiteral("第21行：单位、联系人、电话都为空，已跳过\r\n……另有 10 行，详见导入日志")));
+        QVERIFY(!result.message.contains(QStringLiteral("第22行")));
     }
 
     void cancelRollsBack_data()

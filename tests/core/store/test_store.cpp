@@ -73,7 +73,7 @@ private Q_SLOTS:
     {
         test::TestData data;
         QVERIFY(data.open());
-        QCOMPARE(data.core->store().CountTableAllRows(QStringLiteral("MatchColumn")), 34);
+        QCOMPARE(data.core->store().CountTableAllRows(QStringLiteral("MatchColumn")), 35);
         QCOMPARE(data.core->store().CountTableAllRows(QStringLiteral("ReceiverList")), 0);
         QVERIFY(data.dialogs.shown.isEmpty());
     }
@@ -475,7 +475,7 @@ private Q_SLOTS:
         QSqlQuery q(schema.db());
         QVERIFY(q.exec(QStringLiteral("select count(*) from MatchColumn")));
         QVERIFY(q.next());
-        QCOMPARE(q.value(0).toInt(), 34);
+        QCOMPARE(q.value(0).toInt(), 35);
     }
 
     // --- the data directory ---

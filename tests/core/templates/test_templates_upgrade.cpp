@@ -4,12 +4,14 @@
 
 #include "app/AppVersion.h"
 #include "store/BoundQuery.h"
+#include "store/DefaultData.h"
 #include "store/Schema.h"
 #include "support/EarlierLayout.h"
 #include "support/TestData.h"
 #include "templates/DatabaseUpgrade.h"
 
 #include <QCryptographicHash>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
@@ -219,6 +221,18 @@ QVariant scalar(QSqlDatabase db, const QString &sql, const QVariantList &values 
     return q.next() ? q.value(0) : QVariant();
 }
 
+// Each item's first alias list of the import, as "item=aliases".
+QStringList aliasesOf(QSqlDatabase db)
+{
+    QStringList lists;
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("select ItemName,SourceName from MatchColumn where Id in "
+                          "(select min(Id) from MatchColumn group by ItemName) order by ItemName"));
+    while (q.next())
+        lists << q.value(0).toString() + QLatin1Char('=') + q.value(1).toString();
+    return lists;
+}
+
 DatabaseUpgrade upgradeOf(const test::TestData &data)
 {
     return DatabaseUpgrade(data.db(), data.core->dir().packageSkeleton(), version);
@@ -318,6 +332,44 @@ private Q_SLOTS:
         for (const QString &step : QStringList{"升级表存储结构...ckControl", "升级表存储结构...DataKDDTable", "升级模板样本结构",
                                     "升级单据模型...", "编码大小写修正...", "编码修正，控件类型CHECKBOX...", "升级模板数据.."})
             QVERIFY2(texts.filter(QStringLiteral(" >> ") + step).size() > 0, qPrintable(step));
+    }
+
+    // A file seeded with an earlier version's aliases gets this version's
+    // defaults where the user left them alone; what the user changed or
+    // deleted stays as the user left it.
+    void defaultAliasesOfAnEarlierFile()
+    {
+        test::TestData fresh;
+        QVERIFY(fresh.open());
+        test::TestData data;
+        QVERIFY(data.open());
+        QVERIFY(data.exec(QStringLiteral("delete from MatchColumn")));
+        QCOMPARE(store::DefaultData::load(data.db(), QStringLiteral(":/data/earlier")), QString());
+        const QString edited = QStringLiteral("镇区,区县,片区");
+        QVERIFY(data.exec(QStringLiteral("update MatchColumn set SourceName='%1' where ItemName='镇区'").arg(edited)));
+        QVERIFY(data.exec(QStringLiteral("delete from MatchColumn where ItemName='会员ID'")));
+        const QString unchanged = scalar(data.db(), QStringLiteral("select SourceName from MatchColumn where ItemName='重量'")).toString();
+
+        DatabaseUpgrade upgrade = upgradeOf(data);
+        QVERIFY(upgrade.isNeeded()); // even with this version recorded
+        QVERIFY2(upgrade.run(), qPrintable(upgrade.message()));
+        const QStringList changes = upgrade.changes();
+        for (const QString &line : QStringList{"MatchColumn: new default aliases of 订单号",
+                                               "MatchColumn: new default aliases of 联系人", "MatchColumn: added 邮编"})
+            QVERIFY2(changes.contains(line), qPrintable(changes.join(QLatin1Char('\n'))));
+        QVERIFY(changes.filter(QStringLiteral("镇区")).isEmpty());
+        QVERIFY(changes.filter(QStringLiteral("会员ID")).isEmpty());
+        QVERIFY(changes.filter(QStringLiteral("重量")).isEmpty());
+
+        QStringList expected = aliasesOf(fresh.db());
+        expected.replaceInStrings(QRegularExpression(QStringLiteral("^镇区=.*")), QStringLiteral("镇区=") + edited);
+        expected.removeIf([](const QString &list) { return list.startsWith(QStringLiteral("会员ID=")); });
+        QCOMPARE(aliasesOf(data.db()), expected);
+        QCOMPARE(scalar(data.db(), QStringLiteral("select SourceName from MatchColumn where ItemName='订单号'")).toString(),
+                 QStringLiteral("订单编号,订单号,订单ID,主订单编号,主订单号"));
+        QCOMPARE(scalar(data.db(), QStringLiteral("select SourceName from MatchColumn where ItemName='重量'")).toString(),
+                 unchanged);
+        QVERIFY(!upgradeOf(data).isNeeded());
     }
 
     void edgeCases_data()

@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -159,13 +160,14 @@ void TestImportWindows::csvTitlesMatched_data()
     QTest::addColumn<ImportTarget>("target");
     QTest::addColumn<QStringList>("expected");
     QTest::addColumn<int>("orderColumn");
+    QTest::addColumn<QString>("unmatched");
     const QStringList common{"cbAddress=列4:收件地址", "cbCity=列6:城市",     "cbContact=列1:收货人",
                              "cbFullName=列8:公司名称", "cbMobile=列3:手机号码", "cbPhone=列2:联系方式",
                              "cbProvince=列5:省份",     "cbTown=列7:区县"};
     QStringList batch = common + QStringList{"cbGoods=列9:宝贝标题", "cbPieces=列10:数量"};
     batch.sort();
-    QTest::newRow("batch list") << ImportTarget::BatchList << batch << 11;
-    QTest::newRow("address book") << ImportTarget::AddressBook << common << 0;
+    QTest::newRow("batch list") << ImportTarget::BatchList << batch << 11 << "所有列都已匹配。";
+    QTest::newRow("address book") << ImportTarget::AddressBook << common << 0 << "未匹配的列：列9:宝贝标题、列10:数量、列11:订单号";
 }
 
 // The GBK titles find their items through the aliases; the order number,
@@ -175,7 +177,9 @@ void TestImportWindows::csvTitlesMatched()
     QFETCH(ImportTarget, target);
     QFETCH(QStringList, expected);
     QFETCH(int, orderColumn);
+    QFETCH(QString, unmatched);
     const auto window = openOn(target, kGbkOrders);
+    QCOMPARE(child<QLabel>(window.get(), "lbUnmatched")->text(), unmatched);
     QCOMPARE(child<QLineEdit>(window.get(), "edtFile")->text(), kGbkOrders);
     QCOMPARE(child<QComboBox>(window.get(), "cbSheet")->count(), 1);
     QCOMPARE(matches(window.get()), expected);
@@ -226,7 +230,8 @@ void TestImportWindows::xlsxAliasedTitles()
                        batch ? QStringLiteral("全称,联系人,电话,手机,市,地址,内件说明,重量")
                              : QStringLiteral("全称,联系人,电话,手机,市,地址")),
              stored);
-    QCOMPARE(m_data->dialogs.lastText(), QStringLiteral("导入结束，共有 1 条导入成功！\r\n"));
+    QCOMPARE(m_data->dialogs.lastText(), QStringLiteral("导入结束，共有 1 条导入成功！\r\n")
+                                             + (batch ? QString() : QStringLiteral("\r\n未匹配的列：列7:商品名称、列8:重量")));
     QVERIFY(window->importedAny());
     QVERIFY(!window->isVisible());
 }
@@ -239,6 +244,8 @@ void TestImportWindows::correctedMatch()
     choose(window.get(), "cbAddress", QString());
     choose(window.get(), "cbRemark", QStringLiteral("列4:收件地址"));
     choose(window.get(), "cbFullName", QString());
+    // The list of columns left follows every change of the boxes.
+    QCOMPARE(child<QLabel>(window.get(), "lbUnmatched")->text(), QStringLiteral("未匹配的列：列8:公司名称"));
     child<QCheckBox>(window.get(), "ckOrderIDOn")->setChecked(true);
     click(window.get(), "ckCheckDuplicates");
     QVERIFY(child<QCheckBox>(window.get(), "ckByPhone")->isChecked());
@@ -262,6 +269,7 @@ void TestImportWindows::importWithDuplicates_data()
     QTest::addColumn<QStringList>("rows");     // 全称/联系人/电话/手机 of the table afterwards
     QTest::addColumn<QStringList>("shown");    // what the window showed
     QTest::addColumn<bool>("closed");
+    QTest::addColumn<QList<int>>("skipped"); // the sheet rows skipped: 4 as invalid, the others as repeats
 
     const QString existing = QStringLiteral("甲公司/张三/0755-1234567/");
     const QString first = QStringLiteral("甲公司/张三/0755-1234567/13800138000");
@@ -272,22 +280,24 @@ void TestImportWindows::importWithDuplicates_data()
 
     QTest::newRow("batch list, repeats allowed") << ImportTarget::BatchList << false << false << "y"
                                                  << QStringList{existing, first, second, fourth}
-                                                 << QStringList{"ask:重复匹配确认", done} << true;
+                                                 << QStringList{"ask:重复匹配确认", done} << true << QList<int>{4};
     QTest::newRow("batch list, repeats refused") << ImportTarget::BatchList << false << false << "n" << QStringList{existing}
-                                                 << QStringList{"ask:重复匹配确认"} << false;
+                                                 << QStringList{"ask:重复匹配确认"} << false << QList<int>{};
     QTest::newRow("batch list, repeats skipped") << ImportTarget::BatchList << true << false << ""
-                                                 << QStringList{existing, second} << QStringList{done} << true;
+                                                 << QStringList{existing, second} << QStringList{done} << true
+                                                 << QList<int>{2, 4, 5};
     QTest::newRow("address book, both skipped") << ImportTarget::AddressBook << false << true << "yy"
                                                 << QStringList{existing, second}
-                                                << QStringList{dupQuestion, dupQuestion, done} << true;
+                                                << QStringList{dupQuestion, dupQuestion, done} << true << QList<int>{2, 4, 5};
     QTest::newRow("address book, both added") << ImportTarget::AddressBook << false << true << "nn"
                                               << QStringList{existing, first, second, fourth}
-                                              << QStringList{dupQuestion, dupQuestion, done} << true;
+                                              << QStringList{dupQuestion, dupQuestion, done} << true << QList<int>{4};
     QTest::newRow("address book, first added") << ImportTarget::AddressBook << false << true << "ny"
                                                << QStringList{existing, first, second}
-                                               << QStringList{dupQuestion, dupQuestion, done} << true;
+                                               << QStringList{dupQuestion, dupQuestion, done} << true << QList<int>{4, 5};
     QTest::newRow("address book, skipped unasked") << ImportTarget::AddressBook << false << false << ""
-                                                   << QStringList{existing, second} << QStringList{done} << true;
+                                                   << QStringList{existing, second} << QStringList{done} << true
+                                                   << QList<int>{2, 4, 5};
 }
 
 // The GBK orders into either target, against an entry that is already there
@@ -302,6 +312,7 @@ void TestImportWindows::importWithDuplicates()
     QFETCH(QStringList, rows);
     QFETCH(QStringList, shown);
     QFETCH(bool, closed);
+    QFETCH(QList<int>, skipped);
     QVERIFY(m_data->exec(QStringLiteral("insert into %1 (全称,联系人,电话,手机) values(?,?,?,?)").arg(tableOf(target)),
                          {"甲公司", "张三", "0755-1234567", ""}));
     const auto window = openOn(target, kGbkOrders);
@@ -327,11 +338,16 @@ void TestImportWindows::importWithDuplicates()
                  QStringLiteral("单位\"甲公司(联系人:张三)\"已经存在,是否跳过？点击\"是\"跳过,点击\"否\"继续添加！"));
     if (closed) {
         const int stored = int(rows.size()) - 1;
-        const int skipped = 4 - stored;
-        QCOMPARE(m_data->dialogs.lastText(),
-                 QStringLiteral("导入结束，共有 %1 条导入成功！\r\n 其中跳过了 %2 条重复的或无效(单位、联系人、电话都为空)的记录！")
-                     .arg(stored)
-                     .arg(skipped));
+        QString expected = QStringLiteral("导入结束，共有 %1 条导入成功！\r\n 其中跳过了 %2 条重复的或无效(单位、联系人、电话都为空)的记录！")
+                               .arg(stored)
+                               .arg(4 - stored);
+        if (book)
+            expected += QStringLiteral("\r\n未匹配的列：列9:宝贝标题、列10:数量、列11:订单号");
+        expected += QStringLiteral("\r\n跳过的行：");
+        for (const int row : skipped)
+            expected += QStringLiteral("\r\n第%1行：%2，已跳过").arg(row).arg(row == 4 ? QStringLiteral("单位、联系人、电话都为空")
+                                                                                   : QStringLiteral("与已有记录重复"));
+        QCOMPARE(m_data->dialogs.lastText(), expected);
         // The log names the row without 全称, 联系人 and 电话, and ends with the summary.
         const QString log = batch::ImportLog::pathIn(m_data->core->dir());
         QVERIFY(batch::ImportLog::readSection(log, QStringLiteral("LOG"))
@@ -456,7 +472,7 @@ void TestImportWindows::aliasEditorCleansAliases_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("message");
     QTest::newRow("cleaned") << " 收货人，，客户姓名?,'name' " << "收货人,客户姓名,name" << "";
-    QTest::newRow("nothing left") << " ?' " << "联系人,收件人姓名,收货人,收件联系人,*姓名*,name,fullname"
+    QTest::newRow("nothing left") << " ?' " << "联系人,收件人姓名,收货人,收件联系人,*姓名*,name,fullname,收件人,收货人名称,收件人名称"
                                   << "请输入有效的Excel/csv列名";
 }
 
