@@ -547,8 +547,8 @@ void BatchPrintWindow::printRows(const QList<qint64> &ids)
     progress.show();
     batch::BatchPrint job(m_core, *device);
     job.setPrinterSetup(printerSetupFor(*device, this));
-    // Rows that were all unprinted when asked stay so or are left out: another
-    // program may print the same list meanwhile.
+    // With none printed before, a row another program prints meanwhile is left
+    // out rather than printed twice.
     job.setOnlyUnprinted(printedBefore == 0);
     const batch::BatchResult result =
         job.print(*side, ids, gridColumns(), [&progress](int done, int) {
