@@ -242,13 +242,14 @@ BatchResult BatchPrint::print(const WaybillSide &side, const QList<qint64> &ids,
         if (progress && !progress(i, total))
             return stop(BatchResult::Status::Cancelled);
         QString error;
+        const bool claiming = m_onlyUnprinted && !m_reprints.contains(ids[i]);
         const std::optional<QList<MarkedRow>> claim =
-            list.markPrinted({ids[i]}, side.templateName, QDateTime::currentDateTime(), m_onlyUnprinted, &error);
+            list.markPrinted({ids[i]}, side.templateName, QDateTime::currentDateTime(), claiming, &error);
         if (!claim) {
             m_core.dialogs().error(QStringLiteral("错误，") + error);
             return stop(BatchResult::Status::Failed);
         }
-        if (m_onlyUnprinted && claim->isEmpty()) {
+        if (claiming && claim->isEmpty()) {
             result.skipped << ids[i];
             continue;
         }

@@ -4,6 +4,7 @@
 #include "print/ValueSource.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -83,6 +84,8 @@ public:
     // is claimed in the transaction that marks it, so that another program
     // printing the same list never prints it too.
     void setOnlyUnprinted(bool only) { m_onlyUnprinted = only; }
+    // Rows printed again although already printed: the reprint the user agreed to.
+    void setReprints(const QSet<qint64> &ids) { m_reprints = ids; }
 
     // Called with the bills sent so far and the total before each bill and
     // once at the end; false cancels the job, which is then aborted.
@@ -97,6 +100,7 @@ private:
     std::function<bool()> m_printerSetup;
     std::function<bool(const print::PaperFit &)> m_paperShort;
     bool m_onlyUnprinted = false;
+    QSet<qint64> m_reprints;
 };
 
 } // namespace moque::batch

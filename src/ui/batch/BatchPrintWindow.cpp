@@ -519,11 +519,13 @@ void BatchPrintWindow::printRows(const QList<qint64> &ids)
     Dialogs &dialogs = m_core.dialogs();
     // A parcel printed twice ships twice: a reprint is the user's choice.
     const QHash<qint64, batch::PrintMark> marks = batch::BatchList(m_core.db()).marksOf(ids);
-    const auto printedBefore = std::count_if(marks.cbegin(), marks.cend(),
-                                             [](const batch::PrintMark &m) { return m.isPrinted(); });
-    if (printedBefore > 0
-        && !dialogs.ask(QStringLiteral("其中%1条已经打印过，要再打印吗？").arg(printedBefore), QStringLiteral("提示"),
-                        Dialogs::Icon::Question))
+    QSet<qint64> printedBefore;
+    for (auto it = marks.cbegin(); it != marks.cend(); ++it)
+        if (it->isPrinted())
+            printedBefore.insert(it.key());
+    if (!printedBefore.isEmpty()
+        && !dialogs.ask(QStringLiteral("其中%1条已经打印过，要再打印吗？").arg(printedBefore.size()),
+                        QStringLiteral("提示"), Dialogs::Icon::Question))
         return;
     const std::optional<batch::WaybillSide> side = m_waybill.batchSide();
     if (!side) {
@@ -547,9 +549,10 @@ void BatchPrintWindow::printRows(const QList<qint64> &ids)
     progress.show();
     batch::BatchPrint job(m_core, *device);
     job.setPrinterSetup(printerSetupFor(*device, this));
-    // With none printed before, a row another program prints meanwhile is left
-    // out rather than printed twice.
-    job.setOnlyUnprinted(printedBefore == 0);
+    // Only the rows the user agreed to print again are; one another program
+    // prints meanwhile is left out rather than printed twice.
+    job.setOnlyUnprinted(true);
+    job.setReprints(printedBefore);
     const batch::BatchResult result =
         job.print(*side, ids, gridColumns(), [&progress](int done, int) {
             progress.setValue(done);

@@ -704,15 +704,19 @@ private Q_SLOTS:
         }
     }
 
-    // Another program claims a row while this job runs: the row is left to it.
+    // Another program claims a row while this job runs: the row is left to it,
+    // while the row the user agreed to print again is printed again.
     void onlyUnprintedLeavesARowClaimedMeanwhile()
     {
         const batch::WaybillSide side = defaultSide();
         const QList<qint64> ids{idOf(QStringLiteral("张三")), idOf(QStringLiteral("李四")), idOf(QStringLiteral("王五"))};
+        const batch::PrintMark earlier{QStringLiteral("2026-01-02 08:00:00"), QStringLiteral("旧模板")};
+        QVERIFY(list().restoreMarks({batch::MarkedRow{ids[0], earlier}}));
         const QString path = m_out.filePath(QStringLiteral("claimed.pdf"));
         print::PdfPrintDevice device(path);
         batch::BatchPrint job(*m_data.core, device);
         job.setOnlyUnprinted(true);
+        job.setReprints({ids[0]});
         const QDateTime otherTime(QDate(2026, 3, 4), QTime(5, 6, 7));
         const batch::BatchResult result = job.print(side, ids, BatchList::columns(), [&](int done, int) {
             if (done == 1) {
@@ -728,7 +732,10 @@ private Q_SLOTS:
         const QHash<qint64, batch::PrintMark> marks = list().marksOf(ids);
         QCOMPARE(marks.value(ids[1]), (batch::PrintMark{QStringLiteral("2026-03-04 05:06:07"), QStringLiteral("另一台")}));
         QCOMPARE(marks.value(ids[2]).templateName, side.templateName);
+        QCOMPARE(marks.value(ids[0]).templateName, side.templateName);
+        QVERIFY(marks.value(ids[0]).printedAt > earlier.printedAt);
         // A claim finds nothing left: the job makes no page and no file.
+        job.setReprints({});
         QFile::remove(path);
         const batch::BatchResult again = job.print(side, ids, BatchList::columns());
         QCOMPARE(again.printed, 0);
