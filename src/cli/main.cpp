@@ -103,10 +103,12 @@ int main(int argc, char *argv[])
                                                     "             amount money AMOUNT... [--thousands]\n"
                                                     "             amount clean TEXT...\n"
                                                     "             put -- before negative amounts\n"
-                                                    "  batch      batch print [--template FULLNAME] [--sender ID] [--output FILE.pdf |\n"
-                                                    "             --printer NAME]: every recipient of the batch print list on its own\n"
-                                                    "             waybill, in one job, as the batch window prints it; the default waybill\n"
-                                                    "             template unless --template, the sender from that address book entry\n"
+                                                    "  batch      batch print [--template FULLNAME] [--sender ID] [--unprinted]\n"
+                                                    "             [--output FILE.pdf | --printer NAME]: every recipient of the batch print\n"
+                                                    "             list (with --unprinted those not printed yet) on its own waybill, in one\n"
+                                                    "             job, as the batch window prints it, each marked printed as it goes; the\n"
+                                                    "             default waybill template unless --template, the sender from that address\n"
+                                                    "             book entry\n"
                                                     "  import     import recipients from a spreadsheet (.xlsx, .xls, .csv), columns\n"
                                                     "             matched by their titles: import FILE [--into batch|book] [--sheet N];\n"
                                                     "             prints a summary line, the columns left unmatched and the rows skipped,\n"
@@ -160,6 +162,7 @@ int main(int argc, char *argv[])
                       QStringLiteral("recognize: the input holds many addresses; one JSON object a line for each.")});
     parser.addOption({QStringLiteral("sender"), QStringLiteral("batch print: the address book entry (its ID) that sends."),
                       QStringLiteral("ID")});
+    parser.addOption({QStringLiteral("unprinted"), QStringLiteral("batch print: only the recipients not printed yet.")});
     parser.addOption({QStringLiteral("ids"), QStringLiteral("templates export: the template numbers, separated by commas."),
                       QStringLiteral("N,N")});
     parser.addOption({QStringLiteral("keep-old"),
@@ -250,6 +253,7 @@ int main(int argc, char *argv[])
         options.sender = parser.value(QStringLiteral("sender"));
         options.output = parser.value(QStringLiteral("output"));
         options.printer = parser.value(QStringLiteral("printer"));
+        options.unprinted = parser.isSet(QStringLiteral("unprinted"));
         return moque::cli::printBatch(core, options);
     }
     if (command == QLatin1String("print")) {

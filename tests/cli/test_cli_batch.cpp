@@ -1,14 +1,20 @@
-// moque-cli batch print: the batch list in one job, as a script drives it.
+// moque-cli batch print: the batch list in one job, as a script drives it;
+// --unprinted prints each row once, however many programs print the list.
 
 #include "support/CliRun.h"
 #include "support/PdfText.h"
 #include "support/TestData.h"
 
 #include <QFile>
+#include <QMap>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -145,6 +151,81 @@ private Q_SLOTS:
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(r.err, QStringList{"moque-cli: the batch list is empty: nothing to print"});
         QVERIFY(!QFile::exists(path));
+    }
+
+    void unprintedPrintsEachRowOnce()
+    {
+        QTemporaryDir other;
+        const QString data = other.filePath(QStringLiteral("data"));
+        QCOMPARE(cli({"--data-dir", data, "init"}).exitCode, 0);
+        const QString file = data + QStringLiteral("/Data/EPData.ini");
+        QVERIFY(moque::test::execOnFile(file, {"insert into ReceiverList (全称,联系人) values ('AlphaCo','Li')",
+                                               "insert into ReceiverList (全称,联系人) values ('BetaCo','Wang')"}));
+        const QString first = other.filePath(QStringLiteral("first.pdf"));
+        Run r = cli({"--data-dir", data, "batch", "print", "--unprinted", "--output", first});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err.join('|')));
+        QCOMPARE(r.out, QStringList{QStringLiteral("printed 2 waybill(s) on %1").arg(first)});
+        QCOMPARE(pageTexts(first).size(), 2);
+        const QString printed = QStringLiteral("select count(*) from ReceiverList where 打印时间<>'' and 打印模板<>''");
+        QCOMPARE(moque::test::scalarOnFile(file, printed).toInt(), 2);
+
+        QVERIFY(moque::test::execOnFile(file, {"insert into ReceiverList (全称,联系人) values ('GammaCo','Zhou')"}));
+        const QString second = other.filePath(QStringLiteral("second.pdf"));
+        r = cli({"--data-dir", data, "batch", "print", "--unprinted", "--output", second});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err.join('|')));
+        const QStringList secondPages = pageTexts(second);
+        QCOMPARE(secondPages.size(), 1);
+        QVERIFY2(secondPages[0].contains("GammaCo"), qPrintable(secondPages[0]));
+
+        const QString third = other.filePath(QStringLiteral("third.pdf"));
+        r = cli({"--data-dir", data, "batch", "print", "--unprinted", "--output", third});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out, QStringList{"nothing to print: every recipient of the batch list is printed"});
+        QVERIFY(!QFile::exists(third));
+        QCOMPARE(moque::test::scalarOnFile(file, printed).toInt(), 3);
+    }
+
+    // Programs printing the same list at once share it out: every row is printed, none twice.
+    void processesPrintingAtOnceNeverPrintARowTwice()
+    {
+        QTemporaryDir other;
+        const QString data = other.filePath(QStringLiteral("data"));
+        QCOMPARE(cli({"--data-dir", data, "init"}).exitCode, 0);
+        constexpr int rows = 120;
+        const QString file = data + QStringLiteral("/Data/EPData.ini");
+        QVERIFY(moque::test::execOnFile(
+            file, {QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<%1) "
+                                  "insert into ReceiverList (全称,联系人) select 'Shop'||(1000+i),'Li' from n")
+                       .arg(rows)}));
+        constexpr int programs = 3;
+        std::vector<std::unique_ptr<QProcess>> running;
+        for (int i = 0; i < programs; ++i) {
+            running.push_back(std::make_unique<QProcess>());
+            running.back()->start(QStringLiteral(MOQUE_CLI),
+                                  {"--data-dir", data, "batch", "print", "--unprinted", "--output",
+                                   other.filePath(QStringLiteral("p%1.pdf").arg(i))});
+        }
+        QMap<QString, int> times;
+        QStringList shares;
+        for (int i = 0; i < programs; ++i) {
+            QProcess &p = *running[size_t(i)];
+            QVERIFY(p.waitForFinished(120000));
+            QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, p.readAllStandardError().constData());
+            shares << QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+            const QString path = other.filePath(QStringLiteral("p%1.pdf").arg(i));
+            if (!QFile::exists(path))
+                continue;
+            for (const QString &page : pageTexts(path))
+                for (const QString &word : page.split(QLatin1Char(' ')))
+                    if (word.startsWith(QLatin1String("Shop")))
+                        ++times[word];
+        }
+        qInfo("%s", qPrintable(shares.join(QLatin1String(" | "))));
+        QCOMPARE(times.size(), rows);
+        for (auto it = times.cbegin(); it != times.cend(); ++it)
+            QVERIFY2(it.value() == 1, qPrintable(QStringLiteral("%1 printed %2 times").arg(it.key()).arg(it.value())));
+        QCOMPARE(moque::test::scalarOnFile(file, QStringLiteral("select count(*) from ReceiverList where 打印时间<>''")).toInt(),
+                 rows);
     }
 };
 

@@ -81,8 +81,13 @@ history::BoundStatement BatchList::listStatement(const ListFilter &filter, const
         s.sql += QStringLiteral("(%1=?)").arg(group);
         s.values << filter.group;
     }
+    if (filter.printState != PrintState::Any) {
+        const QString printedAt = store::quoteIdentifier(printedAtColumn());
+        s.sql += filter.printState == PrintState::Printed ? QStringLiteral(" and %1<>''").arg(printedAt)
+                                                          : QStringLiteral(" and (%1 is null or %1='')").arg(printedAt);
+    }
     // Only the list's own columns reach the statement: a name is never taken as text.
-    const QStringList known = columns();
+    const QStringList known = columns() + printColumns();
     QStringList filterColumns;
     for (const QString &name : filter.filterEntry.split(QLatin1Char('|'))) {
         const QString column = tableColumn(name);
@@ -310,6 +315,102 @@ int BatchList::fillColumn(const QString &target, const QStringList &parts, QStri
                           bound, message))
         return refuse(message);
     return q.numRowsAffected();
+}
+
+QString BatchList::timeText(const QDateTime &when)
+{
+    return when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+std::optional<QList<MarkedRow>> BatchList::markPrinted(const QList<qint64> &ids, const QString &templateName,
+                                                       const QDateTime &when, bool onlyUnprinted, QString *error)
+{
+    QList<MarkedRow> marked;
+    if (ids.isEmpty())
+        return marked;
+    const QString printedAt = store::quoteIdentifier(printedAtColumn());
+    const QString printTemplate = store::quoteIdentifier(printTemplateColumn());
+    store::WriteTransaction t(m_db);
+    QSqlQuery read(m_db);
+    QSqlQuery write(m_db);
+    // The condition is checked again as the row is written: on a server the
+    // write waits for another program's claim and then finds the row printed.
+    QString update = QStringLiteral("update ReceiverList set %1=?,%2=? where ID=?").arg(printedAt, printTemplate);
+    if (onlyUnprinted)
+        update += QStringLiteral(" and (%1 is null or %1='')").arg(printedAt);
+    bool ok = t && read.prepare(QStringLiteral("select %1,%2 from ReceiverList where ID=?").arg(printedAt, printTemplate))
+              && write.prepare(update);
+    const QString time = timeText(when);
+    for (qsizetype i = 0; ok && i < ids.size(); ++i) {
+        read.bindValue(0, ids[i]);
+        ok = read.exec();
+        if (!ok || !read.next())
+            continue; // a row deleted meanwhile is not marked
+        const PrintMark before{read.value(0).toString(), read.value(1).toString()};
+        read.finish();
+        if (onlyUnprinted && before.isPrinted())
+            continue;
+        write.bindValue(0, time);
+        write.bindValue(1, templateName);
+        write.bindValue(2, ids[i]);
+        ok = write.exec();
+        if (ok && write.numRowsAffected() == 1)
+            marked << MarkedRow{ids[i], before};
+    }
+    if (ok && t.commit())
+        return marked;
+    if (error) {
+        const QSqlError failed = read.lastError().isValid() ? read.lastError() : write.lastError();
+        *error = !t.errorText().isEmpty() ? t.errorText() : store::errorMessage(m_db, failed);
+    }
+    return std::nullopt;
+}
+
+bool BatchList::restoreMarks(const QList<MarkedRow> &rows, QString *error)
+{
+    if (rows.isEmpty())
+        return true;
+    store::WriteTransaction t(m_db);
+    QSqlQuery q(m_db);
+    bool ok = t && q.prepare(QStringLiteral("update ReceiverList set %1=?,%2=? where ID=?")
+                                 .arg(store::quoteIdentifier(printedAtColumn()),
+                                      store::quoteIdentifier(printTemplateColumn())));
+    for (qsizetype i = 0; ok && i < rows.size(); ++i) {
+        const PrintMark &mark = rows[i].before;
+        // A row never printed has no mark at all, as a new row.
+        q.bindValue(0, mark.isPrinted() ? QVariant(mark.printedAt) : QVariant());
+        q.bindValue(1, mark.isPrinted() ? QVariant(mark.templateName) : QVariant());
+        q.bindValue(2, rows[i].id);
+        ok = q.exec();
+    }
+    if (ok && t.commit())
+        return true;
+    if (error)
+        *error = !t.errorText().isEmpty() ? t.errorText() : store::errorMessage(m_db, q.lastError());
+    return false;
+}
+
+bool BatchList::clearMarks(const QList<qint64> &ids, QString *error)
+{
+    QList<MarkedRow> rows;
+    for (qint64 id : ids)
+        rows << MarkedRow{id, {}};
+    return restoreMarks(rows, error);
+}
+
+QHash<qint64, PrintMark> BatchList::marksOf(const QList<qint64> &ids) const
+{
+    QHash<qint64, PrintMark> marks;
+    QSqlQuery q(m_db);
+    if (!q.prepare(QStringLiteral("select %1,%2 from ReceiverList where ID=?")
+                       .arg(store::quoteIdentifier(printedAtColumn()), store::quoteIdentifier(printTemplateColumn()))))
+        return marks;
+    for (qint64 id : ids) {
+        q.bindValue(0, id);
+        if (q.exec() && q.next())
+            marks.insert(id, PrintMark{q.value(0).toString(), q.value(1).toString()});
+    }
+    return marks;
 }
 
 bool BatchList::clear(store::Store &store)

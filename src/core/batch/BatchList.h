@@ -3,6 +3,7 @@
 #include "history/HistoryQuery.h"
 #include "refdata/Person.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QSqlDatabase>
@@ -27,8 +28,11 @@ struct Receiver
     bool operator==(const Receiver &other) const = default;
 };
 
+// Which rows the list shows by whether they were printed.
+enum class PrintState { Any, Unprinted, Printed };
+
 // What the list window shows: a group, a keyword over the chosen filter
-// entry's columns and the order.
+// entry's columns, the print state and the order.
 struct ListFilter
 {
     // Empty: the default list (rows without a group); allGroups() lists every row.
@@ -38,12 +42,31 @@ struct ListFilter
     QString keyword;
     history::MatchMode match = history::MatchMode::Contains; // "包含" or "等于"
     bool descending = false;                                 // "倒序"
+    PrintState printState = PrintState::Any;
 
     static QString allGroups() { return QStringLiteral("全部列表"); }
 };
 
 // Which rows a print takes.
 enum class RowChoice { All, Selected, FirstN };
+
+// When and on which template (full name) a row was printed; an empty time
+// while it has not been.
+struct PrintMark
+{
+    QString printedAt; // yyyy-MM-dd HH:mm:ss
+    QString templateName;
+
+    bool isPrinted() const { return !printedAt.isEmpty(); }
+    bool operator==(const PrintMark &other) const = default;
+};
+
+// A row a mark was written on, with the mark it had before.
+struct MarkedRow
+{
+    qint64 id = 0;
+    PrintMark before;
+};
 
 // The batch print list over table ReceiverList, every value bound.
 class BatchList
@@ -53,8 +76,13 @@ public:
 
     static QString table() { return QStringLiteral("ReceiverList"); }
     static QString keyColumn() { return QStringLiteral("ID"); }
-    // The columns of the list in table order, ID first.
+    // The columns of the list in table order, ID first: what a user edits and fills.
     static QStringList columns();
+    // The print mark's columns, written only by printing.
+    static QString printedAtColumn() { return QStringLiteral("打印时间"); }
+    static QString printTemplateColumn() { return QStringLiteral("打印模板"); }
+    static QStringList printColumns() { return {printedAtColumn(), printTemplateColumn()}; }
+    static QString timeText(const QDateTime &when);
     // The filter entries: the three combined ones, then every grid column but the first.
     static QStringList filterEntries(const QStringList &gridColumns);
 
@@ -97,6 +125,21 @@ public:
     // The dictionary texts offered as the first part of a fill: the 备注 values
     // for "@备注", the 物品内容 values for "@内件说明" and "@物品内容", none otherwise.
     QStringList fillDictionaryValues(const QString &target) const;
+    // Marks the rows printed at `when` on the template, in one transaction,
+    // in the order given. With onlyUnprinted a row that is already printed, or
+    // gone, is left alone: the rows returned are those this call claimed, and
+    // two programs printing the same list never both claim a row. Nothing,
+    // with the reason in *error, when the mark could not be written.
+    std::optional<QList<MarkedRow>> markPrinted(const QList<qint64> &ids, const QString &templateName,
+                                                const QDateTime &when, bool onlyUnprinted,
+                                                QString *error = nullptr);
+    // Puts back the marks the rows had before (an empty mark: not printed), in one transaction.
+    bool restoreMarks(const QList<MarkedRow> &rows, QString *error = nullptr);
+    // 标记为未打印: the rows count as never printed; false with the reason in *error.
+    bool clearMarks(const QList<qint64> &ids, QString *error = nullptr);
+    // The mark of each of the rows there is.
+    QHash<qint64, PrintMark> marksOf(const QList<qint64> &ids) const;
+
     // Empties every group and restarts the numbering at 1 ("清空失败！" on failure).
     static bool clear(store::Store &store);
 

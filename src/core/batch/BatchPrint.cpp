@@ -15,6 +15,7 @@
 #include "templates/TemplateCatalog.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QRegularExpression>
 
 namespace moque::batch {
@@ -219,31 +220,68 @@ BatchResult BatchPrint::print(const WaybillSide &side, const QList<qint64> &ids,
     if (!job.PrintPrepare(side.templateId, side.templateName)
         || !job.PrinterTransBegin(0, job.titleFor(QStringLiteral("共%1张").arg(total))))
         return result;
-    const BatchList list(m_core.db());
+    BatchList list(m_core.db());
+    QList<MarkedRow> marked; // the rows this job marked, with the marks they had
+    const auto unmark = [&](const QList<MarkedRow> &rows) {
+        QString error;
+        if (!list.restoreMarks(rows, &error))
+            m_core.dialogs().error(QStringLiteral("错误，") + error);
+    };
+    const auto stop = [&](BatchResult::Status status) {
+        job.AbortPrint();
+        if (!m_device.isPrinter()) {
+            unmark(marked);
+            marked.clear();
+        }
+        result.status = status;
+        result.marked = int(marked.size());
+        return result;
+    };
+    int sent = 0;
     for (int i = 0; i < total; ++i) {
-        if (progress && !progress(i, total)) {
-            job.AbortPrint();
-            result.status = BatchResult::Status::Cancelled;
-            return result;
+        if (progress && !progress(i, total))
+            return stop(BatchResult::Status::Cancelled);
+        QString error;
+        const bool claiming = m_onlyUnprinted && !m_reprints.contains(ids[i]);
+        const std::optional<QList<MarkedRow>> claim =
+            list.markPrinted({ids[i]}, side.templateName, QDateTime::currentDateTime(), claiming, &error);
+        if (!claim) {
+            m_core.dialogs().error(QStringLiteral("错误，") + error);
+            return stop(BatchResult::Status::Failed);
+        }
+        if (claiming && claim->isEmpty()) {
+            result.skipped << ids[i];
+            continue;
         }
         const std::optional<Receiver> row = list.row(ids[i]);
         if (!row) {
             m_core.dialogs().info(QStringLiteral("调用错误，找不到记录，编号=") + QString::number(ids[i]));
             result.missing << ids[i];
         }
-        if (i > 0 && !job.NewCheckPage())
-            return result; // the job has shown the device's failure and aborted
+        if (sent > 0 && !job.NewCheckPage()) {
+            unmark(*claim); // the job has shown the device's failure and aborted before this bill
+            return stop(BatchResult::Status::Failed);
+        }
+        marked << *claim;
         result.itemsOk = job.SendCheckToPrinter(billFor(side, row, gridColumns)) && result.itemsOk;
+        ++sent;
     }
-    if (progress && !progress(total, total)) {
+    if (progress && !progress(total, total))
+        return stop(BatchResult::Status::Cancelled);
+    if (sent == 0) {
+        // Another program printed every row first: no empty page is made.
         job.AbortPrint();
-        result.status = BatchResult::Status::Cancelled;
+        result.status = BatchResult::Status::Printed;
         return result;
     }
-    if (!job.PrinterTransEnd())
+    if (!job.PrinterTransEnd()) {
+        // Nothing of the job reached the printer or the file.
+        unmark(marked);
         return result;
+    }
     result.status = BatchResult::Status::Printed;
-    result.printed = total;
+    result.printed = sent;
+    result.marked = int(marked.size());
     return result;
 }
 

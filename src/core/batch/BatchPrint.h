@@ -4,6 +4,7 @@
 #include "print/ValueSource.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -59,12 +60,17 @@ struct BatchResult
     enum class Status { Printed, Cancelled, Failed };
     Status status = Status::Failed;
     int printed = 0;      // bills in the finished job; 0 unless Printed
+    int marked = 0;       // rows the job left marked printed: those that reached the printer
     bool itemsOk = true;  // false when an item of some bill could not be drawn
     QList<qint64> missing; // IDs no longer in the list, printed with empty recipients
+    QList<qint64> skipped; // rows another program printed first, left out
 };
 
 // One print job over chosen rows of the list, one bill a row, a new page
-// between them. The list is only read: every row stays.
+// between them. Every row stays; each is marked printed (time and template)
+// as its bill goes to the device. A job cancelled or failed midway leaves
+// marked only what reached paper: on a printer the bills sent before, since
+// its queue prints them; on a file none, since the file is not written.
 class BatchPrint
 {
 public:
@@ -74,6 +80,12 @@ public:
     void setPrinterSetup(std::function<bool()> setup) { m_printerSetup = std::move(setup); }
     // Decides whether to print when the printer's paper cannot hold the form (see app::PrintJob).
     void setPaperShort(std::function<bool(const print::PaperFit &)> decide) { m_paperShort = std::move(decide); }
+    // Prints a row only when it is still unprinted as its turn comes: the row
+    // is claimed in the transaction that marks it, so that another program
+    // printing the same list never prints it too.
+    void setOnlyUnprinted(bool only) { m_onlyUnprinted = only; }
+    // Rows printed again although already printed: the reprint the user agreed to.
+    void setReprints(const QSet<qint64> &ids) { m_reprints = ids; }
 
     // Called with the bills sent so far and the total before each bill and
     // once at the end; false cancels the job, which is then aborted.
@@ -87,6 +99,8 @@ private:
     print::PrintDevice &m_device;
     std::function<bool()> m_printerSetup;
     std::function<bool(const print::PaperFit &)> m_paperShort;
+    bool m_onlyUnprinted = false;
+    QSet<qint64> m_reprints;
 };
 
 } // namespace moque::batch

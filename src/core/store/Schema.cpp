@@ -189,6 +189,8 @@ QList<TableDef> buildDataFileTables()
                                 QStringLiteral("送货费"), QStringLiteral("其他费"), QStringLiteral("金额大写1"),
                                 QStringLiteral("自定义3"), QStringLiteral("自定义4"), QStringLiteral("自定义5")},
                                50);
+    // When and on which template a row was printed; empty while it waits for the printer.
+    receivers.columns << text(QStringLiteral("打印时间"), 19) << text(QStringLiteral("打印模板"));
     t << receivers;
 
     t << TableDef{QStringLiteral("MatchColumn"),

@@ -51,7 +51,7 @@ const QList<std::pair<QString, QStringList>> &introducedColumns()
          {QStringLiteral("体积"), QStringLiteral("代收金额"), QStringLiteral("手续费"), QStringLiteral("保价金额"),
           QStringLiteral("保价费"), QStringLiteral("运费"), QStringLiteral("加急费"), QStringLiteral("包装费"),
           QStringLiteral("送货费"), QStringLiteral("其他费"), QStringLiteral("金额大写1"), QStringLiteral("自定义3"),
-          QStringLiteral("自定义4"), QStringLiteral("自定义5")}},
+          QStringLiteral("自定义4"), QStringLiteral("自定义5"), QStringLiteral("打印时间"), QStringLiteral("打印模板")}},
         {QStringLiteral("DataKDDTable"),
          {QStringLiteral("体积"), QStringLiteral("代收金额"), QStringLiteral("手续费"), QStringLiteral("保价金额"),
           QStringLiteral("保价费"), QStringLiteral("运费"), QStringLiteral("加急费"), QStringLiteral("包装费"),

@@ -12,7 +12,9 @@ BatchListModel::BatchListModel(QSqlDatabase db, QObject *parent) : SqlListModel(
 Qt::ItemFlags BatchListModel::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags f = SqlListModel::flags(index);
-    if (index.isValid() && fieldName(index.column()).compare(keyColumn(), Qt::CaseInsensitive) != 0)
+    const QString field = index.isValid() ? fieldName(index.column()) : QString();
+    if (index.isValid() && field.compare(keyColumn(), Qt::CaseInsensitive) != 0
+        && !batch::BatchList::printColumns().contains(field))
         f |= Qt::ItemIsEditable;
     return f;
 }

@@ -9,7 +9,7 @@ namespace moque::ui {
 
 // The rows of the batch print list, editable in place: an edited cell is
 // stored in ReceiverList at once and shown as stored until the list is read
-// again. ID stays read-only.
+// again. ID and the print mark stay read-only.
 class BatchListModel : public SqlListModel
 {
     Q_OBJECT

@@ -85,6 +85,21 @@ constexpr DatePeriod datePeriods[] = {
 };
 const QString otherDates = QStringLiteral("其他日期");
 
+// The tabs in order: 【所有】, 【未打印】, 【已打印】, 【临时打印】.
+enum PrintStateTab { AllTab, UnprintedTab, PrintedTab, TemporaryTab };
+
+batch::PrintState printStateOf(int tab)
+{
+    switch (tab) {
+    case UnprintedTab:
+        return batch::PrintState::Unprinted;
+    case PrintedTab:
+        return batch::PrintState::Printed;
+    default:
+        return batch::PrintState::Any;
+    }
+}
+
 } // namespace
 
 BatchPrintWindow::BatchPrintWindow(app::AppCore &core, WaybillWindow &waybill, QWidget *parent)
@@ -408,6 +423,7 @@ void BatchPrintWindow::loadList()
     filter.keyword = m_keyword->text();
     filter.match = m_match->currentIndex() == 1 ? history::MatchMode::Exact : history::MatchMode::Contains;
     filter.descending = m_descending->isChecked();
+    filter.printState = printStateOf(m_printState->currentIndex());
     const history::BoundStatement s = batch::BatchList::listStatement(filter);
     m_model->setSource(m_core.db(), s.sql, s.values, batch::BatchList::table(), batch::BatchList::keyColumn());
     if (!m_model->refresh()) {
@@ -415,6 +431,7 @@ void BatchPrintWindow::loadList()
         return;
     }
     GridColsWidthLoadOrFit(m_grid, windowName, m_core.settings(), m_core.dialogs());
+    placePrintColumns(m_printState->currentIndex() == PrintedTab);
     // The filter list follows the grid's columns once they are known.
     if (!m_filtersBuilt) {
         m_filtersBuilt = true;
@@ -481,11 +498,35 @@ void BatchPrintWindow::printSelected()
     printRows(selectedIds());
 }
 
+// 已打印: when and on which template each row was printed, right after ID
+// where the grid shows it without scrolling; elsewhere at the end.
+void BatchPrintWindow::placePrintColumns(bool upFront)
+{
+    QHeaderView *header = m_grid->horizontalHeader();
+    const QStringList columns = batch::BatchList::printColumns();
+    for (int i = 0; i < columns.size(); ++i) {
+        const int logical = m_model->fieldIndex(columns[i]);
+        if (logical < 0)
+            continue;
+        header->moveSection(header->visualIndex(logical), upFront ? 1 + i : header->count() - 1);
+    }
+}
+
 void BatchPrintWindow::printRows(const QList<qint64> &ids)
 {
     if (ids.isEmpty())
         return;
     Dialogs &dialogs = m_core.dialogs();
+    // A parcel printed twice ships twice: a reprint is the user's choice.
+    const QHash<qint64, batch::PrintMark> marks = batch::BatchList(m_core.db()).marksOf(ids);
+    QSet<qint64> printedBefore;
+    for (auto it = marks.cbegin(); it != marks.cend(); ++it)
+        if (it->isPrinted())
+            printedBefore.insert(it.key());
+    if (!printedBefore.isEmpty()
+        && !dialogs.ask(QStringLiteral("其中%1条已经打印过，要再打印吗？").arg(printedBefore.size()),
+                        QStringLiteral("提示"), Dialogs::Icon::Question))
+        return;
     const std::optional<batch::WaybillSide> side = m_waybill.batchSide();
     if (!side) {
         dialogs.info(m_waybill.kind().noTemplateMessage);
@@ -508,6 +549,10 @@ void BatchPrintWindow::printRows(const QList<qint64> &ids)
     progress.show();
     batch::BatchPrint job(m_core, *device);
     job.setPrinterSetup(printerSetupFor(*device, this));
+    // Only the rows the user agreed to print again are; one another program
+    // prints meanwhile is left out rather than printed twice.
+    job.setOnlyUnprinted(true);
+    job.setReprints(printedBefore);
     const batch::BatchResult result =
         job.print(*side, ids, gridColumns(), [&progress](int done, int) {
             progress.setValue(done);
@@ -518,17 +563,34 @@ void BatchPrintWindow::printRows(const QList<qint64> &ids)
         });
     progress.close();
     setBusy(false);
+    QString status;
     switch (result.status) {
     case batch::BatchResult::Status::Printed:
-        m_status->setText(QStringLiteral("已打印%1张快递单").arg(result.printed));
+        status = QStringLiteral("已打印%1张快递单").arg(result.printed);
         break;
     case batch::BatchResult::Status::Cancelled:
-        m_status->setText(QStringLiteral("批量打印已取消"));
+        status = QStringLiteral("批量打印已取消");
         break;
     case batch::BatchResult::Status::Failed:
-        m_status->setText(QStringLiteral("批量打印失败"));
+        status = QStringLiteral("批量打印失败");
         break;
     }
+    if (!result.skipped.isEmpty())
+        status += QStringLiteral("，%1条已由其他程序打印，未再打印").arg(result.skipped.size());
+    // The tabs list the rows by what was printed.
+    loadList();
+    m_status->setText(status);
+}
+
+void BatchPrintWindow::markUnprinted()
+{
+    const QList<qint64> ids = selectedIds();
+    if (ids.isEmpty())
+        return;
+    QString error;
+    if (!batch::BatchList(m_core.db()).clearMarks(ids, &error))
+        m_core.dialogs().error(QStringLiteral("错误，") + error);
+    loadList();
 }
 
 void BatchPrintWindow::setBusy(bool busy)
@@ -646,7 +708,10 @@ void BatchPrintWindow::gridMenu(const QPoint &pos)
         ->setEnabled(selected > 0);
     menu.addAction(QStringLiteral("【删除】所有列出条目"), this, &BatchPrintWindow::deleteListed)->setEnabled(rows);
     menu.addAction(QStringLiteral("【清空】系统所有条目"), this, &BatchPrintWindow::clearAll);
-    // The list keeps no print state yet, so there is nowhere to move a row to.
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("标记为未打印") + count, this, &BatchPrintWindow::markUnprinted)
+        ->setEnabled(selected > 0);
+    // A row becomes printed only by printing it, and 标记为未打印 takes that back.
     QMenu *move = menu.addMenu(QStringLiteral("【移动到】.."));
     for (int tab = 1; tab < m_printState->count(); ++tab)
         move->addAction(m_printState->tabText(tab))->setEnabled(false);
@@ -671,6 +736,9 @@ void BatchPrintWindow::toggleFillPanel()
     }
     QStringList columns = gridColumns();
     columns.removeAll(batch::BatchList::keyColumn());
+    // The print mark is written by printing alone.
+    for (const QString &column : batch::BatchList::printColumns())
+        columns.removeAll(column);
     if (columns.isEmpty()) {
         m_core.dialogs().info(QStringLiteral("列表为空，没法儿修改，加点批打收件人资料再试吧 :)"));
         return;

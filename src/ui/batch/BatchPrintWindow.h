@@ -59,6 +59,7 @@ public:
     void toggleFillPanel(); // 批量填充列
     void applyFill();       // 应用修改
     void pickFromAddressBook(); // 选取地址本
+    void markUnprinted();   // 标记为未打印: the selected rows
     // A caption of the creation-date tree: sets the date range and reloads.
     void chooseDatePeriod(const QString &caption);
 
@@ -81,6 +82,7 @@ private:
     void fillTargetChosen();
     void setDateRange(const QDate &from);
     void printRows(const QList<qint64> &ids);
+    void placePrintColumns(bool upFront);
     void setBusy(bool busy);
     void updateCounters();
     void gridMenu(const QPoint &pos);

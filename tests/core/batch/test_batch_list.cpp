@@ -1,6 +1,7 @@
 // The batch print list over ReceiverList and its one-job print: filters,
 // in-place edits, clearing, the recipient written over the waybill's values,
-// and a job that is cancelled or loses its printer keeping every row.
+// a job that is cancelled or loses its printer keeping every row, and each
+// printed row marked with its time and template, only once it went to the device.
 
 #include "app/FontSetup.h"
 #include "batch/BatchList.h"
@@ -40,6 +41,14 @@ public:
 
 private:
     int m_left;
+};
+
+// A printer that jams in the same way: its queue prints the pages it was sent before.
+class JammingPrinter : public JammingDevice
+{
+public:
+    using JammingDevice::JammingDevice;
+    bool isPrinter() const override { return true; }
 };
 
 QStringList contacts(const QList<Receiver> &rows)
@@ -646,6 +655,143 @@ private Q_SLOTS:
         QCOMPARE(int(result.status), status);
         QCOMPARE(QFile::exists(path), status == int(batch::BatchResult::Status::Printed));
         QCOMPARE(result.printed, status == int(batch::BatchResult::Status::Printed) ? int(rows->size()) : 0);
+    }
+
+    // The contacts of the default list's rows in one print state.
+    QStringList listedIn(batch::PrintState state)
+    {
+        ListFilter filter;
+        filter.printState = state;
+        const auto rows = list().list(filter);
+        return rows ? contacts(*rows) : QStringList{QStringLiteral("failed")};
+    }
+
+    qint64 idOf(const QString &contact)
+    {
+        const auto rows = list().list({});
+        for (const Receiver &r : *rows)
+            if (r.value(QStringLiteral("联系人")) == contact)
+                return r.id;
+        return 0;
+    }
+
+    void printingMarksExactlyThePrintedRows()
+    {
+        const batch::WaybillSide side = defaultSide();
+        QVERIFY(!side.templateName.isEmpty());
+        const QString path = m_out.filePath(QStringLiteral("marked.pdf"));
+        print::PdfPrintDevice device(path);
+        const QList<qint64> ids{idOf(QStringLiteral("王五")), idOf(QStringLiteral("张三"))};
+        const QString before = BatchList::timeText(QDateTime::currentDateTime());
+        const batch::BatchResult result = batch::BatchPrint(*m_data.core, device).print(side, ids, BatchList::columns());
+        const QString after = BatchList::timeText(QDateTime::currentDateTime());
+        QCOMPARE(int(result.status), int(batch::BatchResult::Status::Printed));
+        QCOMPARE(result.marked, 2);
+
+        QCOMPARE(listedIn(batch::PrintState::Printed), (QStringList{"张三", "王五"}));
+        QCOMPARE(listedIn(batch::PrintState::Unprinted), QStringList{"李四"});
+        QCOMPARE(listedIn(batch::PrintState::Any), (QStringList{"张三", "李四", "王五"}));
+        const QHash<qint64, batch::PrintMark> marks = list().marksOf(ids + QList<qint64>{idOf(QStringLiteral("李四"))});
+        for (qint64 id : ids) {
+            QCOMPARE(marks.value(id).templateName, side.templateName);
+            QVERIFY2(marks.value(id).printedAt >= before && marks.value(id).printedAt <= after,
+                     qPrintable(marks.value(id).printedAt));
+        }
+        QVERIFY(!marks.value(idOf(QStringLiteral("李四"))).isPrinted());
+        // The group's row and every text of the rows are left as they were.
+        QCOMPARE(list().count(), 4);
+        QCOMPARE(list().row(ids[0])->value(QStringLiteral("全称")), QStringLiteral("100%纯棉"));
+
+        // 标记为未打印 takes the mark back.
+        QVERIFY(list().clearMarks({ids[0]}));
+        QCOMPARE(listedIn(batch::PrintState::Printed), QStringList{"张三"});
+        QCOMPARE(listedIn(batch::PrintState::Unprinted), (QStringList{"李四", "王五"}));
+    }
+
+    void anAbortedJobMarksWhatReachedThePrinter_data()
+    {
+        QTest::addColumn<bool>("printer"); // false: a PDF file, written whole or not at all
+        QTest::addColumn<int>("cancelAt");  // -1: never
+        QTest::addColumn<int>("jamAfter");  // pages the device takes; 0: never jams
+        QTest::addColumn<int>("marked");
+        QTest::newRow("printer, cancelled before the second bill") << true << 1 << 0 << 1;
+        QTest::newRow("printer, cancelled before the third bill") << true << 2 << 0 << 2;
+        QTest::newRow("printer, cancelled after the last bill") << true << 3 << 0 << 3;
+        QTest::newRow("printer jams on the second page") << true << -1 << 1 << 1;
+        QTest::newRow("printer jams on the third page") << true << -1 << 2 << 2;
+        QTest::newRow("file, cancelled before the third bill") << false << 2 << 0 << 0;
+        QTest::newRow("file, jams on the third page") << false << -1 << 2 << 0;
+    }
+
+    void anAbortedJobMarksWhatReachedThePrinter()
+    {
+        QFETCH(bool, printer);
+        QFETCH(int, cancelAt);
+        QFETCH(int, jamAfter);
+        QFETCH(int, marked);
+        // The second row was printed before: a reprint that never reached paper keeps that mark.
+        const batch::PrintMark earlier{QStringLiteral("2026-01-02 08:00:00"), QStringLiteral("旧模板")};
+        const QList<qint64> ids{idOf(QStringLiteral("张三")), idOf(QStringLiteral("李四")), idOf(QStringLiteral("王五"))};
+        QVERIFY(list().restoreMarks({batch::MarkedRow{ids[1], earlier}}));
+        const batch::WaybillSide side = defaultSide();
+        const QString path = m_out.filePath(QStringLiteral("aborted.pdf"));
+        QFile::remove(path);
+        std::unique_ptr<JammingDevice> device = printer ? std::make_unique<JammingPrinter>(path, jamAfter > 0 ? jamAfter : 1000)
+                                                        : std::make_unique<JammingDevice>(path, jamAfter > 0 ? jamAfter : 1000);
+        const batch::BatchResult result = batch::BatchPrint(*m_data.core, *device)
+                                              .print(side, ids, BatchList::columns(),
+                                                     [&](int done, int) { return done != cancelAt; });
+        QVERIFY(result.status != batch::BatchResult::Status::Printed);
+        QCOMPARE(result.marked, marked);
+        const QHash<qint64, batch::PrintMark> marks = list().marksOf(ids);
+        for (int i = 0; i < ids.size(); ++i) {
+            const batch::PrintMark mark = marks.value(ids[i]);
+            if (i < marked)
+                QCOMPARE(mark.templateName, side.templateName);
+            else if (i == 1)
+                QCOMPARE(mark, earlier);
+            else
+                QVERIFY2(!mark.isPrinted(), qPrintable(mark.printedAt));
+        }
+    }
+
+    // Another program claims a row while this job runs: the row is left to it,
+    // while the row the user agreed to print again is printed again.
+    void onlyUnprintedLeavesARowClaimedMeanwhile()
+    {
+        const batch::WaybillSide side = defaultSide();
+        const QList<qint64> ids{idOf(QStringLiteral("张三")), idOf(QStringLiteral("李四")), idOf(QStringLiteral("王五"))};
+        const batch::PrintMark earlier{QStringLiteral("2026-01-02 08:00:00"), QStringLiteral("旧模板")};
+        QVERIFY(list().restoreMarks({batch::MarkedRow{ids[0], earlier}}));
+        const QString path = m_out.filePath(QStringLiteral("claimed.pdf"));
+        print::PdfPrintDevice device(path);
+        batch::BatchPrint job(*m_data.core, device);
+        job.setOnlyUnprinted(true);
+        job.setReprints({ids[0]});
+        const QDateTime otherTime(QDate(2026, 3, 4), QTime(5, 6, 7));
+        const batch::BatchResult result = job.print(side, ids, BatchList::columns(), [&](int done, int) {
+            if (done == 1) {
+                const auto claimed = list().markPrinted({ids[1]}, QStringLiteral("另一台"), otherTime, true);
+                return claimed && claimed->size() == 1;
+            }
+            return true;
+        });
+        QCOMPARE(int(result.status), int(batch::BatchResult::Status::Printed));
+        QCOMPARE(result.printed, 2);
+        QCOMPARE(result.skipped, QList<qint64>{ids[1]});
+        QCOMPARE(test::readPdfPages(path).size(), 2);
+        const QHash<qint64, batch::PrintMark> marks = list().marksOf(ids);
+        QCOMPARE(marks.value(ids[1]), (batch::PrintMark{QStringLiteral("2026-03-04 05:06:07"), QStringLiteral("另一台")}));
+        QCOMPARE(marks.value(ids[2]).templateName, side.templateName);
+        QCOMPARE(marks.value(ids[0]).templateName, side.templateName);
+        QVERIFY(marks.value(ids[0]).printedAt > earlier.printedAt);
+        // A claim finds nothing left: the job makes no page and no file.
+        job.setReprints({});
+        QFile::remove(path);
+        const batch::BatchResult again = job.print(side, ids, BatchList::columns());
+        QCOMPARE(again.printed, 0);
+        QCOMPARE(again.skipped, ids);
+        QVERIFY(!QFile::exists(path));
     }
 
     void senderFromTheAddressBook()

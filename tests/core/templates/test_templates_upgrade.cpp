@@ -32,7 +32,7 @@ const QList<std::pair<QString, QStringList>> droppedColumns{
     {QStringLiteral("CKTypeTable"), {"IsCommon", "PWidth", "PHeight", "IniFile", "TypeFirstName", "PreImgURL"}},
     {QStringLiteral("ReceiverList"),
      {"体积", "代收金额", "手续费", "保价金额", "保价费", "运费", "加急费", "包装费", "送货费", "其他费", "金额大写1",
-      "自定义3", "自定义4", "自定义5"}},
+      "自定义3", "自定义4", "自定义5", "打印时间", "打印模板"}},
     {QStringLiteral("DataKDDTable"),
      {"体积", "代收金额", "手续费", "保价金额", "保价费", "运费", "加急费", "包装费", "送货费", "其他费", "金额大写1",
       "自定义1", "自定义2", "自定义3", "自定义4", "自定义5"}},
@@ -278,6 +278,9 @@ private Q_SLOTS:
         for (const QString &table : QStringList{"datakddtable", "receiverlist", "ckcontrol", "ckpersonalinfotable", "usertable",
                                      "coins", "dmtable", "dmtable2"})
             QCOMPARE(newRows.value(table), oldRows.value(table));
+        // The batch list's recipients wait for the printer, as before the upgrade.
+        QCOMPARE(scalar(data.db(), QStringLiteral("select count(*) from ReceiverList where 打印时间 is null and 打印模板 is null")),
+                 QVariant(30));
         QCOMPARE(scalar(data.db(), QStringLiteral("select count(*) from MatchColumn")),
                  scalar(fresh.db(), QStringLiteral("select count(*) from MatchColumn")));
         // No table lost a row: only the dictionary, the options and the created tables gained some.
@@ -311,7 +314,7 @@ private Q_SLOTS:
         QCOMPARE(settings::Options(data.db()).getConfigByname(settings::option::version), version);
         const QStringList changes = upgrade.changes();
         for (const QString &line : QStringList{"CKTypeTable: added IsCommon", "NameDict: added ZDTIJI", "NameDict: added DEFCHECK12",
-                                    "MatchColumn: created", "DataKDDTable: added 代收金额", "_ckControl: added SrcX",
+                                    "MatchColumn: created", "DataKDDTable: added 代收金额", "ReceiverList: added 打印时间", "_ckControl: added SrcX",
                                     "_CKTypeTable: added PWidth", "configtable: version 9.28"})
             QVERIFY2(changes.contains(QString(line).replace(QLatin1String("9.28"), version)), qPrintable(line));
         QVERIFY(!upgrade.isNeeded());

@@ -4,7 +4,8 @@
 // job keeping every row, clearing with the numbering restarted, and the window
 // opened from the waybill window's 批量打印 with a row previewed there, a
 // column filled over the whole table, address book entries picked into the
-// list, and the creation-date periods and print-state tabs.
+// list, the creation-date periods, and the print-state tabs that list the
+// rows by what was printed, with a reprint asked first.
 
 #include "app/FontSetup.h"
 #include "batch/AddressRecognitionWindow.h"
@@ -736,7 +737,7 @@ private Q_SLOTS:
         QCOMPARE(listedNames(*w).size(), 4);
     }
 
-    void printStateTabsListEveryRow()
+    void printStateTabsListByWhatWasPrinted()
     {
         auto w = openWindow();
         auto *tabs = test::child<QTabBar>(w.get(), "tabPrintState");
@@ -744,12 +745,86 @@ private Q_SLOTS:
         for (int i = 0; i < tabs->count(); ++i)
             captions << tabs->tabText(i);
         QCOMPARE(captions, (QStringList{"【所有】", "【未打印】", "【已打印】", "【临时打印】"}));
-        QVERIFY(list().add({{"全称", "LateShop"}}));
-        for (int i : {2, 1, 3}) {
+        QTableView *view = grid(*w);
+        for (int row : {2, 0})
+            view->selectionModel()->select(view->model()->index(row, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        const QString path = m_out.filePath(QStringLiteral("two.pdf"));
+        QFile::remove(path);
+        dialogs().files.enqueue(path);
+        const QString before = batch::BatchList::timeText(QDateTime::currentDateTime());
+        test::click(w.get(), "btPrintSelected");
+        QCOMPARE(printedReceivers(path, {"XingheTrading", "MoonShop", "SunriseCo"}),
+                 (QStringList{"SunriseCo", "XingheTrading"}));
+
+        tabs->setCurrentIndex(1);
+        QCOMPARE(listedNames(*w), QStringList{"MoonShop"});
+        QCOMPARE(label(*w, "lbListed"), QStringLiteral("1"));
+        tabs->setCurrentIndex(2);
+        QCOMPARE(listedNames(*w), (QStringList{"XingheTrading", "SunriseCo"}));
+        QCOMPARE(label(*w, "lbListed"), QStringLiteral("2"));
+        // When and on which template, right after ID.
+        QCOMPARE(w->gridColumns().mid(0, 3), (QStringList{"ID", "打印时间", "打印模板"}));
+        const QString printedAt = view->model()->index(0, columnOf(*w, QStringLiteral("打印时间"))).data().toString();
+        QVERIFY2(printedAt >= before && printedAt <= batch::BatchList::timeText(QDateTime::currentDateTime()),
+                 qPrintable(printedAt));
+        QCOMPARE(view->model()->index(1, columnOf(*w, QStringLiteral("打印模板"))).data().toString(),
+                 m_waybill->batchSide()->templateName);
+        QVERIFY(!(view->model()->flags(view->model()->index(0, columnOf(*w, QStringLiteral("打印时间"))))
+                  & Qt::ItemIsEditable));
+        for (int i : {0, 3}) {
             tabs->setCurrentIndex(i);
-            // The list keeps no print state: every tab reads the whole default list.
-            QCOMPARE(listedNames(*w).size(), 4);
+            QCOMPARE(listedNames(*w).size(), 3);
         }
+
+        // 标记为未打印 sends a row back to 【未打印】.
+        tabs->setCurrentIndex(2);
+        view->selectRow(0);
+        w->markUnprinted();
+        QCOMPARE(listedNames(*w), QStringList{"SunriseCo"});
+        tabs->setCurrentIndex(1);
+        QCOMPARE(listedNames(*w), (QStringList{"XingheTrading", "MoonShop"}));
+    }
+
+    void aReprintIsAskedFirst_data()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("No prints nothing") << false;
+        QTest::newRow("Yes prints every chosen row again") << true;
+    }
+
+    void aReprintIsAskedFirst()
+    {
+        QFETCH(bool, answer);
+        // MoonShop went out on an earlier day.
+        const batch::PrintMark earlier{QStringLiteral("2026-01-02 08:00:00"), QStringLiteral("旧模板")};
+        const auto rows = list().list({});
+        QVERIFY(rows);
+        QList<qint64> ids;
+        for (const batch::Receiver &r : *rows)
+            ids << r.id;
+        QVERIFY(list().restoreMarks({batch::MarkedRow{ids[1], earlier}}));
+        auto w = openWindow();
+        const QString path = m_out.filePath(QStringLiteral("again.pdf"));
+        QFile::remove(path);
+        dialogs().files.enqueue(path);
+        dialogs().answers.enqueue(answer);
+        test::click(w.get(), "btPrintAll");
+        QCOMPARE(dialogs().shown.first().kind, QStringLiteral("ask"));
+        QCOMPARE(dialogs().shown.first().text, QStringLiteral("其中1条已经打印过，要再打印吗？"));
+        const QHash<qint64, batch::PrintMark> marks = list().marksOf(ids);
+        if (!answer) {
+            QVERIFY(!QFile::exists(path));
+            QCOMPARE(marks.value(ids[1]), earlier);
+            QVERIFY(!marks.value(ids[0]).isPrinted());
+            QVERIFY(!marks.value(ids[2]).isPrinted());
+            return;
+        }
+        const QStringList names{"XingheTrading", "MoonShop", "SunriseCo"};
+        QCOMPARE(printedReceivers(path, names), names);
+        for (qint64 id : ids)
+            QCOMPARE(marks.value(id).templateName, m_waybill->batchSide()->templateName);
+        QVERIFY(marks.value(ids[1]).printedAt > earlier.printedAt);
     }
 
     void printerSetupOptionStillPrintsToPdf()

@@ -4,9 +4,13 @@
 // rendered and the ink of every printed value is compared, both pages measured
 // from the paper's top-left corner. A job asks the queue for the form's paper;
 // where the queue offers only named sizes the clerk is asked before the form is cut.
+// A batch cancelled midway prints, and marks, the waybills sent before.
 
 #include "app/FontSetup.h"
 #include "app/MainWindow.h"
+#include "batch/BatchList.h"
+#include "batch/BatchPrint.h"
+#include "print/SystemPrintDevice.h"
 #include "print/KeptPrinters.h"
 #include "entry/ReceiptWindow.h"
 #include "entry/WaybillWindow.h"
@@ -379,6 +383,35 @@ private Q_SLOTS:
         const QString printed = m_queue->waitForPdf();
         QVERIFY2(!printed.isEmpty(), qPrintable(m_queue->errorText()));
         compareWithDirect(printed);
+    }
+
+    // A batch cancelled before its third waybill: the queue prints the two sent
+    // before, and those two, and no other, are marked printed.
+    void aCancelledBatchPrintsAndMarksWhatWasSent()
+    {
+        REQUIRE_QUEUE();
+        batch::BatchList list(m_data->db());
+        QVERIFY(batch::BatchList::clear(m_data->core->store()));
+        QList<qint64> ids;
+        for (const char *name : {"CupsOne", "CupsTwo", "CupsThree"})
+            ids << list.add({{QStringLiteral("全称"), QString::fromLatin1(name)}, {QStringLiteral("联系人"), QStringLiteral("Li")}});
+        QString error;
+        const auto side = batch::waybillSideFor(*m_data->core, templateName, 0, &error);
+        QVERIFY2(side, qPrintable(error));
+        ui::SystemPrintDevice device(m_queue->name());
+        batch::BatchPrint job(*m_data->core, device);
+        job.setPaperShort([](const print::PaperFit &) { return true; });
+        const batch::BatchResult result =
+            job.print(*side, ids, batch::BatchList::columns(), [](int done, int) { return done != 2; });
+        QCOMPARE(int(result.status), int(batch::BatchResult::Status::Cancelled));
+        QCOMPARE(result.marked, 2);
+        const QString printed = m_queue->waitForPdf();
+        QVERIFY2(!printed.isEmpty(), qPrintable(m_queue->errorText()));
+        // cups-pdf redraws the text as glyphs without their letters: the pages are counted.
+        QCOMPARE(test::readPdfPages(printed).size(), 2);
+        const QHash<qint64, batch::PrintMark> marks = list.marksOf(ids);
+        QVERIFY(marks.value(ids[0]).isPrinted() && marks.value(ids[1]).isPrinted());
+        QVERIFY(!marks.value(ids[2]).isPrinted());
     }
 
     // The default receipt, 241 mm wide, on the queue that takes paper of any size:
