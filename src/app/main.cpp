@@ -48,6 +48,8 @@ int main(int argc, char *argv[])
 
     bool restart = false;
     moque::ui::MainWindow mainWindow(core);
+    if (mainWindow.startRefused())
+        return 1;
     QObject::connect(&mainWindow, &moque::ui::MainWindow::terminateRequested, &app, &QApplication::quit,
                      Qt::QueuedConnection);
     QObject::connect(&mainWindow, &moque::ui::MainWindow::restartRequested, &app, [&] {

@@ -2,6 +2,7 @@
 
 #include "app/AppCore.h"
 #include "app/AppVersion.h"
+#include "app/ProgramFolder.h"
 #include "app/Session.h"
 #include "app/AboutDialog.h"
 #include "app/DesignCommands.h"
@@ -76,7 +77,7 @@ const char *const notesText =
 
 } // namespace
 
-MainWindow::MainWindow(app::AppCore &core, QWidget *parent)
+MainWindow::MainWindow(app::AppCore &core, QWidget *parent, const QString &programFolder)
     : QMainWindow(parent)
     , m_core(core)
     , m_dialogs(core.dialogs())
@@ -125,8 +126,9 @@ MainWindow::MainWindow(app::AppCore &core, QWidget *parent)
     m_timer->setInterval(1000);
     connect(m_timer, &QTimer::timeout, this, &MainWindow::timerTick);
 
-    runCreationSequence();
-    m_timer->start();
+    runCreationSequence(programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder);
+    if (!m_startRefused)
+        m_timer->start();
 }
 
 MainWindow::~MainWindow() = default;
@@ -480,7 +482,7 @@ void MainWindow::buildBackgroundMenu()
             action(QStringLiteral("mHelp")), &QAction::trigger);
 }
 
-void MainWindow::runCreationSequence()
+void MainWindow::runCreationSequence(const QString &programFolder)
 {
     const QString version = app::getAppVersion(2);
     LoadSysParam();
@@ -504,13 +506,14 @@ void MainWindow::runCreationSequence()
     const QString executable = QDir::toNativeSeparators(QCoreApplication::applicationFilePath());
     m_panels[3]->setText(executable);
 
-    const QString runPath = m_core.dir().root();
-    if (runPath.contains(QLatin1Char('$'))) {
-        m_dialogs.error(QStringLiteral("本软件不能在压缩包内直接运行，请先解压到非系统盘的文件夹中再运行！"),
-                        QStringLiteral("提示"));
-        QTimer::singleShot(0, this, &MainWindow::terminateRequested);
+    // The folder an archive tool unpacked the program into vanishes with it: nothing is recorded then.
+    if (app::startedInsideArchive(programFolder)) {
+        m_dialogs.error(app::insideArchiveMessage(), QStringLiteral("提示"));
+        m_startRefused = true;
+        return;
     }
 
+    const QString runPath = m_core.dir().root();
     settings::InstallRecord record(m_core.settings().file());
     if (!record.update(QDir::toNativeSeparators(runPath), version, executable))
         m_dialogs.error(QStringLiteral("注册表读写错误！\n") + m_core.settings().writeError());

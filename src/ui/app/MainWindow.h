@@ -46,7 +46,8 @@ class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit MainWindow(app::AppCore &core, QWidget *parent = nullptr);
+    // programFolder is where the executable lies (empty: the running program's folder).
+    explicit MainWindow(app::AppCore &core, QWidget *parent = nullptr, const QString &programFolder = {});
     ~MainWindow() override;
 
     app::AppCore &core() { return m_core; }
@@ -96,6 +97,10 @@ public:
     // Runs the login window; replaced by tests.
     void setLoginRunner(std::function<void()> runner) { m_loginRunner = std::move(runner); }
 
+    // Started from inside an archive: the user was told, and the program must end
+    // before it runs its message loop.
+    bool startRefused() const { return m_startRefused; }
+
     int tickCount() const { return m_tickCount; }
     QString statusText(int panel) const;
     bool notesVisible() const;
@@ -114,7 +119,7 @@ public Q_SLOTS:
     void setUpPrinter();
 
 Q_SIGNALS:
-    // The program must end (failed login, started from an archive, exit).
+    // The program must end (failed login, exit).
     void terminateRequested();
     // The program must start again.
     void restartRequested();
@@ -147,7 +152,7 @@ private:
     void buildToolbar();
     void buildStatusBar();
     void buildBackgroundMenu();
-    void runCreationSequence();
+    void runCreationSequence(const QString &programFolder);
     QAction *addItem(QMenu *menu, const QString &name, const QString &caption);
     void addItems(QMenu *menu, std::initializer_list<MenuItem> items);
     void toggleOption(const QString &option, bool ticked);
@@ -188,6 +193,7 @@ private:
     QStringList m_printers;
     int m_currentPrinter = -1;
     int m_tickCount = 0;
+    bool m_startRefused = false;
     bool m_backgroundShown = false;
     QImage m_background;
     std::function<void()> m_loginRunner;

@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <cstdio>
+
 namespace moque::ui {
 
 namespace {
@@ -37,6 +39,11 @@ QWidget *QtDialogs::parentWidget()
 
 void QtDialogs::message(const QString &text, const QString &caption, Icon icon)
 {
+    // Tests that start the whole program read its messages on stderr instead of a box nobody can close.
+    if (qEnvironmentVariableIsSet("MOQUE_MESSAGES_TO_STDERR")) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(caption + QLatin1Char(':') + text));
+        return;
+    }
     QMessageBox box(toQt(icon), caption, text, QMessageBox::NoButton, parentWidget());
     box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
     box.exec();

@@ -2,6 +2,7 @@
 // session a freshly opened core starts with.
 
 #include "app/AppVersion.h"
+#include "app/ProgramFolder.h"
 #include "app/Session.h"
 #include "print/PrinterChoice.h"
 #include "support/TestData.h"
@@ -105,6 +106,22 @@ private Q_SLOTS:
         QFETCH(QString, systemDefault);
         QFETCH(QString, printer);
         QCOMPARE(print::jobPrinterName(billPrinter, installed, systemDefault), printer);
+    }
+
+    void startedInsideArchive_data()
+    {
+        QTest::addColumn<QString>("programFolder");
+        QTest::addColumn<bool>("inside");
+        QTest::newRow("installed") << "/opt/moque" << false;
+        QTest::newRow("home folder") << "/home/clerk/墨雀票据打印" << false;
+        QTest::newRow("unpacked by an archive tool") << "/tmp/Rar$EXa12.345/moque" << true;
+        QTest::newRow("archive folder of a desktop tool") << "C:/Users/clerk/AppData/Local/Temp/$7z1a2b" << true;
+    }
+    void startedInsideArchive()
+    {
+        QFETCH(QString, programFolder);
+        QFETCH(bool, inside);
+        QCOMPARE(app::startedInsideArchive(programFolder), inside);
     }
 
     void dayStamp_data()

@@ -1,4 +1,5 @@
 #include "app/AppVersion.h"
+#include "app/ProgramFolder.h"
 #include "app/MainWindow.h"
 #include "app/AboutDialog.h"
 #include "designers/EntryLayoutDesigner.h"
@@ -12,6 +13,7 @@
 #include "templates/TemplateManagerWindow.h"
 #include "templates/TemplatePackage.h"
 #include "settings/Options.h"
+#include "settings/UserSettings.h"
 #include "support/TemplateGrid.h"
 #include "support/TestData.h"
 #include "support/Widgets.h"
@@ -615,16 +617,28 @@ private Q_SLOTS:
         QVERIFY(!f.window->notesVisible());
     }
 
-    void runPathInsideArchiveEnds()
+    void programInsideArchiveEnds()
+    {
+        QTemporaryDir parent;
+        test::ScriptedDialogs dialogs;
+        app::AppCore core(store::DataDirectory(parent.path() + "/data"), dialogs);
+        QVERIFY(core.open());
+        MainWindow window(core, nullptr, parent.path() + "/Rar$EXa1.2/moque");
+        QVERIFY(window.startRefused());
+        QCOMPARE(dialogs.texts(), QStringList{app::insideArchiveMessage()});
+        // Nothing of the passing folder is recorded.
+        QCOMPARE(settings::InstallRecord(core.settings().file()).read("FullPath"), QStringLiteral("空"));
+    }
+
+    void dataDirectoryWithDollarStarts()
     {
         QTemporaryDir parent;
         test::ScriptedDialogs dialogs;
         app::AppCore core(store::DataDirectory(parent.path() + "/pack$1"), dialogs);
         QVERIFY(core.open());
-        MainWindow window(core);
-        QSignalSpy terminate(&window, &MainWindow::terminateRequested);
-        QVERIFY(terminate.wait(1000));
-        QVERIFY(dialogs.lastText().contains(QStringLiteral("压缩包")));
+        MainWindow window(core, nullptr, parent.path() + "/bin");
+        QVERIFY(!window.startRefused());
+        QVERIFY(dialogs.texts().isEmpty());
     }
 
     void referenceWindowsOpen_data()
