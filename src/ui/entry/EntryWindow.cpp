@@ -9,6 +9,7 @@
 #include "entry/OptionStrip.h"
 #include "entry/TemplateBar.h"
 #include "entry/TemplateOffer.h"
+#include "entry/ToolbarKeys.h"
 #include "entry/WaybillAids.h"
 #include "print/SystemPrintDevice.h"
 #include "refdata/AddressBookWindow.h"
@@ -203,6 +204,7 @@ void EntryWindow::buildToolbar()
     addShortcut(QKeySequence::New, QStringLiteral("btNewCheck"), &EntryWindow::newBill);
     addShortcut(QKeySequence::Save, QStringLiteral("btSaveCheck"), &EntryWindow::saveBill);
     addShortcut(QKeySequence::Print, QStringLiteral("btPrint1"), &EntryWindow::printOne);
+    new ToolbarKeys(this, m_toolBar);
     const QList<QAction *> actions = m_toolBar->actions();
     for (QAction *a : actions) {
         const QWidget *w = m_toolBar->widgetForAction(a);

@@ -16,6 +16,7 @@
 #include "settings/UserSettings.h"
 #include "support/TemplateGrid.h"
 #include "support/TestData.h"
+#include "support/EntryWindows.h"
 #include "support/Widgets.h"
 
 #include <QAction>
@@ -615,6 +616,56 @@ private Q_SLOTS:
         QVERIFY(f.window->notesVisible());
         f.window->resize(1000, 700);
         QVERIFY(!f.window->notesVisible());
+    }
+
+    void billWindowKeysReachTheirCommands_data()
+    {
+        QTest::addColumn<QString>("menuItem");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("waybill") << "mKDD" << "zdSKRLXR" << "Li" << "新快递单保存成功！ ";
+        QTest::newRow("receipt") << "mReceipt" << "zdSL1" << "1" << "新普通发票收据保存成功！ ";
+    }
+    // The menu bar's 打印设置(&P) and 历史开票管理(&S) share the letters of 单张打印(&P) and 保存(&S):
+    // while the bill window is active its own commands take them.
+    void billWindowKeysReachTheirCommands()
+    {
+        QFETCH(QString, menuItem);
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(QString, saved);
+        Fixture f;
+        QVERIFY(f.open());
+        f.window->show();
+        f.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        f.window->closeAllEntryWindows();
+        f.window->action(menuItem)->trigger();
+        ui::EntryWindow *bill = f.window->entryWindow();
+        QVERIFY(bill);
+        auto *edit = qobject_cast<QLineEdit *>(bill->control(box));
+        QVERIFY(edit);
+        edit->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(edit, text);
+        if (box == QStringLiteral("zdSL1"))
+            test::enterText(*bill, "zdDJ1", QStringLiteral("8"));
+        edit->setFocus(Qt::OtherFocusReason);
+
+        QTemporaryDir out;
+        const QString pdf = out.filePath("alt-p.pdf");
+        f.data.dialogs.files.enqueue(pdf);
+        f.data.dialogs.clear();
+        QTest::keyClick(edit, Qt::Key_P, Qt::AltModifier);
+        QVERIFY2(QFileInfo::exists(pdf), qPrintable(f.data.dialogs.texts().join('|')));
+        QCOMPARE(edit->text(), text);
+
+        f.data.dialogs.clear();
+        edit->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(edit, Qt::Key_S, Qt::AltModifier);
+        QCOMPARE(f.data.dialogs.texts(), QStringList{saved});
+        QCOMPARE(edit->text(), text);
+        QVERIFY(!f.window->menuBar()->activeAction());
     }
 
     void programInsideArchiveEnds()
