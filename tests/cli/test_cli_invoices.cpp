@@ -1,11 +1,12 @@
 // Receipts, freight and export invoices printed from a shell: saved bills
-// reprinted and bills given per field, with their digits in their boxes, the
+// (waybills too) reprinted and bills given per field, with their digits in their boxes, the
 // same words at the same places as their windows print, and clear refusals.
 
 #include "app/FontSetup.h"
 #include "entry/ExportInvoiceWindow.h"
 #include "entry/FreightInvoiceWindow.h"
 #include "entry/ReceiptWindow.h"
+#include "entry/WaybillWindow.h"
 #include "support/CliRun.h"
 #include "support/PdfText.h"
 #include "support/TestData.h"
@@ -29,9 +30,11 @@ namespace {
 const QString kReceipt = QStringLiteral("普通发票收据");
 const QString kFreight = QStringLiteral("国际货运发票");
 const QString kExport = QStringLiteral("出口商品发票");
+const QString kWaybill = QStringLiteral("快递单");
 constexpr int kReceiptTemplate = 3; // 普通发票收据（通用收据）
 constexpr int kFreightTemplate = 4; // 国际货运发票（国际货运代理发票）
 constexpr int kExportTemplate = 5;  // 出口商品发票（通用出口发票）
+constexpr int kWaybillTemplate = 1; // 快递单（通用快递单）
 
 // Where each kind keeps its bills, the display name of its template and the template's number.
 struct KindData
@@ -46,6 +49,8 @@ KindData kindData(const QString &kind)
         return {QStringLiteral("DataCheckReceipt"), QStringLiteral("通用收据"), kReceiptTemplate};
     if (kind == kFreight)
         return {QStringLiteral("DataCheckIntel"), QStringLiteral("国际货运代理发票"), kFreightTemplate};
+    if (kind == kWaybill)
+        return {QStringLiteral("DataKDDTable"), QStringLiteral("通用快递单"), kWaybillTemplate};
     return {QStringLiteral("DataCKSPTable"), QStringLiteral("通用出口发票"), kExportTemplate};
 }
 
@@ -92,8 +97,13 @@ class TestCliInvoices : public QObject
     int saveBill(const QString &kind, const QStringList &columns)
     {
         const QString table = kindData(kind).table;
-        QStringList names{QStringLiteral("票据状态")};
-        QVariantList values{QStringLiteral("已用")};
+        // Waybills keep no bill state.
+        QStringList names;
+        QVariantList values;
+        if (kind != kWaybill) {
+            names << QStringLiteral("票据状态");
+            values << QStringLiteral("已用");
+        }
         bool named = false;
         for (const auto &[column, value] : pairs(columns)) {
             names << QLatin1Char('"') + column + QLatin1Char('"');
@@ -285,6 +295,12 @@ private Q_SLOTS:
                            "出票日期=2026-03-05"}
             << QStringList{"cfgDefaultMoney=欧元", "cfgJEDXWithMoneyName=0", "cfgTotalJEWithSheep=0",
                            "cfgRMBJEDXWithRMB=0", "cfgDateFormat=YYYY/MM/DD"};
+        // The reopened window copies the city into 目的站 while "目的站=城市" is on.
+        QTest::newRow("waybill whose destination follows the city")
+            << kWaybill
+            << QStringList{"寄件单位=墨雀科技", "收件单位=星河贸易", "收件联系人=李四", "收件省=浙江省",
+                           "收件市县=宁波市", "收件地址=江北区人民路1号", "寄件日期=2026-03-05"}
+            << QStringList{"cfgDestSiteIsCity=1"};
         QTest::newRow("export invoice with a quantity longer than its box")
             << kExport
             << QStringList{"购方单位=ACME", "当期汇率=100:700", "数量1=1234567890.5678", "单价1=2", "出票日期=2026-03-05"}
@@ -310,6 +326,8 @@ private Q_SLOTS:
         std::unique_ptr<ui::EntryWindow> w;
         if (receipt)
             w = std::make_unique<ui::ReceiptWindow>(*m_data->core);
+        else if (kind == kWaybill)
+            w = std::make_unique<ui::WaybillWindow>(*m_data->core);
         else if (kind == kFreight)
             w = std::make_unique<ui::FreightInvoiceWindow>(*m_data->core);
         else

@@ -93,6 +93,15 @@ std::optional<SavedWaybill> loadSavedWaybill(app::AppCore &core, qint64 id, QStr
         }
     }
 
+    // 目的站 is not read back; the window fills it from the receiver city while "目的站=城市" is on.
+    const QString destination = QStringLiteral("cbDestSite");
+    const BillField *destinationField = findField(fields, destination);
+    if (destinationField
+        && templateOption(core.db(), tpl->id, QStringLiteral("cfgDestSiteIsCity")) == QLatin1String("1"))
+        bill.values.set(destination,
+                        destinationWhenOptionOn(bill.values.value(destination).text, row->value(QStringLiteral("收件市县"))),
+                        shownOnBill(*destinationField));
+
     const QStringList captions = optionCaptions(tpl->checkBoxes);
     const QList<bool> ticks = ticksFromOptionsText(captions, row->value(QStringLiteral("其他选项")));
     for (int i = 0; i < ticks.size(); ++i) {
