@@ -3,6 +3,7 @@
 #include "app/AppCore.h"
 #include "common/Dialogs.h"
 #include "dialogs/CommandButton.h"
+#include "history/WaybillTracking.h"
 #include "refdata/Person.h"
 #include "store/SqlListModel.h"
 #include "templates/TemplateCatalog.h"
@@ -17,7 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QUrlQuery>
+#include <QDesktopServices>
 
 namespace moque::ui {
 
@@ -46,6 +47,7 @@ HistoryNames waybillNames()
 
 WaybillHistoryWindow::WaybillHistoryWindow(moque::app::AppCore &core, QWidget *parent)
     : HistoryWindow(core, waybillNames(), parent)
+    , m_openUrl([](const QUrl &url) { return QDesktopServices::openUrl(url); })
 {
     start(new SqlListModel(this));
 }
@@ -221,14 +223,17 @@ void WaybillHistoryWindow::supplementRemark()
 void WaybillHistoryWindow::trackCurrentRow()
 {
     const int row = currentRow();
-    if (row < 0)
+    if (row < 0) {
+        m_core.dialogs().info(QStringLiteral("没有可查询的快递单！"));
         return;
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("typekey"), m_model->fieldValue(row, QStringLiteral("模板种类")).toString());
-    query.addQueryItem(QStringLiteral("kddno"), m_model->fieldValue(row, QStringLiteral("快递单号")).toString());
-    QUrl url(QStringLiteral("/help/kddsearch"));
-    url.setQuery(query);
-    Q_EMIT trackingRequested(url);
+    }
+    const history::WaybillTracking tracking =
+        history::trackWaybill(m_model->fieldValue(row, QStringLiteral("模板种类")).toString(),
+                              m_model->fieldValue(row, QStringLiteral("快递单号")).toString());
+    if (tracking.url.isEmpty())
+        m_core.dialogs().info(tracking.refusal);
+    else if (!m_openUrl(tracking.url))
+        m_core.dialogs().error(QStringLiteral("网页打开失败，请确认已安装浏览器！"));
 }
 
 void WaybillHistoryWindow::addRowCommands(QMenu &menu)

@@ -4,6 +4,8 @@
 
 #include <QUrl>
 
+#include <functional>
+
 namespace moque::ui {
 
 // The waybill history ("快递单查询"): lists the saved waybills matching the
@@ -14,6 +16,10 @@ class WaybillHistoryWindow : public HistoryWindow
     Q_OBJECT
 public:
     explicit WaybillHistoryWindow(moque::app::AppCore &core, QWidget *parent = nullptr);
+
+    // Opens a web page in the desktop's browser; false when none opens. Replaced by tests.
+    using UrlOpener = std::function<bool(const QUrl &)>;
+    void setUrlOpener(UrlOpener opener) { m_openUrl = std::move(opener); }
 
     // The window's own actions, as its menu items run them.
     void supplementNumber();
@@ -26,9 +32,6 @@ public:
 Q_SIGNALS:
     // Open the saved waybill in the waybill entry window (openSavedBill).
     void openBillRequested(const QString &templateName, int id);
-    // The courier tracking page, relative to the vendor's web service; the
-    // main window adds its product parameters and opens it.
-    void trackingRequested(const QUrl &relativeUrl);
 
 protected:
     history::BoundStatement takeFilter() override;
@@ -57,6 +60,7 @@ private:
     QPushButton *m_pickReceiver = nullptr;
     QPushButton *m_pickSender = nullptr;
 
+    UrlOpener m_openUrl;
     // The filter of the last search.
     history::WaybillFilter m_filter;
 };

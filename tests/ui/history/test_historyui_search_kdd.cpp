@@ -471,6 +471,48 @@ private Q_SLOTS:
         QCOMPARE(title, QStringLiteral("快递单历史开票") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     }
 
+    void trackingOpensTheCourierPage_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("顺丰") << 3 << "https://www.kuaidi100.com/chaxun?com=shunfeng&nu=SF003" << "";
+        QTest::newRow("圆通") << 2 << "https://www.kuaidi100.com/chaxun?com=yuantong&nu=YT002" << "";
+        QTest::newRow("no number") << 5 << "" << "该快递单没有快递单号，请先补录入单号！";
+        QTest::newRow("courier unknown") << 6 << "" << "无法从模板种类【通用快递单】得知快递公司，请到快递公司网站查询单号TY006！";
+    }
+    void trackingOpensTheCourierPage()
+    {
+        QFETCH(int, id);
+        QFETCH(QString, url);
+        QFETCH(QString, message);
+        QVERIFY(m_data->exec("insert into DataKDDTable(流水号, 寄件日期, 模板种类, 快递单号) values(?, ?, ?, ?)",
+                             {5, QDate::currentDate().toString(Qt::ISODate), QStringLiteral("韵达"), QString()}));
+        QVERIFY(m_data->exec("insert into DataKDDTable(流水号, 寄件日期, 模板种类, 快递单号) values(?, ?, ?, ?)",
+                             {6, QDate::currentDate().toString(Qt::ISODate), QStringLiteral("通用快递单"),
+                              QStringLiteral("TY006")}));
+        WaybillHistoryWindow w(*m_data->core);
+        QStringList opened;
+        w.setUrlOpener([&](const QUrl &u) {
+            opened << u.toString();
+            return true;
+        });
+        child<QTableView>(&w, "gridKDD")->setCurrentIndex(w.model()->index(rowOf(w, id), 0));
+        m_data->dialogs.clear();
+        w.trackCurrentRow();
+        QCOMPARE(opened, url.isEmpty() ? QStringList() : QStringList{url});
+        QCOMPARE(m_data->dialogs.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    }
+
+    void trackingWithoutBrowserSaysSo()
+    {
+        WaybillHistoryWindow w(*m_data->core);
+        w.setUrlOpener([](const QUrl &) { return false; });
+        child<QTableView>(&w, "gridKDD")->setCurrentIndex(w.model()->index(rowOf(w, 1), 0));
+        w.trackCurrentRow();
+        QCOMPARE(m_data->dialogs.lastText(), QStringLiteral("网页打开失败，请确认已安装浏览器！"));
+    }
+
     void supplementWritesCurrentRow()
     {
         WaybillHistoryWindow w(*m_data->core);
