@@ -23,9 +23,10 @@ QAbstractButton *ToolbarKeys::buttonFor(const QKeyEvent &key) const
     const QKeySequence pressed(key.keyCombination());
     const QList<QAction *> actions = m_toolBar->actions();
     for (QAction *a : actions) {
-        // Buttons the bar has moved out of sight still count; hidden commands do not.
+        // Buttons the bar has moved out of sight still count; hidden commands do not. A greyed
+        // button keeps its letter, so that the key never falls through to the next one (关闭&C).
         auto *button = qobject_cast<QAbstractButton *>(m_toolBar->widgetForAction(a));
-        if (button && a->isVisible() && button->isEnabled() && QKeySequence::mnemonic(button->text()) == pressed)
+        if (button && a->isVisible() && QKeySequence::mnemonic(button->text()) == pressed)
             return button;
     }
     return nullptr;

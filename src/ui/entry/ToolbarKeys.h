@@ -15,7 +15,8 @@ namespace moque::ui {
 // the window. The main window's menu bar takes some of the same letters
 // (打印设置(&P), 历史开票管理(&S)); two owners of one key make Qt only move the
 // focus, so the window claims the key before Qt looks for shortcuts and runs
-// the command itself. Where two buttons of the bar share a letter, the first wins.
+// the command itself. Where two buttons of the bar share a letter, the first wins
+// (复制(&C) over 关闭&C).
 class ToolbarKeys : public QObject
 {
 public:

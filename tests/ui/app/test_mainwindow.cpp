@@ -637,6 +637,9 @@ private Q_SLOTS:
         QFETCH(QString, saved);
         Fixture f;
         QVERIFY(f.open());
+        // The PDF printer, whatever queues this machine has at the moment.
+        f.window->setInstalledPrinters({QStringLiteral("PDF")});
+        f.window->setDefaultPrinter(QStringLiteral("PDF"));
         f.window->show();
         f.window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
@@ -666,6 +669,13 @@ private Q_SLOTS:
         QCOMPARE(f.data.dialogs.texts(), QStringList{saved});
         QCOMPARE(edit->text(), text);
         QVERIFY(!f.window->menuBar()->activeAction());
+        QVERIFY(bill->state().checkId() > 0);
+
+        // 复制(&C) and 关闭&C share a letter: it copies, the first on the bar.
+        edit->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(edit, Qt::Key_C, Qt::AltModifier);
+        QCOMPARE(f.window->entryWindow(), bill);
+        QCOMPARE(bill->state().checkId(), -1);
     }
 
     void programInsideArchiveEnds()
