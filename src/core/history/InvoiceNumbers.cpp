@@ -3,21 +3,10 @@
 #include "store/Store.h"
 #include "store/WriteTransaction.h"
 
-#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 
 namespace moque::history {
-
-namespace {
-
-void fail(RegistrationReport &report, const QString &error)
-{
-    report.registered = 0;
-    report.error = error.isEmpty() ? QStringLiteral("unknown error") : error;
-}
-
-} // namespace
 
 QString numberText(qint64 n, int digits)
 {
@@ -28,64 +17,83 @@ QString numberText(qint64 n, int digits)
     return QString(count - text.size(), QLatin1Char('0')) + text;
 }
 
-RegistrationReport registerNumbers(QSqlDatabase db, const NumberRange &range,
-                                   const std::function<void(const QString &)> &progress)
+namespace {
+
+enum class Outcome { Registered, Duplicate, Failed, Stopped };
+
+// Looks the number up and inserts it, in one transaction of its own.
+Outcome registerNumber(QSqlDatabase db, const NumberRange &range, const QString &code, const QString &number,
+                       QString *error)
 {
-    RegistrationReport report;
-    if (range.last < range.first)
-        return report;
-    // No code is the empty code, never null: null would match no registered number.
-    const QString code = range.code.isNull() ? QStringLiteral("") : range.code;
     store::WriteTransaction t(db);
     if (!t) {
-        fail(report, t.errorText());
-        return report;
+        *error = t.errorText();
+        return Outcome::Stopped;
     }
-
-    // The numbers the code already has, read once: a look-up per number would read the table each time.
-    QSet<QString> taken;
     QSqlQuery existing(db);
-    existing.prepare(QStringLiteral("SELECT 发票编号 FROM DataCKSPTable WHERE 发票代码 = ?"));
+    existing.prepare(QStringLiteral("SELECT 1 FROM DataCKSPTable WHERE 发票代码 = ? AND 发票编号 = ?"));
     existing.bindValue(0, code);
+    existing.bindValue(1, number);
     if (!existing.exec()) {
-        fail(report, store::errorMessage(db, existing.lastError()));
-        return report;
+        *error = store::errorMessage(db, existing.lastError());
+        return Outcome::Stopped;
     }
-    while (existing.next())
-        taken.insert(existing.value(0).toString());
+    if (existing.next())
+        return Outcome::Duplicate;
 
     QSqlQuery insert(db);
-    if (!insert.prepare(QStringLiteral("INSERT INTO DataCKSPTable(模板种类, 发票代码, 发票编号, 票据状态) "
-                                       "VALUES(?, ?, ?, ?)"))) {
-        fail(report, store::errorMessage(db, insert.lastError()));
-        return report;
+    insert.prepare(QStringLiteral("INSERT INTO DataCKSPTable(模板种类, 发票代码, 发票编号, 票据状态) VALUES(?, ?, ?, ?)"));
+    insert.bindValue(0, range.templateName);
+    insert.bindValue(1, code);
+    insert.bindValue(2, number);
+    insert.bindValue(3, QStringLiteral("未用"));
+    if (!insert.exec()) {
+        *error = store::errorMessage(db, insert.lastError());
+        return Outcome::Failed;
     }
+    if (!t.commit()) {
+        *error = t.errorText();
+        return Outcome::Failed;
+    }
+    return Outcome::Registered;
+}
+
+} // namespace
+
+RegistrationReport registerNumbers(QSqlDatabase db, const NumberRange &range, const RegistrationListener &listener)
+{
+    RegistrationReport report;
+    // No code is the empty code, never null: null would match no registered number.
+    const QString code = range.code.isNull() ? QStringLiteral("") : range.code;
     for (qint64 n = range.first; n <= range.last; ++n) {
         const QString number = numberText(n, range.digits);
-        if (progress)
-            progress(number);
-        if (taken.contains(number)) {
-            if (report.duplicates < RegistrationReport::namedDuplicates)
-                report.firstDuplicates << number;
-            ++report.duplicates;
-        } else {
-            insert.bindValue(0, range.templateName);
-            insert.bindValue(1, code);
-            insert.bindValue(2, number);
-            insert.bindValue(3, QStringLiteral("未用"));
-            if (!insert.exec()) {
-                report.failedNumber = number;
-                fail(report, store::errorMessage(db, insert.lastError()));
-                return report;
-            }
-            taken.insert(number);
+        if (listener.progress)
+            listener.progress(number);
+        QString error;
+        switch (registerNumber(db, range, code, number, &error)) {
+        case Outcome::Registered:
             ++report.registered;
+            break;
+        case Outcome::Duplicate:
+            if (report.duplicates < RegistrationReport::namedDuplicates) {
+                report.firstDuplicates << number;
+                if (listener.duplicate)
+                    listener.duplicate(number);
+            }
+            ++report.duplicates;
+            break;
+        case Outcome::Failed:
+            report.failedNumbers << number;
+            if (listener.failed)
+                listener.failed(number, error.isEmpty() ? QStringLiteral("unknown error") : error);
+            break;
+        case Outcome::Stopped:
+            report.error = error.isEmpty() ? QStringLiteral("unknown error") : error;
+            return report;
         }
         if (n == range.last) // n + 1 would overflow at the largest number
             break;
     }
-    if (!t.commit())
-        fail(report, t.errorText());
     return report;
 }
 

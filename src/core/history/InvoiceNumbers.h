@@ -34,19 +34,29 @@ struct RegistrationReport
     int registered = 0;
     int duplicates = 0;
     QStringList firstDuplicates; // number texts of the first duplicates, in order
-    QString failedNumber;        // the number whose insert failed, if one did
-    QString error;               // the engine's message; empty on success
+    QStringList failedNumbers;   // numbers whose insert failed; the run went on after each
+    QString error;               // what ended the run early; empty when it ran to the end
 
     bool ok() const { return error.isEmpty(); }
+};
+
+// What registering hears while it goes, each as it happens, so that the
+// window can tell the user in the order of the numbers.
+struct RegistrationListener
+{
+    std::function<void(const QString &number)> progress;  // before each number is looked at
+    std::function<void(const QString &number)> duplicate; // each of the first named duplicates
+    std::function<void(const QString &number, const QString &error)> failed; // an insert that failed
 };
 
 // Registers the numbers of the range in ascending order as rows of
 // DataCKSPTable in state "未用". A number whose code and number text are
 // already in the table (or came earlier in the range) is skipped and counted.
-// All rows go in one transaction: on any failure nothing is registered.
-// `progress` hears each number text before it is looked at.
+// Each number is its own transaction, so the numbers registered before a
+// failure stay: a failed insert is reported and the run goes on; a failure to
+// look a number up or to begin the write ends the run (report.error).
 RegistrationReport registerNumbers(QSqlDatabase db, const NumberRange &range,
-                                   const std::function<void(const QString &)> &progress = {});
+                                   const RegistrationListener &listener = {});
 
 // t + "编号票据已经存在了，跳过登记了！".
 QString duplicateText(const QString &number);

@@ -873,17 +873,20 @@ void EntryWindow::updateCaption()
 
 bool EntryWindow::save()
 {
-    if (saveRefused())
+    const bool checksFirst = !asksHistoryBeforeChecks();
+    if (checksFirst && saveRefused())
         return false;
     const QDate today = QDate::currentDate();
     const entry::SavePlan plan = m_state.beginSave(m_core.dialogs(), billDate(), today);
     if (!plan.proceed)
         return false;
+    if (plan.resetDateToToday)
+        setBillDate(today);
+    if (!checksFirst && saveRefused())
+        return false;
     entry::BillStore store(m_core.db(), m_kind.historyTable);
     if (isVoided(store))
         return false;
-    if (plan.resetDateToToday)
-        setBillDate(today);
     entry::BillInput input;
     for (const BillField &f : entry::savedFields(m_kind.fields)) {
         if (!f.isInput())

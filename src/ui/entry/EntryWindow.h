@@ -142,8 +142,11 @@ protected:
     virtual bool datePickerShown() const;
     // The date boxes as the kind writes them.
     virtual void writeDateBoxes(const QDate &date);
-    // Checks of the kind before a save asks its questions; true when it showed why not.
+    // Checks of the kind before a save; true when it showed why not.
     virtual bool saveRefused() { return false; }
+    // Whether a historic bill is asked about being saved as a new one before
+    // the kind's checks run, instead of after them.
+    virtual bool asksHistoryBeforeChecks() const { return false; }
     // Columns the kind saves beyond its field table.
     virtual void addKindColumns(QHash<QString, QString> &row) { Q_UNUSED(row) }
     // Opening a saved bill: what the kind reads beyond its field table, once the fields are in.

@@ -43,6 +43,7 @@ protected:
     bool datePickerShown() const override;
     void writeDateBoxes(const QDate &date) override;
     bool saveRefused() override;
+    bool asksHistoryBeforeChecks() const override { return true; }
     void addKindColumns(QHash<QString, QString> &row) override;
     void readKindColumns(const QHash<QString, QString> &row) override;
 

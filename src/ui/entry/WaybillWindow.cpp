@@ -234,7 +234,10 @@ void WaybillWindow::copyHandsetToPhone(Party party, bool trimmed)
 
 void WaybillWindow::convertAmount()
 {
-    const QString figure = text(kAmountInWords);
+    // While the box shows the conversion of the typed figure, a new format
+    // converts the figure again: the converted text is no number.
+    const QString shown = text(kAmountInWords);
+    const QString figure = !m_amountFigure.isEmpty() && shown == m_amountShown ? m_amountFigure : shown;
     if (figure.trimmed().isEmpty())
         return;
     const entry::AmountText result = entry::waybillAmount(figure, m_cfgJEDXFormat->currentText());
@@ -243,6 +246,7 @@ void WaybillWindow::convertAmount()
         return;
     }
     setText(kAmountInWords, result.text);
+    m_amountShown = result.text;
 }
 
 // A second address line gets a smaller font when the box is low.

@@ -69,6 +69,7 @@ private:
     void copyHandsetToPhone(entry::BillField::Party party, bool trimmed);
 
     QString m_amountFigure; // the last number typed into the amount in words
+    QString m_amountShown;  // what converting it put into the box
     QCheckBox *m_cfgDestSiteIsCity = nullptr;
     QCheckBox *m_cfgWantPrintRQ = nullptr;
     QComboBox *m_cfgJEDXFormat = nullptr;

@@ -94,10 +94,17 @@ bool GridColsWidthSave(QTableView *grid, const QString &key, settings::UserSetti
 {
     if (!holdsOpenData(grid) || !checkWidthKey(key, dialogs))
         return true;
+    return settings.saveGridWidths(key, grid->objectName(), gridColumnWidths(grid), onFailure);
+}
+
+QList<int> gridColumnWidths(const QTableView *grid)
+{
     QList<int> widths;
+    if (!grid || !grid->model())
+        return widths;
     for (int c = 0; c < grid->model()->columnCount(); ++c)
         widths << (grid->isColumnHidden(c) ? -1 : grid->columnWidth(c));
-    return settings.saveGridWidths(key, grid->objectName(), widths, onFailure);
+    return widths;
 }
 
 void GridColsWidthLoad(QTableView *grid, const QString &key, settings::UserSettings &settings, Dialogs &dialogs)

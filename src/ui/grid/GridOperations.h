@@ -41,6 +41,8 @@ void FormFaceLoad(QWidget *window, settings::UserSettings &settings);
 bool GridColsWidthSave(QTableView *grid, const QString &key, settings::UserSettings &settings, Dialogs &dialogs,
                        settings::UserSettings::OnFailure onFailure = settings::UserSettings::OnFailure::TellOnce);
 void GridColsWidthLoad(QTableView *grid, const QString &key, settings::UserSettings &settings, Dialogs &dialogs);
+// The grid's column widths as GridColsWidthSave stores them (-1 for a hidden column).
+QList<int> gridColumnWidths(const QTableView *grid);
 // The remembered widths; a grid that has none remembered yet is sized to its
 // titles and contents instead of starting with narrow columns.
 void GridColsWidthLoadOrFit(QTableView *grid, const QString &key, settings::UserSettings &settings,

@@ -443,24 +443,22 @@ void InvoiceHistoryWindow::registerRange()
 
     const history::NumberRange range{m_panelTemplate->currentText(), m_code->text(), *first, *last,
                                      m_digits->value()};
-    const history::RegistrationReport report =
-        history::registerNumbers(m_core.db(), range, [this](const QString &number) {
-            m_status->setText(QStringLiteral("登记编号为：") + number + QStringLiteral("的票据!"));
-            m_status->repaint();
-        });
+    history::RegistrationListener listener;
+    listener.progress = [this](const QString &number) {
+        m_status->setText(QStringLiteral("登记编号为：") + number + QStringLiteral("的票据!"));
+        m_status->repaint();
+    };
+    listener.duplicate = [&dialogs](const QString &number) { dialogs.info(history::duplicateText(number)); };
+    listener.failed = [&dialogs](const QString &number, const QString &error) {
+        dialogs.error(QStringLiteral("登记票据“") + number + QStringLiteral("”失败！") + error);
+    };
+    const history::RegistrationReport report = history::registerNumbers(m_core.db(), range, listener);
     m_status->clear();
+    refresh();
     if (!report.ok()) {
-        if (report.failedNumber.isEmpty())
-            dialogs.message(QStringLiteral("登记错误,Error=") + report.error, failedCaption, Dialogs::Icon::Error);
-        else
-            dialogs.error(QStringLiteral("登记票据“") + report.failedNumber + QStringLiteral("”失败！")
-                          + report.error);
-        refresh();
+        dialogs.message(QStringLiteral("登记错误,Error=") + report.error, failedCaption, Dialogs::Icon::Error);
         return;
     }
-    for (const QString &number : report.firstDuplicates)
-        dialogs.info(history::duplicateText(number));
-    refresh();
     dialogs.info(QStringLiteral("登记结束！"));
 }
 

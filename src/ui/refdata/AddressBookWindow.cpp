@@ -331,7 +331,8 @@ void AddressBookWindow::showEvent(QShowEvent *event)
 
 void AddressBookWindow::done(int result)
 {
-    GridColsWidthSave(m_grid, windowName, m_core.settings(), m_core.dialogs());
+    if (gridColumnWidths(m_grid) != m_placedWidths)
+        GridColsWidthSave(m_grid, windowName, m_core.settings(), m_core.dialogs());
     FormFaceSave(this, m_core.settings());
     QDialog::done(result);
 }
@@ -409,8 +410,16 @@ void AddressBookWindow::query(bool advanced)
     if (!m_loaded)
         reloadEntries();
     m_model->apply(filter);
-    GridColsWidthLoadOrFit(m_grid, windowName, m_core.settings(), m_core.dialogs());
+    placeColumns();
     listChanged();
+}
+
+// Fitting an empty grid gives every column no more than its title, so the
+// fit is never remembered as if the user had chosen it.
+void AddressBookWindow::placeColumns()
+{
+    GridColsWidthLoadOrFit(m_grid, windowName, m_core.settings(), m_core.dialogs());
+    m_placedWidths = gridColumnWidths(m_grid);
 }
 
 void AddressBookWindow::showAll()
@@ -428,7 +437,7 @@ void AddressBookWindow::showAll()
     if (!m_loaded)
         reloadEntries();
     m_model->apply(filter);
-    GridColsWidthLoadOrFit(m_grid, windowName, m_core.settings(), m_core.dialogs());
+    placeColumns();
     selectTreeNode(refdata::groupAll);
     setTitle(QStringLiteral("单位及客户资料管理(") + QString::number(m_model->rowCount()) + QLatin1Char(')'));
     m_totalPanel->setText(QStringLiteral("系统共有[") + QString::number(DAOPerson(m_core.db()).CountPersons())
@@ -605,7 +614,7 @@ void AddressBookWindow::rowDoubleClicked(int row)
 void AddressBookWindow::addPerson()
 {
     AddressEntryDialog *ed = editor();
-    ed->clearEditor();
+    ed->startNewEntry();
     if (m_typeFilter == refdata::partyOwn)
         ed->setPartyType(refdata::partyOwn);
     if (!m_group.isEmpty() && m_group != refdata::groupDefaultIssuer && m_group != refdata::groupAll)

@@ -118,6 +118,7 @@ private:
     int currentRow() const;
     QList<int> selectedRows() const;
     void setTitle(const QString &title);
+    void placeColumns();
 
     moque::app::AppCore &m_core;
     Exporter m_exporter;
@@ -146,6 +147,9 @@ private:
     bool m_pickMode = false;
     bool m_loaded = false;
     bool m_widened = false;
+    // The widths the window gave the columns itself (remembered or fitted);
+    // only widths the user changed from these are remembered on closing.
+    QList<int> m_placedWidths;
     std::optional<refdata::TPerson> m_picked;
     QString m_group;
     QString m_typeFilter;

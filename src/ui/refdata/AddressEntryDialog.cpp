@@ -25,6 +25,7 @@ using refdata::TPerson;
 namespace {
 
 const QString townPlaceholder = QStringLiteral("请直接输入");
+const QString defaultCountry = QStringLiteral("中国"); // where a new entry starts
 constexpr int addressLimit = 160;
 
 const QString codeHelpText = QStringLiteral(
@@ -85,7 +86,7 @@ AddressEntryDialog::AddressEntryDialog(moque::app::AppCore &core, QWidget *paren
     m_remark = lineEdit("edtRemark", 128);
     for (int i = 0; i < 3; ++i)
         m_def[i] = lineEdit(QStringLiteral("edtDef%1").arg(i + 1).toLatin1().constData(), 64);
-    m_country->setCurrentText(QStringLiteral("中国"));
+    m_country->setCurrentText(defaultCountry);
     m_group->addItems(DAOPerson(core.db()).loadPersonTableGroupList() << refdata::groupDefaultIssuer);
     m_group->setCurrentText(QString());
 
@@ -270,6 +271,12 @@ void AddressEntryDialog::clearEditor()
     m_address->clear();
 }
 
+void AddressEntryDialog::startNewEntry()
+{
+    clearEditor();
+    m_country->setCurrentText(defaultCountry);
+}
+
 void AddressEntryDialog::makeNewCopy()
 {
     m_id->clear();
@@ -375,7 +382,7 @@ bool AddressEntryDialog::save()
         Q_EMIT saved();
     m_multi->setFocus();
     if (m_addNext->isChecked())
-        clearEditor();
+        startNewEntry();
     return true;
 }
 

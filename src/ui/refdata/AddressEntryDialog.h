@@ -27,6 +27,8 @@ public:
 
     // Empties every box and the ID; the party type keeps its value.
     void clearEditor();
+    // Empties the editor for a new entry, which starts in 中国.
+    void startNewEntry();
     // Shows the stored entry of the ID; false when there is none.
     bool loadPerson(int id);
     // Shows the entry's texts and its ID (none when 0 or less).

@@ -1,5 +1,6 @@
 #include "history/InvoiceNumbers.h"
 #include "InvoiceFixture.h"
+#include "UnusedNumbers.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -114,7 +115,7 @@ private Q_SLOTS:
         QStringList heard;
         const RegistrationReport report = registerNumbers(
             data.db(), {QStringLiteral("通用出口发票"), code, first, last, digits},
-            [&](const QString &number) { heard << number; });
+            {.progress = [&](const QString &number) { heard << number; }, .duplicate = {}, .failed = {}});
         QVERIFY2(report.ok(), qPrintable(report.error));
         QCOMPARE(report.registered, registered);
         QCOMPARE(report.duplicates, duplicates);
@@ -139,24 +140,36 @@ private Q_SLOTS:
         QCOMPARE(data.scalar(QStringLiteral("select count(*) from DataCKSPTable where 发票代码 = ''")).toInt(), 3);
     }
 
-    void aFailedInsertRegistersNothing()
+    void aFailedInsertSkipsOnlyItsNumber()
     {
         test::TestData data;
         QVERIFY(data.open());
-        QVERIFY(data.exec(QStringLiteral("insert into DataCKSPTable(发票代码, 发票编号) values('A', '00000020')")));
+        QVERIFY(data.exec(QStringLiteral("insert into DataCKSPTable(发票代码, 发票编号) values('A', '00000004')")));
         QVERIFY(data.exec(QStringLiteral("create trigger refuse before insert on DataCKSPTable when "
-                                         "new.发票编号 = '00000005' begin select raise(abort, 'refused'); end")));
+                                         "new.发票编号 in ('00000003', '00000005') begin select raise(abort, 'refused'); end")));
+        QStringList events; // what the listener heard, in order
+        const RegistrationListener listener{
+            .progress = {},
+            .duplicate = [&](const QString &number) { events << QStringLiteral("duplicate ") + number; },
+            .failed = [&](const QString &number, const QString &error) {
+                events << QStringLiteral("failed ") + number + QLatin1Char(' ') + error;
+            }};
         const RegistrationReport report =
-            registerNumbers(data.db(), {QStringLiteral("通用出口发票"), QStringLiteral("A"), 1, 10, 8});
-        QVERIFY(!report.ok());
-        QVERIFY2(report.error.contains(QStringLiteral("refused")), qPrintable(report.error));
-        QCOMPARE(report.failedNumber, QStringLiteral("00000005"));
-        QCOMPARE(report.registered, 0);
-        QCOMPARE(storedNumbers(data, QStringLiteral("A")), QStringList({"00000020"}));
+            registerNumbers(data.db(), {QStringLiteral("通用出口发票"), QStringLiteral("A"), 1, 6, 8}, listener);
+        QVERIFY2(report.ok(), qPrintable(report.error));
+        QCOMPARE(report.failedNumbers, QStringList({"00000003", "00000005"}));
+        QCOMPARE(report.registered, 3);
+        QCOMPARE(report.firstDuplicates, QStringList({"00000004"}));
+        QCOMPARE(events.size(), 3);
+        QVERIFY2(events[0].startsWith(QStringLiteral("failed 00000003 ")) && events[0].contains(QStringLiteral("refused")),
+                 qPrintable(events[0]));
+        QCOMPARE(events[1], QStringLiteral("duplicate 00000004"));
+        QVERIFY2(events[2].startsWith(QStringLiteral("failed 00000005 ")), qPrintable(events[2]));
+        QCOMPARE(storedNumbers(data, QStringLiteral("A")), QStringList({"00000004", "00000001", "00000002", "00000006"}));
 
-        // The connection is usable afterwards: the transaction was closed.
+        // The connection is usable afterwards: no transaction was left open.
         QVERIFY(data.exec(QStringLiteral("drop trigger refuse")));
-        QCOMPARE(registerNumbers(data.db(), {QStringLiteral("t"), QStringLiteral("A"), 1, 10, 8}).registered, 10);
+        QCOMPARE(registerNumbers(data.db(), {QStringLiteral("t"), QStringLiteral("A"), 1, 10, 8}).registered, 6);
     }
 
     void voids_data()
@@ -200,7 +213,7 @@ private Q_SLOTS:
     {
         test::TestData data;
         QVERIFY(data.open());
-        QVERIFY(registerNumbers(data.db(), {QStringLiteral("t"), QStringLiteral("A"), 1, 1200, 8}).ok());
+        QVERIFY(test::addUnusedNumbers(data, QStringLiteral("A"), 1, 1200));
         QVariantList keys;
         for (int id = 1; id <= 1200; ++id)
             keys << id;

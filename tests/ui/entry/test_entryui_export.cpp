@@ -367,6 +367,31 @@ private Q_SLOTS:
         QCOMPARE(rowCount(), 1);
     }
 
+    // A historic invoice is asked about before its buyer and amount are checked.
+    void historicSaveAsksBeforeTheChecks_data()
+    {
+        QTest::addColumn<bool>("saveAsNew");
+        QTest::addColumn<QStringList>("shown");
+        const QString question = QStringLiteral("该单据来自历史单据，历史单据不能修改！\r另存为新单据吗？");
+        QTest::newRow("no") << false << QStringList{question};
+        QTest::newRow("yes") << true << QStringList{question, QStringLiteral("购货单位不能为空")};
+    }
+    void historicSaveAsksBeforeTheChecks()
+    {
+        QFETCH(bool, saveAsNew);
+        QFETCH(QStringList, shown);
+        const int id = insertRow(QStringLiteral("已用"));
+        auto w = openWindow();
+        QVERIFY(w->openSavedBill(QString(), id));
+        QVERIFY(w->state().isHistory());
+        w->setBillDate(QDate::currentDate());
+        dialogs().clear();
+        dialogs().answers.enqueue(saveAsNew);
+        test::click(w.get(), "btSaveCheck");
+        QCOMPARE(dialogs().texts(), shown);
+        QCOMPARE(rowCount(), 1);
+    }
+
     void aRegisteredNumberIsFilledInAndKeepsItsRow()
     {
         const int id = insertRow(entry::kStateUnused);

@@ -739,6 +739,40 @@ private Q_SLOTS:
         find<QComboBox>(*w, "cfgJEDXFormat")->setCurrentText(QStringLiteral("000.00    限百位到分"));
         QCOMPARE(dialogs().lastText(), QStringLiteral("请输入有效数字，例如：116.5。 不接受全角数字,请尽量用小键盘输入~"));
     }
+
+    // The box shows the conversion; another format converts the typed figure again.
+    void aNewFormatConvertsTheTypedFigure_data()
+    {
+        QTest::addColumn<QString>("figure");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("firstShown");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("secondShown");
+        QTest::newRow("thousands to ten-thousands") << "88" << "0000      限千位无小数" << "零零捌捌"
+                                                    << "00000     限万位无小数" << "零零零捌捌";
+        QTest::newRow("ten-thousands to thousands") << "88" << "00000     限万位无小数" << "零零零捌捌"
+                                                    << "0000      限千位无小数" << "零零捌捌";
+        QTest::newRow("traditional to digit boxes") << "1005.3" << "打印中国传统大写金额" << "壹仟零伍元叁角整"
+                                                    << "000000.00 限十万位到分" << "零零壹零零伍叁零";
+        QTest::newRow("digit boxes to the figure") << "1005.36" << "00000.0   限万位到角" << "零壹零零伍肆"
+                                                   << "打印小写金额" << "1005.36";
+    }
+    void aNewFormatConvertsTheTypedFigure()
+    {
+        QFETCH(QString, figure);
+        QFETCH(QString, first);
+        QFETCH(QString, firstShown);
+        QFETCH(QString, second);
+        QFETCH(QString, secondShown);
+        auto w = openWindow();
+        auto *format = find<QComboBox>(*w, "cfgJEDXFormat");
+        format->setCurrentText(first);
+        test::enterText(*w, "zdJEDX1", figure);
+        QCOMPARE(test::shownText(*w, "zdJEDX1"), firstShown);
+        format->setCurrentText(second);
+        QCOMPARE(test::shownText(*w, "zdJEDX1"), secondShown);
+        QCOMPARE(dialogs().texts(), QStringList());
+    }
 };
 
 QTEST_MAIN(TestEntryUiKdd)

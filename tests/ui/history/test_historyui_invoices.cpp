@@ -1,3 +1,4 @@
+#include "core/history/UnusedNumbers.h"
 #include "history/InvoiceHistoryWindow.h"
 #include "history/InvoiceNumbers.h"
 #include "store/SqlListModel.h"
@@ -500,6 +501,25 @@ private Q_SLOTS:
         QCOMPARE(w.model()->rowCount(), 20);
     }
 
+    void aFailedNumberIsToldInTurnAndTheRestRegistered()
+    {
+        QVERIFY(openData());
+        InvoiceHistoryWindow w(*m_data->core, InvoiceKind::Export);
+        child<QPushButton>(&w, "btRecordNOs")->click();
+        registerRange(w, QStringLiteral("1100"), QStringLiteral("2"), QStringLiteral("2"));
+        QVERIFY(m_data->exec(QStringLiteral("create trigger refuse before insert on DataCKSPTable when "
+                                            "new.发票编号 = '00000003' begin select raise(abort, 'refused'); end")));
+        m_data->dialogs.clear();
+        registerRange(w, QStringLiteral("1100"), QStringLiteral("1"), QStringLiteral("4"));
+        const QStringList texts = m_data->dialogs.texts();
+        QCOMPARE(texts.size(), 3);
+        QCOMPARE(texts[0], QStringLiteral("00000002编号票据已经存在了，跳过登记了！"));
+        QVERIFY2(texts[1].startsWith(QStringLiteral("登记票据“00000003”失败！refused")), qPrintable(texts[1]));
+        QCOMPARE(texts[2], QStringLiteral("登记结束！"));
+        QCOMPARE(registeredNumbers(*m_data, QStringLiteral("1100")), QStringList({"00000002", "00000001", "00000004"}));
+        QCOMPARE(w.model()->rowCount(), 3);
+    }
+
     void digitCountCutsLongNumbers()
     {
         QVERIFY(openData());
@@ -702,12 +722,12 @@ private Q_SLOTS:
     void exportWarnsAboveFiveThousandRows()
     {
         QVERIFY(openData());
-        QVERIFY(history::registerNumbers(m_data->db(), {QStringLiteral("t"), QStringLiteral("A"), 1, 5000, 8}).ok());
+        QVERIFY(test::addUnusedNumbers(*m_data, QStringLiteral("A"), 1, 5000));
         {
             InvoiceHistoryWindow w(*m_data->core, InvoiceKind::Export);
             QVERIFY(m_data->dialogs.shown.isEmpty());
         }
-        QVERIFY(history::registerNumbers(m_data->db(), {QStringLiteral("t"), QStringLiteral("A"), 5001, 5001, 8}).ok());
+        QVERIFY(test::addUnusedNumbers(*m_data, QStringLiteral("A"), 5001, 5001));
         InvoiceHistoryWindow w(*m_data->core, InvoiceKind::Export);
         QCOMPARE(m_data->dialogs.texts(),
                  QStringList({"发票资料数目已经超出5000条，为了保证查询性能，请按月导出并清理！"}));

@@ -5,6 +5,7 @@
 #include "support/Widgets.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -413,6 +414,65 @@ private Q_SLOTS:
         });
         child<QPushButton>(&w, "btAdd")->click();
         QCOMPARE(listedNames(w), (QStringList{QStringLiteral("我方丁"), QStringLiteral("我方甲")}));
+    }
+
+    // A new entry starts in 中国, also the next one of "单位保存后立即添加下一条".
+    void addStoresNewEntriesInChina()
+    {
+        AddressBookWindow w(*m_data->core);
+        w.show();
+        QString shownCountry;
+        QTimer::singleShot(0, this, [&] {
+            AddressEntryDialog *editor = w.editor();
+            shownCountry = child<QComboBox>(editor, "edtCountry")->currentText();
+            child<QCheckBox>(editor, "cbAddNext")->setChecked(true);
+            child<QLineEdit>(editor, "edtName")->setText(QStringLiteral("客户丁"));
+            child<QPushButton>(editor, "btSave")->click();
+            child<QLineEdit>(editor, "edtName")->setText(QStringLiteral("客户戊"));
+            child<QPushButton>(editor, "btSaveClose")->click();
+        });
+        child<QPushButton>(&w, "btAdd")->click();
+        QCOMPARE(shownCountry, QStringLiteral("中国"));
+        refdata::DAOPerson dao(m_data->db());
+        for (const QString &name : {QStringLiteral("客户丁"), QStringLiteral("客户戊")}) {
+            const std::optional<TPerson> stored = dao.FindPersonByFullName(name);
+            QVERIFY2(stored, qPrintable(name));
+            QCOMPARE(stored->country(), QStringLiteral("中国"));
+        }
+    }
+
+    // Only widths the user set are remembered: the fit of a grid is not.
+    void closingRemembersOnlyWidthsTheUserSet_data()
+    {
+        QTest::addColumn<bool>("empty");
+        QTest::addColumn<int>("dragged"); // width the user gives 全称; 0: none
+        QTest::newRow("empty book, untouched") << true << 0;
+        QTest::newRow("listed book, untouched") << false << 0;
+        QTest::newRow("empty book, 全称 widened") << true << 180;
+    }
+    void closingRemembersOnlyWidthsTheUserSet()
+    {
+        QFETCH(bool, empty);
+        QFETCH(int, dragged);
+        if (empty)
+            QVERIFY(m_data->exec(QStringLiteral("delete from CKPersonalInfoTable")));
+        settings::UserSettings &settings = m_data->core->settings();
+        {
+            AddressBookWindow w(*m_data->core);
+            w.show();
+            QTableView *grid = child<QTableView>(&w, "gridPerson");
+            const int column = qobject_cast<refdata::PersonListModel *>(grid->model())->fieldIndex(QStringLiteral("全称"));
+            QVERIFY(column >= 0);
+            if (dragged)
+                grid->horizontalHeader()->resizeSection(column, dragged);
+            w.reject();
+            QCOMPARE(settings.hasGridWidths(QStringLiteral("fm_PersonManage"), QStringLiteral("gridPerson")), dragged > 0);
+            if (dragged)
+                QCOMPARE(settings.loadGridWidths(QStringLiteral("fm_PersonManage"), QStringLiteral("gridPerson"),
+                                                 grid->model()->columnCount())
+                             .value(column),
+                         dragged);
+        }
     }
 
     void savePartyToBookMatchesExistingEntry()
