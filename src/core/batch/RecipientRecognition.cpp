@@ -1,6 +1,5 @@
 #include "batch/RecipientRecognition.h"
 
-#include "batch/AddressBlockSplitter.h"
 #include "settings/Options.h"
 #include "store/BoundQuery.h"
 
@@ -96,11 +95,11 @@ refdata::TPersonKDD RecipientRecognition::recipient(const QString &text, Address
     return p;
 }
 
-QList<refdata::TPersonKDD> RecipientRecognition::recipients(const QString &block,
+QList<refdata::TPersonKDD> RecipientRecognition::recipients(const QStringList &texts,
                                                             AddressRecognizer::Layout layout) const
 {
     QList<refdata::TPersonKDD> found;
-    for (const QString &text : AddressBlockSplitter::split(block))
+    for (const QString &text : texts)
         found << recipient(text, layout);
     return found;
 }

@@ -36,8 +36,8 @@ public:
     // (目的站 = the city).
     refdata::TPersonKDD recipient(const QString &text,
                                   AddressRecognizer::Layout layout = AddressRecognizer::Layout::Any) const;
-    // One recipient per address of a pasted block, in the order written.
-    QList<refdata::TPersonKDD> recipients(const QString &block,
+    // One recipient per address text (as AddressBlockSplitter cuts a pasted block), in order.
+    QList<refdata::TPersonKDD> recipients(const QStringList &texts,
                                           AddressRecognizer::Layout layout = AddressRecognizer::Layout::Any) const;
 
     // What the recipient lacks for a waybill, one text each ("没有联系人" …);

@@ -465,10 +465,8 @@ void AddressRecognitionWindow::recognize()
         m_buyersText = text;
         m_shownNormalized = normalized;
     }
-    const auto layout =
-        format() == Format::Paipai ? batch::AddressRecognizer::Layout::Paipai : batch::AddressRecognizer::Layout::Any;
     const batch::RecognizedAddress found =
-        normalized.isEmpty() ? batch::RecognizedAddress{} : m_recognition.recognizer().recognize(text, layout);
+        normalized.isEmpty() ? batch::RecognizedAddress{} : m_recognition.recognizer().recognize(text, shopLayout());
     setCandidates(m_name, found.names, found.name);
     setCandidates(m_handset, found.mobiles, found.mobile);
     setCandidates(m_phone, found.phones, found.phone);
@@ -493,6 +491,11 @@ void AddressRecognitionWindow::applyAddressRule()
         m_address->setEditText(address);
 }
 
+batch::AddressRecognizer::Layout AddressRecognitionWindow::shopLayout() const
+{
+    return format() == Format::Paipai ? batch::AddressRecognizer::Layout::Paipai : batch::AddressRecognizer::Layout::Any;
+}
+
 void AddressRecognitionWindow::showBoxes()
 {
     m_results->setCurrentIndex(0);
@@ -504,13 +507,8 @@ void AddressRecognitionWindow::showBoxes()
 
 void AddressRecognitionWindow::showRecipientList(const QStringList &texts)
 {
-    const auto shopLayout =
-        format() == Format::Paipai ? batch::AddressRecognizer::Layout::Paipai : batch::AddressRecognizer::Layout::Any;
     m_recognition.setContainDivisions(m_containDivisions->isChecked());
-    QList<refdata::TPersonKDD> found;
-    for (const QString &text : texts)
-        found << m_recognition.recipient(text, shopLayout);
-    m_recipients->setRecipients(found);
+    m_recipients->setRecipients(m_recognition.recipients(texts, shopLayout()));
     // The handovers of one party have nothing to hand over here.
     for (QPushButton *button : {m_pasteNoClose, m_pasteToSender, m_pasteToReceiver})
         button->setEnabled(false);

@@ -91,6 +91,8 @@ private:
     void handOver(Handover target);
     void fillWaybillContents();
     Format format() const;
+    // How the chosen format writes an address, for the recognizer.
+    batch::AddressRecognizer::Layout shopLayout() const;
 
     moque::app::AppCore &m_core;
     batch::RecipientRecognition m_recognition;

@@ -2,10 +2,12 @@
 // over, the user's substitutions and the 含省市 option applied, and what a
 // recognised recipient lacks for a waybill.
 
+#include "batch/AddressBlockSplitter.h"
 #include "batch/RecipientRecognition.h"
 
 #include <QTest>
 
+using moque::batch::AddressBlockSplitter;
 using moque::batch::RecipientRecognition;
 using moque::refdata::TPersonKDD;
 
@@ -40,8 +42,8 @@ private Q_SLOTS:
     void recipientsOfABlockKeepTheirOwnFields()
     {
         const RecipientRecognition recognition({}, false);
-        const QList<TPersonKDD> found = recognition.recipients(
-            QStringLiteral("张伟，13800138000，广东省深圳市南山区科苑路15号\n李娜，13912345678，浙江省杭州市西湖区文三路90号"));
+        const QList<TPersonKDD> found = recognition.recipients(AddressBlockSplitter::split(
+            QStringLiteral("张伟，13800138000，广东省深圳市南山区科苑路15号\n李娜，13912345678，浙江省杭州市西湖区文三路90号")));
         QCOMPARE(found.size(), 2);
         QCOMPARE((QStringList{found[0].contact(), found[0].mobile(), found[0].city(), found[0].address()}),
                  (QStringList{"张伟", "13800138000", "深圳市", "科苑路15号"}));
