@@ -84,7 +84,7 @@ bool PrintJob::PrintPrepare(int templateId, const QString &templateName)
     setReady(true);
     // Cancelling the set-up prints nothing and says nothing.
     if (m_core.session().params.popPrinterSetup && m_printerSetup)
-        setReady(m_printerSetup());
+        setReady(m_printerSetup(m_template.landscape()));
     return m_ready;
 }
 
@@ -96,7 +96,7 @@ bool PrintJob::PrinterTransBegin(int copies, const QString &title)
     if (m_rules.maxCopies > 0)
         m_copies = qMin(m_copies, m_rules.maxCopies);
     PageSetup setup;
-    setup.landscape = m_template.landscape();
+    setup.landscape = m_device.landscapeChosen().value_or(m_template.landscape());
     setup.paperWidth = m_template.effectivePaperWidth();
     setup.paperHeight = m_template.effectivePaperHeight();
     setup.copies = m_copies;

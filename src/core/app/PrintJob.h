@@ -28,8 +28,9 @@ public:
     PrintJob(AppCore &core, print::PrintDevice &device);
     ~PrintJob();
 
-    // Shows the printer set-up before the job when the option asks for it; false when cancelled.
-    using PrinterSetup = std::function<bool()>;
+    // Shows the printer set-up before the job when the option asks for it, starting
+    // on the template's orientation (true: landscape); false when cancelled.
+    using PrinterSetup = std::function<bool(bool landscape)>;
     void setPrinterSetup(PrinterSetup setup) { m_printerSetup = std::move(setup); }
     // Decides, before anything is sent, whether to print when the printer's paper
     // cannot hold the form; true prints anyway. Without one the user is asked.

@@ -77,7 +77,7 @@ public:
     BatchPrint(app::AppCore &core, print::PrintDevice &device) : m_core(core), m_device(device) {}
 
     // Shown before the job when the printer set-up option asks for it; false cancels the job.
-    void setPrinterSetup(std::function<bool()> setup) { m_printerSetup = std::move(setup); }
+    void setPrinterSetup(std::function<bool(bool landscape)> setup) { m_printerSetup = std::move(setup); }
     // Decides whether to print when the printer's paper cannot hold the form (see app::PrintJob).
     void setPaperShort(std::function<bool(const print::PaperFit &)> decide) { m_paperShort = std::move(decide); }
     // Prints a row only when it is still unprinted as its turn comes: the row
@@ -97,7 +97,7 @@ public:
 private:
     app::AppCore &m_core;
     print::PrintDevice &m_device;
-    std::function<bool()> m_printerSetup;
+    std::function<bool(bool landscape)> m_printerSetup;
     std::function<bool(const print::PaperFit &)> m_paperShort;
     bool m_onlyUnprinted = false;
     QSet<qint64> m_reprints;

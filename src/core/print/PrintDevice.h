@@ -33,6 +33,9 @@ public:
     // begins, and gives the paper it will print on; nothing when the device
     // prints on the form's own paper.
     virtual std::optional<PrinterPaper> setUpPaper(const PageSetup &) { return std::nullopt; }
+    // The orientation the user chose for this job in the printer dialog, which
+    // the job keeps instead of the template's; nothing when none was chosen.
+    virtual std::optional<bool> landscapeChosen() const { return std::nullopt; }
     virtual bool begin(const PageSetup &setup) = 0;
     virtual Canvas *canvas() = 0;
     virtual bool newPage() = 0;

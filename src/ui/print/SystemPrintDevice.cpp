@@ -60,6 +60,15 @@ std::optional<print::PrinterPaper> SystemPrintDevice::setUpPaper(const print::Pa
                                sheet.marginsRemoved(layout.minimumMargins())};
 }
 
+bool SystemPrintDevice::setUpByUser(bool landscape, QWidget *parent)
+{
+    m_printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    if (KeptPrinters::session().setUp(m_printer, parent).isEmpty())
+        return false;
+    m_landscapeChosen = m_printer.pageLayout().orientation() == QPageLayout::Landscape;
+    return true;
+}
+
 bool SystemPrintDevice::askForFormPaper(const print::PageSetup &setup)
 {
     const QSizeF form = print::uprightPaper(setup);
@@ -184,13 +193,13 @@ QString jobPrinterName(const QString &billPrinter)
                                  QPrinterInfo::defaultPrinterName());
 }
 
-std::function<bool()> printerSetupFor(print::PrintDevice &device, QWidget *parent)
+std::function<bool(bool landscape)> printerSetupFor(print::PrintDevice &device, QWidget *parent)
 {
     auto *system = dynamic_cast<SystemPrintDevice *>(&device);
     if (!system)
-        return [] { return true; };
+        return [](bool) { return true; };
     // What the user sets here is kept for the printer's later jobs too.
-    return [system, parent] { return !KeptPrinters::session().setUp(system->printer(), parent).isEmpty(); };
+    return [system, parent](bool landscape) { return system->setUpByUser(landscape, parent); };
 }
 
 std::unique_ptr<print::PrintDevice> makeBillPrintDevice(const QString &printerName, Dialogs &dialogs,

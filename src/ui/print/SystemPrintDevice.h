@@ -17,6 +17,8 @@ class PdfPrintDevice;
 }
 } // namespace moque
 
+class QWidget;
+
 namespace moque::ui {
 
 // A printer the printing system (CUPS) knows, as the user set it up for this
@@ -37,6 +39,10 @@ public:
     bool makesCopies() const override { return !m_pdfFile; }
     bool isPrinter() const override { return !m_pdfFile; }
     std::optional<print::PrinterPaper> setUpPaper(const print::PageSetup &setup) override;
+    std::optional<bool> landscapeChosen() const override { return m_landscapeChosen; }
+    // Shows the printer dialog on this printer turned as the template is; what the
+    // user confirms there, orientation included, is this job's. False when cancelled.
+    bool setUpByUser(bool landscape, QWidget *parent);
     bool begin(const print::PageSetup &setup) override;
     print::Canvas *canvas() override;
     bool newPage() override;
@@ -55,6 +61,7 @@ private:
 
     QPrinter &m_printer;
     std::optional<QPageLayout> m_keptLayout; // the printer's own layout while a job has changed it
+    std::optional<bool> m_landscapeChosen;
     QString m_error;
     std::unique_ptr<QPainter> m_painter;
     std::unique_ptr<print::PainterCanvas> m_canvas;
@@ -69,8 +76,9 @@ QStringList billPrinterNames();
 QString jobPrinterName(const QString &billPrinter);
 
 // The printer set-up shown before a job when the option asks for it: the
-// platform's dialog for a CUPS printer (false when cancelled); the PDF printer has none.
-std::function<bool()> printerSetupFor(print::PrintDevice &device, QWidget *parent);
+// platform's dialog for a CUPS printer, turned as the template is (false when
+// cancelled); the PDF printer has none.
+std::function<bool(bool landscape)> printerSetupFor(print::PrintDevice &device, QWidget *parent);
 
 // The device for a bill printer by name: the "PDF" printer asks where to save
 // the file (nothing when the user cancels), any other name is a CUPS printer

@@ -644,7 +644,7 @@ private Q_SLOTS:
         m_data.core->session().params.popPrinterSetup = optionOn;
         int shown = 0;
         batch::BatchPrint job(*m_data.core, device);
-        job.setPrinterSetup([&] {
+        job.setPrinterSetup([&](bool) {
             ++shown;
             // Nothing is on the device yet when the set-up is shown.
             return !QFile::exists(path) && setupAnswer;

@@ -338,7 +338,7 @@ private Q_SLOTS:
         print::PdfPrintDevice device(path);
         app::PrintJob job(*m_data.core, device);
         int asked = 0;
-        job.setPrinterSetup([&] {
+        job.setPrinterSetup([&](bool) {
             ++asked;
             return false;
         });

@@ -217,6 +217,8 @@ private Q_SLOTS:
     void init()
     {
         ui::KeptPrinters::session().clear();
+        ui::KeptPrinters::session().setDialogRunner({});
+        m_data->core->session().params.popPrinterSetup = false;
         if (m_queue) {
             m_queue->clear();
             if (m_queue->isReady())
@@ -344,6 +346,45 @@ private Q_SLOTS:
                      qPrintable(QStringLiteral("job %1: %2 x %3 px").arg(job).arg(page.width()).arg(page.height())));
         }
         kept.clear();
+    }
+
+    // With 打印前弹出打印机配置窗口 on, the dialog opens turned as the template is, and
+    // the A4 landscape chosen there is the job's; the next job starts on the template again.
+    void orientationChosenBeforeTheJobIsTheJobs()
+    {
+        REQUIRE_QUEUE();
+        ui::KeptPrinters &kept = ui::KeptPrinters::session();
+        QList<QPageLayout::Orientation> shown;
+        kept.setDialogRunner([&](QPrinter &printer, QWidget *, const QString &) {
+            shown << printer.pageLayout().orientation();
+            const bool first = shown.size() == 1;
+            return printer.setPageSize(QPageSize(QPageSize::A5))
+                && printer.setPageOrientation(first ? QPageLayout::Landscape : QPageLayout::Portrait);
+        });
+        m_data->core->session().billPrinterName.clear();
+        m_data->core->session().params.popPrinterSetup = true;
+        ui::WaybillWindow w(*m_data->core);
+        w.show();
+        test::enterText(w, QStringLiteral("zdSKR"), QStringLiteral("杭州星河"));
+        // The queue turns a landscape job to feed its paper upright: the line of
+        // text printed runs down the page then, and across it on a portrait job.
+        QList<bool> runsDown;
+        for (int job = 0; job < 2; ++job) {
+            m_data->dialogs.clear();
+            m_data->dialogs.answers.clear();
+            m_data->dialogs.answers.enqueue(true);
+            child<QToolButton>(&w, "btPrint1")->click();
+            const QString printed = m_queue->waitForPdf();
+            QVERIFY2(!printed.isEmpty(), qPrintable(m_queue->errorText()));
+            QString error;
+            const QImage page = test::renderPdfPage(printed, 100, &error);
+            QVERIFY2(!page.isNull(), qPrintable(error));
+            const QRect ink = test::inkBox(page, page.rect());
+            runsDown << (ink.height() > ink.width());
+        }
+        m_data->dialogs.answers.clear();
+        QCOMPARE(runsDown, (QList<bool>{true, false}));
+        QCOMPARE(shown, (QList<QPageLayout::Orientation>{QPageLayout::Portrait, QPageLayout::Portrait}));
     }
 
     // The waybill window with no bill printer locked prints on the system default printer, asking nothing.
