@@ -9,7 +9,7 @@ packages=(
   libsqlite3-dev libgl-dev
   libxlsxwriter-dev libminizip-dev zlib1g-dev
   fonts-noto-cjk fonts-liberation2 fonts-dejavu-core poppler-utils
-  xvfb xauth
+  xvfb xauth x11-utils
   cups cups-client cups-bsd printer-driver-cups-pdf
   clang libclang-rt-14-dev
   dpkg-dev desktop-file-utils appstream lintian man-db

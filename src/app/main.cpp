@@ -18,12 +18,14 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // No display name: the desktop would add it to every window's title, cutting
+    // a message box's short caption to "提…".
     QApplication::setApplicationName(QStringLiteral("moque"));
-    QApplication::setApplicationDisplayName(QStringLiteral("墨雀票据打印"));
     QApplication::setApplicationVersion(moque::app::getAppVersion(4));
     moque::app::installFontSubstitutions();
 
-    // Qt's own texts (standard buttons, file dialogs) in Chinese.
+    // Qt's own texts (standard buttons, file dialogs, calendars) in Chinese, whatever the desktop's language.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     QTranslator qtTranslator;
     if (qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
@@ -68,7 +70,6 @@ int main(int argc, char *argv[])
         moque::ui::SplashScreen splash(dir.imageDir() + QStringLiteral("Sys_boot.jpg"));
         splash.showBriefly();
     }
-    QApplication::setApplicationDisplayName(QStringLiteral("墨雀票据打印"));
 
     const int result = QApplication::exec();
     if (restart)

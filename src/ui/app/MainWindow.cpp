@@ -849,7 +849,8 @@ Window *MainWindow::openEntryWindow(void (MainWindow::*openHistory)())
     connect(window.get(), &EntryWindow::offsetRequested, m_design, &DesignCommands::openPrintOffset);
     connect(window.get(), &EntryWindow::templateManageRequested, m_templates, &TemplateCommands::openTemplateManager);
     window->show();
-    sub->showMaximized();
+    sub->show();
+    window->fitToForm();
     return window.release();
 }
 

@@ -1,9 +1,9 @@
 #include "dialogs/QtDialogs.h"
 
+#include "dialogs/FileDialog.h"
 #include "dialogs/InputValueDialog.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -67,12 +67,12 @@ QString QtDialogs::inputValue(const QString &prompt, const QString &defaultValue
 
 QString QtDialogs::openFileName(const QString &caption, const QString &filter)
 {
-    return QFileDialog::getOpenFileName(parentWidget(), caption, {}, filter);
+    return FileDialog::openFileName(parentWidget(), caption, filter);
 }
 
 QString QtDialogs::saveFileName(const QString &caption, const QString &suggestedName, const QString &filter)
 {
-    return QFileDialog::getSaveFileName(parentWidget(), caption, suggestedName, filter);
+    return FileDialog::saveFileName(parentWidget(), caption, suggestedName, filter);
 }
 
 } // namespace moque::ui

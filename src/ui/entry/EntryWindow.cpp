@@ -22,11 +22,13 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QToolBar>
@@ -598,7 +600,32 @@ void EntryWindow::loadParam(int templateId)
     const QPixmap picture(m_core.dir().imageDir() + file);
     // A missing picture leaves a plain panel.
     m_bgImage->setPixmap(picture.isNull() ? QPixmap() : picture.scaled(w, h));
-    resize(w + 8, h + stripHeight + m_toolBar->sizeHint().height() + m_templateBar->tabsHeight() + 35);
+    fitToForm();
+}
+
+void EntryWindow::fitToForm()
+{
+    const int frameWidth = 2 * m_scroll->frameWidth();
+    const QSize form(m_panel->width() + frameWidth,
+                     m_panel->height() + frameWidth + m_toolBar->sizeHint().height()
+                         + (m_templateBar->isHidden() ? 0 : m_templateBar->sizeHint().height()));
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (!sub || !sub->mdiArea()) {
+        resize(form);
+        return;
+    }
+    // The sub-window's title bar and borders, once it has laid the form out.
+    const QSize border = sub->isVisible() ? sub->size() - size() : QSize();
+    const QSize room = sub->mdiArea()->viewport()->size();
+    QSize fixed = form + border;
+    // A form taller than the area scrolls: its scroll bar takes room beside it, not from it.
+    if (fixed.height() > room.height())
+        fixed.rwidth() += m_scroll->verticalScrollBar()->sizeHint().width();
+    if (fixed.width() > room.width())
+        fixed.rheight() += m_scroll->horizontalScrollBar()->sizeHint().height();
+    fixed = fixed.boundedTo(room);
+    sub->setFixedSize(fixed);
+    sub->move(qBound(0, sub->x(), room.width() - fixed.width()), qBound(0, sub->y(), room.height() - fixed.height()));
 }
 
 void EntryWindow::loadCheckBox(const QString &list)

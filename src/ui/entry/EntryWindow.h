@@ -55,6 +55,10 @@ public:
     const entry::BillKind &kind() const { return m_kind; }
     // False when the kind has no template at all: the window must not be shown.
     bool isUsable() const { return m_defaultTypeId > 0; }
+    // Gives the window its form's size: picture, option strip, toolbar and
+    // template tabs. In the program's window area it cannot be resized and is
+    // kept inside the area, scrolling the form where the area is smaller.
+    void fitToForm();
 
     const entry::BillState &state() const { return m_state; }
     int curTypeId() const { return m_curTypeId; }

@@ -91,11 +91,6 @@ bool TemplateBar::select(const QString &displayName)
     return changed;
 }
 
-int TemplateBar::tabsHeight() const
-{
-    return m_tabs->sizeHint().height();
-}
-
 void TemplateBar::fitListToScreen(int screenHeight)
 {
     m_combo->setMaxVisibleItems(screenHeight <= 1000 ? 26 : 35);

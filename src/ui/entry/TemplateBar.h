@@ -30,8 +30,6 @@ public:
     // Selects the name in the combo box and its tab, signalling nothing; true
     // when the combo box's choice changed.
     bool select(const QString &displayName);
-    // The height of the tab strip, which the window's size allows for.
-    int tabsHeight() const;
     // Long drop-down lists on tall screens.
     void fitListToScreen(int screenHeight);
 

@@ -31,6 +31,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTabBar>
@@ -504,6 +505,41 @@ private Q_SLOTS:
         QCOMPARE(f.data.scalar("select count(*) from DataKDDTable where 收件单位=?", {QStringLiteral("杭州星河")}).toInt(),
                  save ? 1 : 0);
         QCOMPARE(f.configIni().value("FMCHECKKDD", "PositionBar"), QStringLiteral("bottom"));
+    }
+
+    // The waybill opens where it was closed, at its form's size, which follows
+    // the template chosen; the user cannot stretch it into a blank band.
+    void waybillWindowHasItsFormsSizeAndPlace()
+    {
+        Fixture f;
+        QVERIFY(f.open([](test::TestData &data) {
+            data.core->settings().file().setValue(QStringLiteral("FMCHECKKDD"), QStringLiteral("PositionX"), QStringLiteral("40"));
+            data.core->settings().file().setValue(QStringLiteral("FMCHECKKDD"), QStringLiteral("PositionY"), QStringLiteral("30"));
+        }));
+        f.window->resize(1366, 768);
+        f.window->show();
+        f.window->action("mKDD")->trigger();
+        ui::WaybillWindow *waybill = f.window->waybillWindow();
+        QVERIFY(waybill);
+        auto *sub = qobject_cast<QMdiSubWindow *>(waybill->parentWidget());
+        QVERIFY(sub);
+        QVERIFY(!sub->isMaximized());
+        QCOMPARE(sub->pos(), QPoint(40, 30));
+        auto *scroll = waybill->findChild<QScrollArea *>();
+        QWidget *form = child<QWidget>(waybill, "panelImgBg");
+        auto *combo = child<QComboBox>(waybill, "cbFirstTypeName");
+        for (const QString &name : {QStringLiteral("通用快递单"), QStringLiteral("标准快递单")}) {
+            combo->setCurrentIndex(combo->findText(name));
+            QTRY_COMPARE(scroll->viewport()->size(), form->size());
+            const QSize size = sub->size();
+            sub->resize(size + QSize(120, 80));
+            QCOMPARE(sub->size(), size);
+        }
+        QCOMPARE(form->width(), 911);
+        sub->move(70, 20);
+        waybill->close();
+        QCOMPARE(f.configIni().value("FMCHECKKDD", "PositionX"), QStringLiteral("70"));
+        QCOMPARE(f.configIni().value("FMCHECKKDD", "PositionY"), QStringLiteral("20"));
     }
 
     void restartAsksFirst()
