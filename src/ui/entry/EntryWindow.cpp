@@ -806,6 +806,10 @@ bool EntryWindow::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::FocusIn)
             fieldEntered(*field, w, static_cast<QFocusEvent *>(event)->reason());
         fieldEvent(*field, w, event);
+        // A picker opened over the field took the focus: the field must not take
+        // this focus-in after it lost the focus, or its caret stays drawn.
+        if (event->type() == QEvent::FocusIn && !w->hasFocus())
+            return true;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -687,6 +687,27 @@ private Q_SLOTS:
         QCOMPARE(test::shownText(*w, "zdSKRXS"), QStringLiteral("杭州市"));
     }
 
+    // Passing through a field whose picker opens over it leaves no caret drawn in it.
+    void aFieldLeftThroughItsPickerShowsNoCaret_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("所在省") << QStringLiteral("zdSKRS");
+        QTest::newRow("所在县市") << QStringLiteral("zdSKRXS");
+    }
+    void aFieldLeftThroughItsPickerShowsNoCaret()
+    {
+        QFETCH(QString, field);
+        auto w = test::openActive<ui::WaybillWindow>(*m_data->core);
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QWidget *box = w->control(field);
+        const QImage untouched = box->grab().toImage();
+        box->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(!box->hasFocus() && QApplication::focusWidget() != box);
+        w->control("zdSKRLXR")->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(w->control("zdSKRLXR")->hasFocus());
+        QCOMPARE(box->grab().toImage(), untouched);
+    }
+
     void destinationFollowsTheReceiverCity()
     {
         auto w = openWindow();
