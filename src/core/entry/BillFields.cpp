@@ -141,15 +141,6 @@ BillFields readBackFields(const BillFields &fields)
     return read;
 }
 
-QStringList columnsNotReadBack(const BillFields &fields)
-{
-    QStringList columns;
-    for (const BillField &f : savedFields(fields))
-        if (f.readBackStep == 0 && f.control != BillField::Control::TemplateChoice)
-            columns << f.column;
-    return columns;
-}
-
 QStringList newBillClears(const BillFields &fields)
 {
     return fieldNames(fieldsWhere(fields, [](const BillField &f) { return f.clearedByNewBill; }));

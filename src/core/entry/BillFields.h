@@ -111,9 +111,6 @@ BillFields savedFields(const BillFields &fields);
 QStringList saveColumns(const BillFields &fields);
 // The order in which opening a saved bill sets the window.
 BillFields readBackFields(const BillFields &fields);
-// Columns a save writes that opening a saved bill leaves alone (the template
-// name aside, which picks the template instead of filling a control).
-QStringList columnsNotReadBack(const BillFields &fields);
 QStringList newBillClears(const BillFields &fields);
 // The fields of one party; withRoleOnly keeps those an address book entry fills.
 BillFields partyFields(const BillFields &fields, BillField::Party party, bool withRoleOnly);

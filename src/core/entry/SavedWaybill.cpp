@@ -93,7 +93,7 @@ std::optional<SavedWaybill> loadSavedWaybill(app::AppCore &core, qint64 id, QStr
         }
     }
 
-    // 目的站 is not read back; the window fills it from the receiver city while "目的站=城市" is on.
+    // As in the window, the receiver's city replaces 目的站 while "目的站=城市" is on.
     const QString destination = QStringLiteral("cbDestSite");
     const BillField *destinationField = findField(fields, destination);
     if (destinationField

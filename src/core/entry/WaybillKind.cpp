@@ -20,7 +20,9 @@ ListSource pieceCounts()
 
 // The fields in the order a save writes them into DataKDDTable, then those
 // the table does not keep. The number after a column is the field's place
-// when a saved bill is opened again.
+// when a saved bill is opened again: every kept value comes back, so a reopened
+// bill prints as it first printed. 目的站 comes before the receiver's city,
+// which replaces it while "目的站=城市" is on.
 BillFields waybillFields()
 {
     return {
@@ -32,11 +34,11 @@ BillFields waybillFields()
             .saved(QStringLiteral("寄件地址"), 3)
             .ofParty(P::Own, R::Address),
         field("edtCountryFrom", C::Edit, B::Sender, QStringLiteral("寄方所在国家"))
-            .saved(QStringLiteral("寄件国家"))
+            .saved(QStringLiteral("寄件国家"), 43)
             .ofParty(P::Own, R::Country)
             .listedFrom(picker(L::Countries, "cbCountry")),
         field("cbFromSite", C::Combo, B::Sender, QStringLiteral("请在字典管理中修改始发站为您所在地区"))
-            .saved(QStringLiteral("始发站"))
+            .saved(QStringLiteral("始发站"), 44)
             .ofParty(P::Own)
             .listedFrom(firstByDefault(dictionary(QStringLiteral("始发站"), S::AllThenTemplate))),
         field("zdHKRS", C::Edit, B::Sender, QStringLiteral("寄方所在省"))
@@ -77,11 +79,11 @@ BillFields waybillFields()
             .ofParty(P::Partner, R::Address)
             .clearedOnNew(),
         field("cbDestSite", C::Combo, B::Receiver, QStringLiteral("目的站"))
-            .saved(QStringLiteral("目的站"))
+            .saved(QStringLiteral("目的站"), 11)
             .ofParty(P::Partner)
             .clearedOnNew(),
         field("edtCountryDest", C::Edit, B::Receiver, QStringLiteral("收方所在国家"))
-            .saved(QStringLiteral("收件国家"))
+            .saved(QStringLiteral("收件国家"), 45)
             .ofParty(P::Partner, R::Country)
             .listedFrom(picker(L::Countries, "cbCountry"))
             .clearedOnNew(),
@@ -137,10 +139,10 @@ BillFields waybillFields()
         field("zdJiaJiFee", C::Edit, B::Contents, QStringLiteral("加急费")).saved(QStringLiteral("加急费"), 33),
         field("zdShouxuFee", C::Edit, B::Contents, QStringLiteral("手续费")).saved(QStringLiteral("手续费"), 35),
         field("zdDaisJE", C::Edit, B::Contents, QStringLiteral("代收金额")).saved(QStringLiteral("代收金额"), 31),
-        field("zdBaoZFee", C::Edit, B::Contents, QStringLiteral("包装费")).saved(QStringLiteral("包装费")),
+        field("zdBaoZFee", C::Edit, B::Contents, QStringLiteral("包装费")).saved(QStringLiteral("包装费"), 46),
         field("zdYunFee", C::Edit, B::Contents, QStringLiteral("运费")).saved(QStringLiteral("运费"), 37),
         field("zdQiTaFee", C::Edit, B::Contents, QStringLiteral("其他费")).saved(QStringLiteral("其他费"), 32),
-        field("zdTiJi", C::Edit, B::Contents, QStringLiteral("体积")).saved(QStringLiteral("体积")),
+        field("zdTiJi", C::Edit, B::Contents, QStringLiteral("体积")).saved(QStringLiteral("体积"), 47),
         field("zdSongHFee", C::Edit, B::Contents, QStringLiteral("送货费")).saved(QStringLiteral("送货费"), 34),
         field("zdJEDX1", C::Edit, B::Contents,
               QStringLiteral("金额大写(只需输入小写),如启用大写，请在设计模式里设定其等宽打印参数"))

@@ -105,25 +105,25 @@ private Q_SLOTS:
             order << (b.control == BillField::Control::OptionBoxes ? QStringLiteral("options") : b.name);
         const QStringList expected{
             "options",    "zdHKR",    "zdHkrDZ",    "zdHKRLXR",   "zdHKRS",    "zdHKRXS",  "edtFJRTown",
-            "hkrHandset", "zdhkrDH",  "zdSKR",      "zdSkrDZ",    "zdSKRS",    "zdSKRXS",  "edtSJRTown",
+            "hkrHandset", "zdhkrDH",  "zdSKR",      "zdSkrDZ",    "cbDestSite", "zdSKRS",   "zdSKRXS",  "edtSJRTown",
             "skrHandset", "zdSKRLXR", "zdskrDH",    "zdBz",       "zdWPNR",    "SelDate",  "zdTime",
             "zdHKRYB",    "zdSKRYB",  "zdUserCode", "zdPJBH",     "edtAmount", "edtWeight", "edtMoney",
             "zdBJJE",     "zdJEDX1",  "zdDaisJE",   "zdQiTaFee",  "zdJiaJiFee", "zdSongHFee", "zdShouxuFee",
-            "zdBJFee",    "zdYunFee", "zdDef1",     "zdDef2",     "zdDef3",    "zdDef4",   "zdDef5"};
+            "zdBJFee",    "zdYunFee", "zdDef1",     "zdDef2",     "zdDef3",    "zdDef4",   "zdDef5",
+            "edtCountryFrom", "cbFromSite", "edtCountryDest", "zdBaoZFee", "zdTiJi"};
         QCOMPARE(order, expected);
     }
 
-    void notReadBackIsTheRest()
+    // Every value a save keeps comes back when the bill is opened again (the
+    // template name picks the template instead), so a reprint equals the first print.
+    void everyKeptColumnIsReadBack()
     {
         QSet<QString> rest;
         for (const QString &c : saveColumns(waybillKind().fields))
             rest.insert(c);
         for (const BillField &b : readBackFields(waybillKind().fields))
             rest.remove(b.column);
-        rest.remove(QStringLiteral("模板种类"));
-        const QStringList notRead = columnsNotReadBack(waybillKind().fields);
-        QCOMPARE(rest, QSet<QString>(notRead.cbegin(), notRead.cend()));
-        QCOMPARE(notRead.size(), 6);
+        QCOMPARE(rest, QSet<QString>{QStringLiteral("模板种类")});
     }
 
     void newBillClears()

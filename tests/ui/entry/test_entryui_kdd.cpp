@@ -687,6 +687,48 @@ private Q_SLOTS:
         QCOMPARE(test::shownText(*w, "zdSKRXS"), QStringLiteral("杭州市"));
     }
 
+    // Every box a save keeps typed (the others keep the template's start values),
+    // the bill printed and saved; reopened, it prints the same text.
+    void aReopenedWaybillReprintsAsFirstPrinted()
+    {
+        auto w = openWindow();
+        int n = 0;
+        QStringList typed;
+        for (const entry::BillField &field : w->kind().fields) {
+            QWidget *c = w->control(field.name);
+            if (!c || c->isHidden() || field.readOnly || !field.printed || field.column.isEmpty()
+                || field.dateBox != entry::BillField::DateBox::None)
+                continue;
+            const QString value = QStringLiteral("%1").arg(701 + n++);
+            if (auto *e = qobject_cast<QLineEdit *>(c))
+                e->setText(value);
+            else if (auto *cb = qobject_cast<QComboBox *>(c); cb && cb->isEditable())
+                cb->setEditText(value);
+            else if (auto *m = qobject_cast<QPlainTextEdit *>(c))
+                m->setPlainText(value);
+            else
+                continue;
+            typed << field.name + QLatin1Char('=') + value;
+        }
+        QVERIFY2(n > 20, qPrintable(typed.join(QLatin1Char(' '))));
+        w->itemChecks().at(1)->setChecked(true);
+        const QString first = pdfPath("first.pdf");
+        dialogs().files.enqueue(first);
+        click(*w, "btPrint1");
+        click(*w, "btSaveCheck");
+        const int id = w->state().checkId();
+        QVERIFY(id > 0);
+
+        auto again = openWindow();
+        QVERIFY(again->openSavedBill(QStringLiteral("通用快递单"), id));
+        const QString second = pdfPath("second.pdf");
+        dialogs().files.enqueue(second);
+        click(*again, "btPrint1");
+        const QString firstText = test::readPdfText(first);
+        QVERIFY2(firstText.contains(QStringLiteral("701")), qPrintable(firstText));
+        QCOMPARE(test::readPdfText(second), firstText);
+    }
+
     // Passing through a field whose picker opens over it leaves no caret drawn in it.
     void aFieldLeftThroughItsPickerShowsNoCaret_data()
     {
