@@ -16,10 +16,12 @@
 #include "refdata/DAOPerson.h"
 #include "templates/FormPlacement.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -396,9 +398,10 @@ void EntryWindow::openPicker(QComboBox *picker, const BillField &field, QWidget 
     if (picker->count() == 0 || field.list.kind == entry::ListSource::Kind::Cities)
         fillList(field, picker);
     m_pickTarget = target;
+    m_textBeforePick = text(target->objectName());
     {
         const QSignalBlocker blocker(picker);
-        picker->setEditText(text(target->objectName()));
+        picker->setEditText(m_textBeforePick);
     }
     picker->setGeometry(target->geometry());
     picker->show();
@@ -414,6 +417,18 @@ void EntryWindow::closePicker(QComboBox *picker)
     if (m_pickTarget)
         setText(m_pickTarget->objectName(), picker->currentText());
     m_pickTarget = nullptr;
+}
+
+void EntryWindow::cancelPicker(QComboBox *picker)
+{
+    QWidget *target = m_pickTarget;
+    m_pickTarget = nullptr;
+    if (target) {
+        setText(target->objectName(), m_textBeforePick);
+        m_pickerKeptClosed = target;
+        target->setFocus(Qt::OtherFocusReason);
+    }
+    picker->hide();
 }
 
 void EntryWindow::buildOptionStrip()
@@ -782,6 +797,19 @@ bool EntryWindow::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     if (m_pickers.contains(watched)) {
+        auto *picker = static_cast<QComboBox *>(watched);
+        // With its drop-down closed, Enter keeps the choice and goes on as Tab does.
+        if (event->type() == QEvent::KeyPress && !picker->view()->isVisible()) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                focusNextPrevChild(true);
+                return true;
+            }
+            if (key == Qt::Key_Escape) {
+                cancelPicker(picker);
+                return true;
+            }
+        }
         // The picker's own drop-down takes the focus for a moment; that is not leaving.
         if (event->type() == QEvent::FocusOut
             && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
@@ -805,6 +833,8 @@ bool EntryWindow::eventFilter(QObject *watched, QEvent *event)
         auto *w = static_cast<QWidget *>(watched);
         if (event->type() == QEvent::FocusIn)
             fieldEntered(*field, w, static_cast<QFocusEvent *>(event)->reason());
+        if (event->type() == QEvent::FocusOut && w == m_pickerKeptClosed)
+            m_pickerKeptClosed = nullptr;
         fieldEvent(*field, w, event);
         // A picker opened over the field took the focus: the field must not take
         // this focus-in after it lost the focus, or its caret stays drawn.
@@ -822,7 +852,8 @@ void EntryWindow::fieldEntered(const BillField &field, QWidget *w, Qt::FocusReas
     if (memo && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason))
         memo->selectAll();
     if (field.control == BillField::Control::Edit) {
-        if (QComboBox *picker = pickerOf(field))
+        QComboBox *picker = pickerOf(field);
+        if (picker && w != m_pickerKeptClosed)
             openPicker(picker, field, w);
         return;
     }

@@ -218,6 +218,8 @@ private:
     QComboBox *pickerOf(const entry::BillField &field) const;
     void openPicker(QComboBox *picker, const entry::BillField &field, QWidget *target);
     void closePicker(QComboBox *picker);
+    // Esc: the box gets back what it held, and keeps the focus with its list closed.
+    void cancelPicker(QComboBox *picker);
 
     moque::app::AppCore &m_core;
     const entry::BillKind &m_kind;
@@ -259,6 +261,8 @@ private:
     // Floating pickers laid over an edit or memo while it is filled, by name.
     QList<QComboBox *> m_pickers;
     QWidget *m_pickTarget = nullptr;
+    QString m_textBeforePick;
+    QWidget *m_pickerKeptClosed = nullptr; // a box left by Esc, entered without its list
 };
 
 } // namespace moque::ui

@@ -729,6 +729,38 @@ private Q_SLOTS:
         QCOMPARE(test::readPdfText(second), firstText);
     }
 
+    // The province picker by keys: arrows choose, Enter keeps the choice and goes
+    // on, Esc puts back what the box held and stays in it with the list closed.
+    void pickerAnswersArrowsEnterAndEsc()
+    {
+        auto w = test::openActive<ui::WaybillWindow>(*m_data->core);
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QWidget *province = w->control("zdSKRS");
+        auto *picker = find<QComboBox>(*w, "Cb_S");
+        province->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(picker->isVisible() && picker->hasFocus());
+        QTest::keyClick(picker, Qt::Key_Down);
+        QTest::keyClick(picker, Qt::Key_Down);
+        const QString chosen = picker->currentText();
+        QVERIFY(!chosen.isEmpty());
+        QTest::keyClick(picker, Qt::Key_Return);
+        QTRY_VERIFY(!picker->isVisible());
+        QCOMPARE(test::shownText(*w, "zdSKRS"), chosen);
+        QVERIFY(QApplication::focusWidget() && QApplication::focusWidget() != province
+                && QApplication::focusWidget() != picker);
+
+        province->setFocus(Qt::BacktabFocusReason);
+        QTRY_VERIFY(picker->isVisible() && picker->hasFocus());
+        QTest::keyClick(picker, Qt::Key_Down);
+        QVERIFY(picker->currentText() != chosen);
+        QTest::keyClick(picker, Qt::Key_Escape);
+        QTRY_VERIFY(!picker->isVisible());
+        QCOMPARE(test::shownText(*w, "zdSKRS"), chosen);
+        QVERIFY(province->hasFocus());
+        QTest::qWait(50);
+        QVERIFY(!picker->isVisible());
+    }
+
     // Passing through a field whose picker opens over it leaves no caret drawn in it.
     void aFieldLeftThroughItsPickerShowsNoCaret_data()
     {
