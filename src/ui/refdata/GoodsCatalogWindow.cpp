@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTableView>
 #include <QTreeWidget>
@@ -122,7 +123,11 @@ void GoodsCatalogWindow::buildTree()
     });
     addMenuAction(m_tree, QStringLiteral("acRefreshTree"), QStringLiteral("刷新"), [this] { reloadTree(); });
 
-    connect(m_tree, &QTreeWidget::itemClicked, this, &GoodsCatalogWindow::treeClicked);
+    // Whatever makes a category current lists it: a click, the arrows, the menu's right click.
+    connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
+        if (item)
+            treeClicked(item);
+    });
 }
 
 void GoodsCatalogWindow::buildGrid()
@@ -194,6 +199,8 @@ QLayout *GoodsCatalogWindow::buildCommands()
 
 void GoodsCatalogWindow::reloadTree()
 {
+    // Rebuilding keeps the category listed; it is no choice of the user's.
+    const QSignalBlocker blocker(m_tree);
     QTreeWidgetItem *root = m_tree->topLevelItem(0);
     qDeleteAll(root->takeChildren());
     QTreeWidgetItem *current = root;

@@ -139,6 +139,7 @@ private Q_SLOTS:
     void nameListSearches();
     void gridMenuPicksAndRefreshes();
     void treeMenuAndCategoriesAddedElsewhere();
+    void treeByArrows();
     void refusedImportRowsAreTold();
     void importFromTheGridMenu();
     void importProgress_data();
@@ -760,6 +761,24 @@ void TestGoodsWindows::treeMenuAndCategoriesAddedElsewhere()
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QVERIFY(treeCategories(&window).contains(QStringLiteral("五金")));
     QVERIFY(child<QComboBox>(&window, "cbName")->findText(QStringLiteral("锤子")) > 0);
+}
+
+// The arrows in the tree list the category they reach, as a click does.
+void TestGoodsWindows::treeByArrows()
+{
+    test::TestData data;
+    QVERIFY(data.open());
+    seed(data);
+    GoodsCatalogWindow window(*data.core);
+    window.show();
+    auto *tree = child<QTreeWidget>(&window, "tvCategory");
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_Down);
+    QCOMPARE(window.categoryPath(), QStringLiteral("全部分类\\文具"));
+    QCOMPARE(listed(&window), (QStringList{"笔/黑", "尺/红笔刻度"}));
+    QTest::keyClick(tree, Qt::Key_Up);
+    QCOMPARE(window.categoryPath(), QStringLiteral("全部分类\\"));
+    QCOMPARE(listed(&window).size(), 3);
 }
 
 // A row the catalogue refuses is told with its statement and counted as
