@@ -701,7 +701,8 @@ void TestGoodsWindows::gridMenuPicksAndRefreshes()
     Q_EMIT grid->customContextMenuRequested(QPoint(5, 5));
     QCOMPARE(captions, (QStringList{"选取选中de商品", "选取并关闭", "刷新", "导入商品", "商品导出Excel", "记住表格列宽"}));
 
-    const auto editorShows = [&](const char *action) {
+    // The name the editor opened by `open` shows.
+    const auto editorOpenedBy = [&](const std::function<void()> &open) {
         QString shown;
         QTimer::singleShot(0, &window, [&] {
             auto *editor = qobject_cast<GoodEntryDialog *>(QApplication::activeModalWidget());
@@ -709,12 +710,20 @@ void TestGoodsWindows::gridMenuPicksAndRefreshes()
             shown = child<QLineEdit>(editor, "edtName")->text();
             editor->reject();
         });
-        child<QAction>(&window, action)->trigger();
+        open();
         return shown;
+    };
+    const auto editorShows = [&](const char *action) {
+        return editorOpenedBy([&] { child<QAction>(&window, action)->trigger(); });
     };
     clickRow(&window, 1);
     QCOMPARE(editorShows("acPick"), listed(&window).at(1).section(QLatin1Char('/'), 0, 0));
     QVERIFY(window.isVisible());
+    // By keys: the arrow down and Enter open the next row.
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Down);
+    QCOMPARE(editorOpenedBy([&] { QTest::keyClick(grid, Qt::Key_Return); }),
+             listed(&window).at(2).section(QLatin1Char('/'), 0, 0));
 
     QVERIFY(data.exec(QStringLiteral("delete from Products where 商品名='本'")));
     child<QAction>(&window, "acRefresh")->trigger();
