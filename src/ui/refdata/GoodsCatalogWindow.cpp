@@ -39,6 +39,13 @@ const QString openedCaption = QStringLiteral("商品分类管理 (%1)");
 const QString allCaption = QStringLiteral("商品分类管理(%1)");
 const QString refreshedCaption = QStringLiteral("商品信息管理(%1)");
 
+QAction *namedAction(const QString &caption, const QString &name, QObject *owner)
+{
+    auto *action = new QAction(caption, owner);
+    action->setObjectName(name);
+    return action;
+}
+
 } // namespace
 
 GoodsCatalogWindow::GoodsCatalogWindow(moque::app::AppCore &core, QWidget *parent)
@@ -141,18 +148,12 @@ void GoodsCatalogWindow::buildGrid()
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->setToolTip(QStringLiteral("按住ctrl点击方可多选"));
 
-    m_pickAction = new QAction(QStringLiteral("选取选中de商品"), this);
-    m_pickAction->setObjectName(QStringLiteral("acPick"));
-    m_pickAndCloseAction = new QAction(QStringLiteral("选取并关闭"), this);
-    m_pickAndCloseAction->setObjectName(QStringLiteral("acPickAndClose"));
-    m_refreshAction = new QAction(QStringLiteral("刷新"), this);
-    m_refreshAction->setObjectName(QStringLiteral("acRefresh"));
-    m_exportAction = new QAction(QStringLiteral("商品导出Excel"), this);
-    m_exportAction->setObjectName(QStringLiteral("acExport"));
-    m_importAction = new QAction(QStringLiteral("导入商品"), this);
-    m_importAction->setObjectName(QStringLiteral("acImport"));
-    m_widthsAction = new QAction(QStringLiteral("记住表格列宽"), this);
-    m_widthsAction->setObjectName(QStringLiteral("acSaveWidths"));
+    m_pickAction = namedAction(QStringLiteral("选取选中de商品"), QStringLiteral("acPick"), this);
+    m_pickAndCloseAction = namedAction(QStringLiteral("选取并关闭"), QStringLiteral("acPickAndClose"), this);
+    m_refreshAction = namedAction(QStringLiteral("刷新"), QStringLiteral("acRefresh"), this);
+    m_exportAction = namedAction(QStringLiteral("商品导出Excel"), QStringLiteral("acExport"), this);
+    m_importAction = namedAction(QStringLiteral("导入商品"), QStringLiteral("acImport"), this);
+    m_widthsAction = namedAction(QStringLiteral("记住表格列宽"), QStringLiteral("acSaveWidths"), this);
 
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &GoodsCatalogWindow::headerClicked);
     connect(m_grid, &QTableView::doubleClicked, this, &GoodsCatalogWindow::editGood);
@@ -400,8 +401,7 @@ bool GoodsCatalogWindow::eventFilter(QObject *watched, QEvent *event)
 void GoodsCatalogWindow::addMenuAction(QWidget *owner, const QString &name, const QString &caption,
                                        const std::function<void()> &run)
 {
-    auto *action = new QAction(caption, owner);
-    action->setObjectName(name);
+    QAction *action = namedAction(caption, name, owner);
     connect(action, &QAction::triggered, this, run);
     owner->addAction(action);
 }

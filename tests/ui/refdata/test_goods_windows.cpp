@@ -659,7 +659,6 @@ void TestGoodsWindows::importProgress()
     QCOMPARE(data.dialogs.lastCaption() == QStringLiteral("导入结束"), !cancel);
 }
 
-QTEST_MAIN(TestGoodsWindows)
 // Choosing a name in "商品名：" lists that name, by the arrows or typed with Enter.
 void TestGoodsWindows::nameListSearches()
 {
@@ -820,4 +819,5 @@ void TestGoodsWindows::refusedImportRowsAreTold()
     QCOMPARE(data.scalar(QStringLiteral("select count(*) from Products")).toInt(), 1);
 }
 
+QTEST_MAIN(TestGoodsWindows)
 #include "test_goods_windows.moc"
