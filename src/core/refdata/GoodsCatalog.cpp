@@ -159,8 +159,14 @@ bool GoodsCatalog::select(QSqlQuery &q, const QString &fields, const GoodsFilter
     QVariantList values;
     const QString keyword = filter.keyword.trimmed();
     if (!keyword.isEmpty()) {
-        conditions << QStringLiteral("(商品名 like ? or 规格 like ?)");
-        values << QLatin1Char('%') + keyword + QLatin1Char('%') << QLatin1Char('%') + keyword + QLatin1Char('%');
+        const QString pattern = QLatin1Char('%') + keyword + QLatin1Char('%');
+        if (filter.keywordInModel) {
+            conditions << QStringLiteral("(商品名 like ? or 规格 like ?)");
+            values << pattern << pattern;
+        } else {
+            conditions << QStringLiteral("商品名 like ?");
+            values << pattern;
+        }
     }
     if (!filter.name.isEmpty() && filter.name != allNames()) {
         conditions << QStringLiteral("商品名=?");

@@ -34,6 +34,7 @@ struct GoodsFilter
     QString category; // "" for every category
     QString sortColumn = QStringLiteral("商品名"); // "" keeps the table's order
     bool descending = true;
+    bool keywordInModel = true; // false: the keyword is looked for in the name only
 
     // A click on a column title: that column, ascending unless the list
     // already is ascending, then descending.

@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace moque::refdata {
@@ -47,6 +48,16 @@ QString keyOf(const QString &name, const QString &model, bool byNameOnly)
 QString cell(const QStringList &row, qsizetype column)
 {
     return column >= 0 ? row.value(column).trimmed() : QString();
+}
+
+// The statement a refused row ran, with its values written in, as the user reads it.
+QString shownInsert(const QStringList &columns, const QStringList &values)
+{
+    QStringList quoted;
+    for (const QString &v : values)
+        quoted << QLatin1Char('\'') + QString(v).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+    return QStringLiteral("Insert into Products (") + columns.join(QLatin1Char(',')) + QStringLiteral(") values(")
+           + quoted.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
 } // namespace
@@ -165,9 +176,15 @@ GoodsImportResult GoodsImport::importSheet(sheets::SheetSource &rows, const Good
                                  QStringLiteral("记录已经存在"), Dialogs::Icon::Question);
         }
         if (!skip) {
-            for (qsizetype i = 0; i < sources.size(); ++i)
-                q.bindValue(int(i), cell(row, sources.at(i)));
+            QStringList values;
+            for (qsizetype i = 0; i < sources.size(); ++i) {
+                values << cell(row, sources.at(i));
+                q.bindValue(int(i), values.last());
+            }
             skip = !q.exec();
+            if (skip)
+                result.errors << QStringLiteral("Error:") + shownInsert(columns, values) + QStringLiteral("  ")
+                                     + store::errorMessage(m_db, q.lastError());
         }
         if (skip) {
             ++result.skipped;

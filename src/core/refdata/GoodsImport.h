@@ -34,8 +34,10 @@ struct GoodsImportResult
     bool valid = false; // the first row named the columns an import needs
     bool cancelled = false; // stopped by the progress callback: nothing was stored
     int stored = 0;
-    int skipped = 0;
+    int skipped = 0;  // rows left out, failed rows among them
     QString message; // the summary, or why nothing was imported
+    // One "Error:" line per row the catalogue refused: the row's statement and the cause.
+    QStringList errors;
 };
 
 // Adds the rows of a spreadsheet to the goods catalogue. The first row names
@@ -43,7 +45,8 @@ struct GoodsImportResult
 // rightmost of these) are needed; "货号", "单位", "批价", "简码", "备注" and
 // "分类" are read too, other columns are left out. A row without a name is
 // skipped, and so is an entry the catalogue has already, unless the user,
-// asked, wants it added. The sheet is read twice, row by row: once to take
+// asked, wants it added; a row the catalogue refuses is skipped and
+// reported. The sheet is read twice, row by row: once to take
 // the titles and count the rows, once to store them. The rows go in one
 // transaction: a cancelled or failed import, or a file that breaks halfway,
 // leaves the catalogue as it was.

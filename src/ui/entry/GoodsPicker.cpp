@@ -7,7 +7,9 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -17,6 +19,11 @@ namespace {
 
 // Column widths are kept under the picker's own name.
 const QString kGridKey = QStringLiteral("PanelGoodList");
+// The ID only tells entries apart; nobody picks by it.
+constexpr int kIdColumn = 0;
+constexpr int kNameColumn = 1;
+// Rows the list shows at least before it rather opens above the box.
+constexpr int kLeastRows = 4;
 
 } // namespace
 
@@ -40,17 +47,15 @@ GoodsPicker::GoodsPicker(app::AppCore &core, QWidget *parent) : QFrame(parent), 
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->verticalHeader()->setDefaultSectionSize(20);
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
     m_grid->verticalHeader()->hide();
-    // The grid is reached by the mouse; Tab stays in the bill.
+    m_grid->setColumnHidden(kIdColumn, true);
+    // The focus stays in the 收费内容 box: its arrows move through the list.
     m_grid->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(m_grid, 1);
     connect(m_grid, &QTableView::clicked, this, [this](const QModelIndex &index) {
-        if (!index.isValid())
-            return;
-        const refdata::Good good = m_model->good(index.row());
-        hide();
-        Q_EMIT picked(good);
+        if (index.isValid())
+            pick(index.row());
     });
 
     addLink(QStringLiteral("lbClose"), QStringLiteral("[关闭]"), [this] { hide(); });
@@ -65,6 +70,7 @@ GoodsPicker::GoodsPicker(app::AppCore &core, QWidget *parent) : QFrame(parent), 
     });
     addLink(QStringLiteral("lbColumns"), QStringLiteral("[管理显示列]"), [this] {
         GridColsConfigration(m_grid, kGridKey, m_core.settings(), m_core.dialogs(), window());
+        m_grid->setColumnHidden(kIdColumn, true);
     });
     addLink(QStringLiteral("lbSaveWidths"), QStringLiteral("[保存列宽]"), [this] {
         if (GridColsWidthSave(m_grid, kGridKey, m_core.settings(), m_core.dialogs(),
@@ -86,13 +92,37 @@ void GoodsPicker::addLink(const QString &name, const QString &caption, const std
     row->insertWidget(row->count() - 1, link);
 }
 
-void GoodsPicker::openBelow(QWidget *box, int bottom)
+void GoodsPicker::open(QWidget *box, const QRect &area, const QRect &keepVisible)
 {
+    if (m_box && m_box != box)
+        m_box->removeEventFilter(this);
     m_box = box;
-    const int top = box->y() + box->height() - 2;
-    setGeometry(box->x(), top, qMax(420, box->width()), qMax(120, bottom - top));
+    // Installed again on every opening, so the list sees the box's keys before the bill does.
+    box->installEventFilter(this);
     filter(box->property("text").toString());
-    GridColsWidthLoadOrFit(m_grid, kGridKey, m_core.settings(), m_core.dialogs());
+
+    // Below the box (overlapping its lower edge) or above it, each side ending
+    // before the rows to keep visible.
+    const QRect at = box->geometry();
+    int belowTop = at.bottom() - 1;
+    int belowBottom = area.bottom();
+    int aboveTop = area.top();
+    const int aboveBottom = at.top() + 1;
+    if (keepVisible.isValid()) {
+        if (keepVisible.top() > belowTop && keepVisible.top() <= belowBottom)
+            belowBottom = keepVisible.top() - 1;
+        if (keepVisible.bottom() < aboveBottom && keepVisible.bottom() >= aboveTop)
+            aboveTop = keepVisible.bottom() + 1;
+    }
+    const int belowHeight = belowBottom - belowTop + 1;
+    const int aboveHeight = aboveBottom - aboveTop + 1;
+    const bool opensBelow = belowHeight >= leastHeight() || belowHeight >= aboveHeight;
+    const int width = qMin(qMax(at.width(), columnsWidth()), area.width());
+    const int x = qMax(area.left(), qMin(at.x(), area.right() + 1 - width));
+    if (opensBelow)
+        setGeometry(x, belowTop, width, belowHeight);
+    else
+        setGeometry(x, aboveTop, width, aboveHeight);
     show();
     raise();
 }
@@ -101,6 +131,7 @@ void GoodsPicker::filter(const QString &text)
 {
     refdata::GoodsFilter f;
     f.keyword = text.trimmed();
+    f.keywordInModel = false;
     f.descending = false;
     QString error;
     const QList<refdata::Good> goods = refdata::GoodsCatalog(m_core.db()).find(f, &error);
@@ -109,6 +140,89 @@ void GoodsPicker::filter(const QString &text)
         return;
     }
     m_model->setGoods(goods);
+    sizeColumns();
+}
+
+bool GoodsPicker::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_box || event->type() != QEvent::KeyPress || !isVisible())
+        return QFrame::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (key->modifiers() & ~Qt::KeypadModifier)
+        return QFrame::eventFilter(watched, event);
+    const int page = qMax(1, m_grid->viewport()->height() / m_grid->verticalHeader()->defaultSectionSize() - 1);
+    switch (key->key()) {
+    case Qt::Key_Down:
+        moveCurrent(1);
+        return true;
+    case Qt::Key_Up:
+        moveCurrent(-1);
+        return true;
+    case Qt::Key_PageDown:
+        moveCurrent(page);
+        return true;
+    case Qt::Key_PageUp:
+        moveCurrent(-page);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Without a chosen row Enter is the bill's, as the box holds free text too.
+        if (!m_grid->currentIndex().isValid())
+            return QFrame::eventFilter(watched, event);
+        pick(m_grid->currentIndex().row());
+        return true;
+    case Qt::Key_Escape:
+        hide();
+        return true;
+    default:
+        return QFrame::eventFilter(watched, event);
+    }
+}
+
+void GoodsPicker::pick(int row)
+{
+    const refdata::Good good = m_model->good(row);
+    hide();
+    Q_EMIT picked(good);
+}
+
+void GoodsPicker::moveCurrent(int rows)
+{
+    const int count = m_model->rowCount();
+    if (count == 0)
+        return;
+    const QModelIndex current = m_grid->currentIndex();
+    const int row = current.isValid() ? qBound(0, current.row() + rows, count - 1) : 0;
+    const QModelIndex index = m_model->index(row, kNameColumn);
+    m_grid->setCurrentIndex(index);
+    m_grid->scrollTo(index);
+}
+
+// Stored widths when the user saved some, else each column as wide as its
+// title and the names listed, so that no name is cut to a few characters.
+void GoodsPicker::sizeColumns()
+{
+    GridColsWidthLoadOrFit(m_grid, kGridKey, m_core.settings(), m_core.dialogs());
+    m_grid->setColumnHidden(kIdColumn, true);
+}
+
+// The width that shows every listed column whole.
+int GoodsPicker::columnsWidth() const
+{
+    int width = 2 * (frameWidth() + m_grid->frameWidth()) + 2 + m_grid->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        if (!m_grid->isColumnHidden(c))
+            width += m_grid->columnWidth(c);
+    }
+    return qMax(width, m_links->sizeHint().width() + 2 * frameWidth() + 2);
+}
+
+// The links, the titles and a few rows.
+int GoodsPicker::leastHeight() const
+{
+    return m_links->sizeHint().height() + m_grid->horizontalHeader()->sizeHint().height()
+           + kLeastRows * m_grid->verticalHeader()->defaultSectionSize() + 2 * (frameWidth() + m_grid->frameWidth())
+           + 2;
 }
 
 } // namespace moque::ui

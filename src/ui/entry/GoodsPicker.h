@@ -13,18 +13,20 @@ class AppCore;
 
 namespace moque::ui {
 
-// The goods list that drops below a charge line's 收费内容 box
-// (`PanelGoodList`): the catalogue filtered by what the box holds; a click on
-// a row fills the line that opened it.
+// The goods list that opens beside a charge line's 收费内容 box
+// (`PanelGoodList`): the catalogue filtered by what the box holds. A click on
+// a row, or the arrows and Enter in the box, fill the line that opened it;
+// Esc closes the list and leaves the box as it is.
 class GoodsPicker : public QFrame
 {
     Q_OBJECT
 public:
     GoodsPicker(moque::app::AppCore &core, QWidget *parent);
 
-    // Opens below the box, reaching down to `bottom`, listing the goods whose
-    // name holds the box's text.
-    void openBelow(QWidget *box, int bottom);
+    // Opens right below the box within `area`, listing the goods whose name
+    // holds the box's text. It never covers `keepVisible`: when too little room
+    // is left below, it opens above the box.
+    void open(QWidget *box, const QRect &area, const QRect &keepVisible = {});
     // The box that opened the list last.
     QWidget *box() const { return m_box; }
     // Lists the goods whose name holds the text (every good for an empty text).
@@ -37,8 +39,16 @@ Q_SIGNALS:
     // [选空]: the line that opened the list is emptied.
     void clearRequested();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void addLink(const QString &name, const QString &caption, const std::function<void()> &action);
+    void pick(int row);
+    void moveCurrent(int rows);
+    void sizeColumns();
+    int columnsWidth() const;
+    int leastHeight() const;
 
     moque::app::AppCore &m_core;
     refdata::GoodsListModel *m_model = nullptr;

@@ -2,6 +2,7 @@
 
 #include "app/AppCore.h"
 #include "entry/GoodsPicker.h"
+#include "entry/InvoiceAmounts.h"
 #include "entry/InvoiceControls.h"
 #include "entry/InvoiceOptions.h"
 #include "entry/NumberedFields.h"
@@ -119,9 +120,12 @@ void ReceiptWindow::connectKindAids()
         keepCounterfoil(entry::numbered("zdJE", line), entry::numbered("cgJE", line));
         keepCounterfoil(entry::numbered("zdSFNR", line), entry::numbered("cgSFNR", line));
         auto *charge = qobject_cast<QLineEdit *>(control(entry::numbered("zdSFNR", line)));
+        // Typing lists the goods named so, the list opening again after Esc.
         connect(charge, &QLineEdit::textEdited, this, [this, charge](const QString &typed) {
             if (m_goods->isVisible() && m_goods->box() == charge)
                 m_goods->filter(typed);
+            else if (charge->hasFocus())
+                openGoods(charge);
         });
     }
     keepCounterfoil(entry::control::customer, QStringLiteral("cgGKMC"));
@@ -176,10 +180,9 @@ void ReceiptWindow::fieldEvent(const BillField &field, QWidget *w, QEvent *event
     InvoiceWindow::fieldEvent(field, w, event);
     const QEvent::Type type = event->type();
     if (type == QEvent::FocusIn || type == QEvent::MouseButtonPress) {
-        if (chargeLine(field.name) > 0) {
-            const QWidget *picture = control(QStringLiteral("bgImage"));
-            m_goods->openBelow(w, picture ? picture->geometry().bottom() : panel()->height());
-        } else if (type == QEvent::FocusIn) {
+        if (chargeLine(field.name) > 0)
+            openGoods(w);
+        else if (type == QEvent::FocusIn) {
             m_goods->hide();
         }
     } else if (type == QEvent::MouseButtonDblClick
@@ -187,6 +190,22 @@ void ReceiptWindow::fieldEvent(const BillField &field, QWidget *w, QEvent *event
                    || field.name == QLatin1String("zdInBankAcct"))) {
         newVerificationCode();
     }
+}
+
+// The goods list beside the box, within the picture, leaving the capital
+// amount and the total in sight.
+void ReceiptWindow::openGoods(QWidget *box)
+{
+    const QWidget *picture = control(QStringLiteral("bgImage"));
+    const QRect area = picture ? picture->geometry() : panel()->rect();
+    QRect totals;
+    QStringList names = entry::digitBoxNames(kLines + 1) + entry::capitalBoxNames();
+    names << entry::control::capital << entry::control::totalShown;
+    for (const QString &name : std::as_const(names)) {
+        if (const QWidget *w = control(name); w && !w->isHidden())
+            totals |= w->geometry();
+    }
+    m_goods->open(box, area, totals);
 }
 
 void ReceiptWindow::fillLine(const refdata::Good &good)

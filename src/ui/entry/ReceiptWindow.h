@@ -51,6 +51,7 @@ protected:
     void totalShown(const QString &shown) override;
 
 private:
+    void openGoods(QWidget *box);
     void fillLine(const refdata::Good &good);
     void clearLine();
     void keepCounterfoil(const QString &source, const QString &copy);

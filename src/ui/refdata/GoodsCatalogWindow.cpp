@@ -10,13 +10,16 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTableView>
 #include <QTreeWidget>
@@ -31,6 +34,17 @@ using refdata::GoodsFilter;
 namespace {
 
 const QString windowName = QStringLiteral("frm_GoodsManage");
+// The caption counts the entries listed; its words say how the list was last asked for.
+const QString openedCaption = QStringLiteral("商品分类管理 (%1)");
+const QString allCaption = QStringLiteral("商品分类管理(%1)");
+const QString refreshedCaption = QStringLiteral("商品信息管理(%1)");
+
+QAction *namedAction(const QString &caption, const QString &name, QObject *owner)
+{
+    auto *action = new QAction(caption, owner);
+    action->setObjectName(name);
+    return action;
+}
 
 } // namespace
 
@@ -39,6 +53,7 @@ GoodsCatalogWindow::GoodsCatalogWindow(moque::app::AppCore &core, QWidget *paren
     , m_core(core)
     , m_exporter([this](QTableView *grid, const QString &title) { ExportGrid2Excel(grid, title, m_core.dialogs()); })
     , m_path(GoodsCatalog::categoryPath(QString()))
+    , m_caption(openedCaption)
 {
     setObjectName(windowName);
     setWindowTitle(QStringLiteral("产品分类管理"));
@@ -93,6 +108,8 @@ QLayout *GoodsCatalogWindow::buildSearchBar()
     bar->addWidget(closeButton);
 
     connect(m_keyword, &QLineEdit::returnPressed, this, &GoodsCatalogWindow::search);
+    connect(m_names, &QComboBox::activated, this, &GoodsCatalogWindow::search);
+    connect(m_names->lineEdit(), &QLineEdit::returnPressed, this, &GoodsCatalogWindow::search);
     connect(queryButton, &QPushButton::clicked, this, &GoodsCatalogWindow::search);
     connect(allButton, &QPushButton::clicked, this, &GoodsCatalogWindow::showAll);
     connect(categoryButton, &QPushButton::clicked, this, &GoodsCatalogWindow::showCategory);
@@ -107,8 +124,18 @@ void GoodsCatalogWindow::buildTree()
     m_tree->setHeaderHidden(true);
     m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tree->addTopLevelItem(new QTreeWidgetItem(QStringList{GoodsCatalog::allCategories()}));
+    m_tree->setContextMenuPolicy(Qt::ActionsContextMenu);
+    // A category is born with its first entry: there is nothing to add on its own.
+    addMenuAction(m_tree, QStringLiteral("acAddCategory"), QStringLiteral("添加 商品分类"), [this] {
+        m_core.dialogs().info(QStringLiteral("商品分类无需单独添加，当你添加一个新分类商品时，自动添加分类。"));
+    });
+    addMenuAction(m_tree, QStringLiteral("acRefreshTree"), QStringLiteral("刷新"), [this] { reloadTree(); });
 
-    connect(m_tree, &QTreeWidget::itemClicked, this, &GoodsCatalogWindow::treeClicked);
+    // Whatever makes a category current lists it: a click, the arrows, the menu's right click.
+    connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
+        if (item)
+            treeClicked(item);
+    });
 }
 
 void GoodsCatalogWindow::buildGrid()
@@ -121,16 +148,23 @@ void GoodsCatalogWindow::buildGrid()
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->setToolTip(QStringLiteral("按住ctrl点击方可多选"));
 
-    m_exportAction = new QAction(QStringLiteral("商品导出Excel"), this);
-    m_exportAction->setObjectName(QStringLiteral("acExport"));
-    m_importAction = new QAction(QStringLiteral("导入商品"), this);
-    m_importAction->setObjectName(QStringLiteral("acImport"));
-    m_widthsAction = new QAction(QStringLiteral("记住表格列宽"), this);
-    m_widthsAction->setObjectName(QStringLiteral("acSaveWidths"));
+    m_pickAction = namedAction(QStringLiteral("选取选中de商品"), QStringLiteral("acPick"), this);
+    m_pickAndCloseAction = namedAction(QStringLiteral("选取并关闭"), QStringLiteral("acPickAndClose"), this);
+    m_refreshAction = namedAction(QStringLiteral("刷新"), QStringLiteral("acRefresh"), this);
+    m_exportAction = namedAction(QStringLiteral("商品导出Excel"), QStringLiteral("acExport"), this);
+    m_importAction = namedAction(QStringLiteral("导入商品"), QStringLiteral("acImport"), this);
+    m_widthsAction = namedAction(QStringLiteral("记住表格列宽"), QStringLiteral("acSaveWidths"), this);
 
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &GoodsCatalogWindow::headerClicked);
     connect(m_grid, &QTableView::doubleClicked, this, &GoodsCatalogWindow::editGood);
+    m_grid->installEventFilter(this);
     connect(m_grid, &QTableView::customContextMenuRequested, this, &GoodsCatalogWindow::gridMenu);
+    connect(m_pickAction, &QAction::triggered, this, &GoodsCatalogWindow::editGood);
+    connect(m_pickAndCloseAction, &QAction::triggered, this, [this] {
+        editGood();
+        accept();
+    });
+    connect(m_refreshAction, &QAction::triggered, this, &GoodsCatalogWindow::refresh);
     connect(m_exportAction, &QAction::triggered, this,
             [this] { m_exporter(m_grid, QStringLiteral("商品导出")); });
     connect(m_importAction, &QAction::triggered, this, &GoodsCatalogWindow::importGoods);
@@ -162,12 +196,14 @@ QLayout *GoodsCatalogWindow::buildCommands()
     connect(editButton, &QPushButton::clicked, this, &GoodsCatalogWindow::editGood);
     connect(deleteButton, &QPushButton::clicked, this, &GoodsCatalogWindow::deleteSelected);
     connect(clearButton, &QPushButton::clicked, this, &GoodsCatalogWindow::clearAll);
-    connect(refreshButton, &QPushButton::clicked, this, &GoodsCatalogWindow::search);
+    connect(refreshButton, &QPushButton::clicked, this, &GoodsCatalogWindow::refresh);
     return commands;
 }
 
 void GoodsCatalogWindow::reloadTree()
 {
+    // Rebuilding keeps the category listed; it is no choice of the user's.
+    const QSignalBlocker blocker(m_tree);
     QTreeWidgetItem *root = m_tree->topLevelItem(0);
     qDeleteAll(root->takeChildren());
     QTreeWidgetItem *current = root;
@@ -200,8 +236,15 @@ void GoodsCatalogWindow::search()
     list(filter);
 }
 
+void GoodsCatalogWindow::refresh()
+{
+    m_caption = refreshedCaption;
+    search();
+}
+
 void GoodsCatalogWindow::showAll()
 {
+    m_caption = allCaption;
     setPath(GoodsCatalog::categoryPath(QString()));
     m_tree->setCurrentItem(m_tree->topLevelItem(0));
     m_keyword->clear();
@@ -212,6 +255,10 @@ void GoodsCatalogWindow::showAll()
 
 void GoodsCatalogWindow::showCategory()
 {
+    if (GoodsCatalog::categoryOfPath(m_path).isEmpty()) {
+        showAll();
+        return;
+    }
     m_keyword->clear();
     m_names->setCurrentIndex(0);
     search();
@@ -224,7 +271,7 @@ void GoodsCatalogWindow::list(const GoodsFilter &filter)
     if (!error.isEmpty())
         m_core.dialogs().error(error);
     GridColsWidthLoadOrFit(m_grid, windowName, m_core.settings(), m_core.dialogs());
-    setWindowTitle(QStringLiteral("产品分类管理 (") + QString::number(m_model->rowCount()) + QLatin1Char(')'));
+    setWindowTitle(m_caption.arg(m_model->rowCount()));
 }
 
 void GoodsCatalogWindow::setPath(const QString &path)
@@ -318,10 +365,45 @@ void GoodsCatalogWindow::importGoods()
 void GoodsCatalogWindow::gridMenu(const QPoint &pos)
 {
     QMenu menu(this);
+    menu.addAction(m_pickAction);
+    menu.addAction(m_pickAndCloseAction);
+    menu.addAction(m_refreshAction);
     menu.addAction(m_importAction);
     menu.addAction(m_exportAction);
     menu.addAction(m_widthsAction);
     menu.exec(m_grid->viewport()->mapToGlobal(pos));
+}
+
+// Categories and names another window or program added show when the
+// window is come back to.
+void GoodsCatalogWindow::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        reloadTree();
+        reloadNames();
+    }
+}
+
+// Enter on a row opens it, as a double click does, so the list is worked by keys alone.
+bool GoodsCatalogWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_grid && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            editGood();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void GoodsCatalogWindow::addMenuAction(QWidget *owner, const QString &name, const QString &caption,
+                                       const std::function<void()> &run)
+{
+    QAction *action = namedAction(caption, name, owner);
+    connect(action, &QAction::triggered, this, run);
+    owner->addAction(action);
 }
 
 } // namespace moque::ui

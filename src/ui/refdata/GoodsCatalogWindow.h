@@ -38,11 +38,17 @@ public:
     refdata::GoodsFilter sort() const { return m_sort; }
 
     // The window's actions, as its buttons run them.
-    void search();        // 查询(&C), 刷新
+    void search();        // 查询(&C), a name chosen
+    void refresh();       // 刷新
     void showAll();       // 全部
     void showCategory();  // 分类内所有
 
+protected:
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void addMenuAction(QWidget *owner, const QString &name, const QString &caption, const std::function<void()> &run);
     QLayout *buildSearchBar();
     void buildTree();
     void buildGrid();
@@ -67,11 +73,15 @@ private:
     refdata::GoodsListModel *m_model = nullptr;
     refdata::GoodsFilter m_sort;
     QString m_path;
+    QString m_caption; // the window title, %1 the entries listed
     QLineEdit *m_keyword = nullptr;
     QComboBox *m_names = nullptr;
     QTreeWidget *m_tree = nullptr;
     QTableView *m_grid = nullptr;
     QLineEdit *m_pathBox = nullptr;
+    QAction *m_pickAction = nullptr;
+    QAction *m_pickAndCloseAction = nullptr;
+    QAction *m_refreshAction = nullptr;
     QAction *m_exportAction = nullptr;
     QAction *m_importAction = nullptr;
     QAction *m_widthsAction = nullptr;

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -24,6 +25,8 @@ namespace {
 
 // From this many data rows on an import shows its progress.
 constexpr int largeSheetRows = 500;
+// Refused rows a message box lists; the panel lists them all.
+constexpr int toldErrors = 20;
 
 } // namespace
 
@@ -59,6 +62,12 @@ GoodsImportDialog::GoodsImportDialog(app::AppCore &core, QWidget *parent) : QDia
     layout->addWidget(m_byNameOnly);
     layout->addWidget(byNameAndModel);
     layout->addWidget(m_status);
+    m_errors = new QPlainTextEdit(this);
+    m_errors->setObjectName(QStringLiteral("memoErrors"));
+    m_errors->setReadOnly(true);
+    m_errors->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_errors->hide();
+    layout->addWidget(m_errors, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(m_start);
@@ -122,7 +131,17 @@ void GoodsImportDialog::startImport()
         return;
     }
     m_status->setText(QStringLiteral("导入结束！"));
-    m_core.dialogs().message(result.message, QStringLiteral("导入结束"), Dialogs::Icon::Information);
+    // Refused rows are told before the summary and stay listed in the panel.
+    m_errors->setPlainText(result.errors.join(QLatin1Char('\n')));
+    m_errors->setVisible(!result.errors.isEmpty());
+    if (!result.errors.isEmpty()) {
+        QStringList told = result.errors.mid(0, toldErrors);
+        if (result.errors.size() > toldErrors)
+            told << QStringLiteral("……");
+        m_core.dialogs().message(told.join(QLatin1Char('\n')), QStringLiteral("导入商品"), Dialogs::Icon::Warning);
+    }
+    m_core.dialogs().message(result.message, QStringLiteral("导入结束"),
+                             result.errors.isEmpty() ? Dialogs::Icon::Information : Dialogs::Icon::Warning);
 }
 
 } // namespace moque::ui

@@ -5,6 +5,7 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 
@@ -36,6 +37,7 @@ private:
     QCheckBox *m_askOnDuplicate = nullptr;
     QRadioButton *m_byNameOnly = nullptr;
     QLabel *m_status = nullptr;
+    QPlainTextEdit *m_errors = nullptr; // the rows the catalogue refused
     bool m_imported = false;
 };
 

@@ -129,6 +129,24 @@ private Q_SLOTS:
         QCOMPARE(catalogue().last(), QStringLiteral("O'Neil|1'); delete from Products; --|2||"));
     }
 
+    // A row the catalogue refuses is told as its statement, quotes doubled,
+    // and counted as skipped; the rows around it are stored.
+    void refusedRowsAreTold()
+    {
+        QVERIFY(m_data->exec(QStringLiteral("create trigger refuse before insert on Products when new.单价='x' "
+                                            "begin select raise(abort, 'refused'); end")));
+        const GoodsImportResult result =
+            run({{"商品名", "规格", "单价", "单位"}, {"本", "A5", "5", "本"}, {"O'Neil", "1", "x", "只"}, {"尺", "", "2", ""}});
+        QCOMPARE(result.stored, 2);
+        QCOMPARE(result.skipped, 1);
+        QCOMPARE(result.errors.size(), 1);
+        QVERIFY2(result.errors.first().startsWith(
+                     QStringLiteral("Error:Insert into Products (商品名,规格,单价,单位) values('O''Neil','1','x','只')")),
+                 qPrintable(result.errors.first()));
+        QVERIFY(result.errors.first().contains(QStringLiteral("refused")));
+        QCOMPARE(catalogue().size(), 3);
+    }
+
     void nothingToImport_data()
     {
         QTest::addColumn<Rows>("rows");

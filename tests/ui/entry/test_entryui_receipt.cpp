@@ -5,6 +5,8 @@
 
 #include "entry/BillKind.h"
 #include "entry/GoodsPicker.h"
+#include "entry/InvoiceAmounts.h"
+#include "entry/NumberedFields.h"
 #include "entry/ReceiptWindow.h"
 #include "refdata/GoodsCatalog.h"
 #include "support/EntryFixture.h"
@@ -14,7 +16,9 @@
 #include "templates/TemplateCache.h"
 #include "templates/TemplateCatalog.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -45,6 +49,21 @@ private:
         test::enterText(w, "zdSFNR1", QStringLiteral("设计服务费"));
         test::enterText(w, "zdSL1", QStringLiteral("2"));
         test::enterText(w, "zdDJ1", QStringLiteral("150"));
+    }
+    // Three goods; the pen's model holds the paper's size.
+    void saveGoods()
+    {
+        const QStringList rows[] = {{QStringLiteral("A4复印纸 70克"), QStringLiteral("A4/500张"), QStringLiteral("25")},
+                                    {QStringLiteral("A3复印纸"), QStringLiteral("A3"), QStringLiteral("45")},
+                                    {QStringLiteral("签字笔"), QStringLiteral("A4笔芯 0.5mm 黑色"), QStringLiteral("3")}};
+        for (const QStringList &row : rows) {
+            refdata::Good good;
+            good.name = row.at(0);
+            good.model = row.at(1);
+            good.price = row.at(2);
+            QString message;
+            QVERIFY2(refdata::GoodsCatalog(m_data->db()).save(good, &message), qPrintable(message));
+        }
     }
     int insertRow(const QString &state, const QString &charge5)
     {
@@ -174,7 +193,8 @@ private Q_SLOTS:
         w->control("zdSFNR2")->setFocus(Qt::MouseFocusReason);
         ui::GoodsPicker *picker = w->goodsPicker();
         QVERIFY(picker->isVisible());
-        QCOMPARE(picker->y(), w->control("zdSFNR2")->geometry().bottom() - 1);
+        const QRect box = w->control("zdSFNR2")->geometry();
+        QVERIFY(picker->geometry().top() == box.bottom() - 1 || picker->geometry().bottom() == box.top() + 1);
         QTableView *grid = picker->grid();
         QCOMPARE(grid->model()->rowCount(), 1);
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
@@ -191,6 +211,99 @@ private Q_SLOTS:
         w->control("zdSFNR1")->setFocus(Qt::MouseFocusReason);
         test::typeText(w->control("zdSFNR1"), QStringLiteral("纸"));
         QCOMPARE(grid->model()->rowCount(), 0);
+    }
+
+    // The goods list by keys alone: typing lists the goods named so, Esc
+    // closes it and keeps what was typed, typing opens it again, the arrows
+    // choose a row and Enter fills the line.
+    void thePickerWorksByKeysAlone()
+    {
+        saveGoods();
+        auto w = openWindow();
+        QWidget *box = w->control("zdSFNR3");
+        box->setFocus(Qt::TabFocusReason);
+        ui::GoodsPicker *picker = w->goodsPicker();
+        QVERIFY(picker->isVisible());
+        QTableView *grid = picker->grid();
+        QCOMPARE(grid->model()->rowCount(), 3);
+
+        test::typeText(box, QStringLiteral("复印"));
+        // "签字笔" is a model A4 but no 复印 in its name.
+        QCOMPARE(grid->model()->rowCount(), 2);
+        QTest::keyClick(box, Qt::Key_Escape);
+        QVERIFY(!picker->isVisible());
+        QCOMPARE(test::shownText(*w, "zdSFNR3"), QStringLiteral("复印"));
+        QCOMPARE(QApplication::focusWidget(), box);
+
+        test::typeText(box, QStringLiteral("纸"));
+        QVERIFY(picker->isVisible());
+        QCOMPARE(grid->model()->rowCount(), 2);
+        QTest::keyClick(box, Qt::Key_Down);
+        QTest::keyClick(box, Qt::Key_Down);
+        QTest::keyClick(box, Qt::Key_Return);
+        QVERIFY(!picker->isVisible());
+        QCOMPARE(test::shownText(*w, "zdSFNR3"), QStringLiteral("A4复印纸 70克"));
+        QCOMPARE(test::shownText(*w, "zdGuiGe3"), QStringLiteral("A4/500张"));
+        QCOMPARE(test::shownText(*w, "zdSL3"), QStringLiteral("1"));
+        QCOMPARE(test::shownText(*w, "zdJEXX3"), QStringLiteral("25"));
+    }
+
+    // Every column shows its longest text whole, also after a box that
+    // matched nothing is emptied, and the ID is not shown.
+    void thePickerShowsNamesWhole()
+    {
+        saveGoods();
+        auto w = openWindow();
+        test::enterText(*w, "zdSFNR1", QStringLiteral("无此商品"));
+        QWidget *box = w->control("zdSFNR1");
+        box->setFocus(Qt::TabFocusReason);
+        QTableView *grid = w->goodsPicker()->grid();
+        QCOMPARE(grid->model()->rowCount(), 0);
+        static_cast<QLineEdit *>(box)->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QCOMPARE(grid->model()->rowCount(), 3);
+        QVERIFY(grid->isColumnHidden(0));
+        for (int c = 1; c < grid->model()->columnCount(); ++c) {
+            for (int r = 0; r < grid->model()->rowCount(); ++r) {
+                const QString shown = grid->model()->index(r, c).data().toString();
+                QVERIFY2(grid->columnWidth(c) > grid->fontMetrics().horizontalAdvance(shown),
+                         qPrintable(shown));
+            }
+        }
+    }
+
+    void thePickerLeavesTheTotalsInSight_data()
+    {
+        QTest::addColumn<int>("line");
+        for (int line = 1; line <= 5; ++line)
+            QTest::addRow("line %d", line) << line;
+    }
+
+    // Opened from any line, the list touches its box and covers neither the
+    // capital amount (大写) nor the total (合计).
+    void thePickerLeavesTheTotalsInSight()
+    {
+        QFETCH(int, line);
+        saveGoods();
+        auto w = openWindow();
+        QWidget *box = w->control(entry::numbered("zdSFNR", line));
+        box->setFocus(Qt::MouseFocusReason);
+        const ui::GoodsPicker *picker = w->goodsPicker();
+        QVERIFY(picker->isVisible());
+        const QRect at = box->geometry();
+        QVERIFY(picker->geometry().top() == at.bottom() - 1 || picker->geometry().bottom() == at.top() + 1);
+        QVERIFY(picker->height() >= 4 * picker->grid()->verticalHeader()->defaultSectionSize());
+        QStringList totals = entry::digitBoxNames(6) + entry::capitalBoxNames();
+        totals << QStringLiteral("zdJEDX") << QStringLiteral("zdHJJE");
+        int checked = 0;
+        for (const QString &name : std::as_const(totals)) {
+            const QWidget *c = w->control(name);
+            if (!c || c->isHidden())
+                continue;
+            ++checked;
+            QVERIFY2(!picker->geometry().intersects(c->geometry()), qPrintable(name));
+        }
+        QVERIFY(checked > 10);
     }
 
     void saveWritesTheReceiptAndReopensIt()

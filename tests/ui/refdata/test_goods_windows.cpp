@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -135,6 +136,11 @@ private Q_SLOTS:
     void deleteSelectedAndClear();
     void editNeedsAnEntry();
     void gridMenu();
+    void nameListSearches();
+    void gridMenuPicksAndRefreshes();
+    void treeMenuAndCategoriesAddedElsewhere();
+    void treeByArrows();
+    void refusedImportRowsAreTold();
     void importFromTheGridMenu();
     void importProgress_data();
     void importProgress();
@@ -148,7 +154,7 @@ void TestGoodsWindows::addThroughEditorThenSameAgainUpdates()
     GoodsCatalogWindow window(*data.core);
     window.show();
     QCOMPARE(window.objectName(), QStringLiteral("frm_GoodsManage"));
-    QCOMPARE(window.windowTitle(), QStringLiteral("产品分类管理 (0)"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("商品分类管理 (0)"));
     QCOMPARE(child<QTreeWidget>(&window, "tvCategory")->topLevelItem(0)->text(0), QStringLiteral("全部分类"));
     QVERIFY(gridOf(&window)->isColumnHidden(0));
 
@@ -166,7 +172,7 @@ void TestGoodsWindows::addThroughEditorThenSameAgainUpdates()
         // The window listed the entry while the editor is still open.
         QCOMPARE(listed(&window), QStringList{"打印纸/A4"});
     });
-    QCOMPARE(window.windowTitle(), QStringLiteral("产品分类管理 (1)"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("商品分类管理 (1)"));
     QCOMPARE(treeCategories(&window), QStringList{"纸品"});
     QVERIFY(child<QComboBox>(&window, "cbName")->findText(QStringLiteral("打印纸")) > 0);
 
@@ -381,7 +387,7 @@ void TestGoodsWindows::search()
     replaceText(key, keyword);
     QTest::keyClick(key, Qt::Key_Return);
     QCOMPARE(listed(&window), found);
-    QCOMPARE(window.windowTitle(), QStringLiteral("产品分类管理 (%1)").arg(found.size()));
+    QCOMPARE(window.windowTitle(), QStringLiteral("商品分类管理 (%1)").arg(found.size()));
     // 查询 lists the same.
     click(&window, "btQuery");
     QCOMPARE(listed(&window), found);
@@ -421,12 +427,13 @@ void TestGoodsWindows::allAndCategoryButtons()
     QCOMPARE(names->currentText(), QStringLiteral("所有商品"));
     QVERIFY(names->findText(QStringLiteral("胶水")) > 0);
     QCOMPARE(listed(&window).size(), 4);
-    QCOMPARE(window.windowTitle(), QStringLiteral("产品分类管理 (4)"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("商品分类管理(4)"));
 
     // 刷新 lists again with the current search.
     QVERIFY(data.exec(QStringLiteral("delete from Products where 商品名='胶水'")));
     click(&window, "btRefresh");
     QCOMPARE(listed(&window).size(), 3);
+    QCOMPARE(window.windowTitle(), QStringLiteral("商品信息管理(3)"));
 }
 
 void TestGoodsWindows::columnTitlesToggleTheOrder()
@@ -497,7 +504,7 @@ void TestGoodsWindows::deleteSelectedAndClear()
     QCOMPARE(data.scalar(QStringLiteral("select count(*) from Products")).toInt(), 0);
     QCOMPARE(listed(&window), QStringList{});
     QCOMPARE(treeCategories(&window), QStringList{});
-    QCOMPARE(window.windowTitle(), QStringLiteral("产品分类管理 (0)"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("商品分类管理 (0)"));
 }
 
 void TestGoodsWindows::editNeedsAnEntry()
@@ -650,6 +657,166 @@ void TestGoodsWindows::importProgress()
     QCOMPARE(child<QLabel>(&dialog, "lbStatus")->text(), status);
     QCOMPARE(dialog.imported(), stored > 0);
     QCOMPARE(data.dialogs.lastCaption() == QStringLiteral("导入结束"), !cancel);
+}
+
+// Choosing a name in "商品名：" lists that name, by the arrows or typed with Enter.
+void TestGoodsWindows::nameListSearches()
+{
+    test::TestData data;
+    QVERIFY(data.open());
+    seed(data);
+    GoodsCatalogWindow window(*data.core);
+    window.show();
+    auto *names = child<QComboBox>(&window, "cbName");
+    QCOMPARE(listed(&window).size(), 3);
+    names->setFocus();
+    QTest::keyClick(names, Qt::Key_Down);
+    QCOMPARE(names->currentText(), QStringLiteral("笔"));
+    QCOMPARE(listed(&window), QStringList{"笔/黑"});
+    replaceText(names->lineEdit(), QStringLiteral("尺"));
+    QTest::keyClick(names->lineEdit(), Qt::Key_Return);
+    QCOMPARE(listed(&window), QStringList{"尺/红笔刻度"});
+}
+
+// The grid's menu: 选取选中de商品 edits the current row, 选取并关闭 then
+// closes the window, 刷新 lists again.
+void TestGoodsWindows::gridMenuPicksAndRefreshes()
+{
+    test::TestData data;
+    QVERIFY(data.open());
+    seed(data);
+    GoodsCatalogWindow window(*data.core);
+    window.show();
+    QTableView *grid = gridOf(&window);
+
+    QStringList captions;
+    QTimer::singleShot(0, &window, [&] {
+        QWidget *popup = QApplication::activePopupWidget();
+        QVERIFY(popup);
+        for (const QAction *a : popup->actions())
+            captions << a->text();
+        popup->close();
+    });
+    Q_EMIT grid->customContextMenuRequested(QPoint(5, 5));
+    QCOMPARE(captions, (QStringList{"选取选中de商品", "选取并关闭", "刷新", "导入商品", "商品导出Excel", "记住表格列宽"}));
+
+    // The name the editor opened by `open` shows.
+    const auto editorOpenedBy = [&](const std::function<void()> &open) {
+        QString shown;
+        QTimer::singleShot(0, &window, [&] {
+            auto *editor = qobject_cast<GoodEntryDialog *>(QApplication::activeModalWidget());
+            QVERIFY(editor);
+            shown = child<QLineEdit>(editor, "edtName")->text();
+            editor->reject();
+        });
+        open();
+        return shown;
+    };
+    const auto editorShows = [&](const char *action) {
+        return editorOpenedBy([&] { child<QAction>(&window, action)->trigger(); });
+    };
+    clickRow(&window, 1);
+    QCOMPARE(editorShows("acPick"), listed(&window).at(1).section(QLatin1Char('/'), 0, 0));
+    QVERIFY(window.isVisible());
+    // By keys: the arrow down and Enter open the next row.
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Down);
+    QCOMPARE(editorOpenedBy([&] { QTest::keyClick(grid, Qt::Key_Return); }),
+             listed(&window).at(2).section(QLatin1Char('/'), 0, 0));
+
+    QVERIFY(data.exec(QStringLiteral("delete from Products where 商品名='本'")));
+    child<QAction>(&window, "acRefresh")->trigger();
+    QCOMPARE(listed(&window).size(), 2);
+    QCOMPARE(window.windowTitle(), QStringLiteral("商品信息管理(2)"));
+
+    clickRow(&window, 0);
+    QCOMPARE(editorShows("acPickAndClose"), listed(&window).at(0).section(QLatin1Char('/'), 0, 0));
+    QVERIFY(!window.isVisible());
+}
+
+// The tree's menu tells that categories come with their entries and
+// rebuilds the tree; coming back to the window shows categories another
+// program added meanwhile.
+void TestGoodsWindows::treeMenuAndCategoriesAddedElsewhere()
+{
+    test::TestData data;
+    QVERIFY(data.open());
+    seed(data);
+    GoodsCatalogWindow window(*data.core);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto *tree = child<QTreeWidget>(&window, "tvCategory");
+    QCOMPARE(tree->contextMenuPolicy(), Qt::ActionsContextMenu);
+    QStringList captions;
+    for (const QAction *a : tree->actions())
+        captions << a->text();
+    QCOMPARE(captions, (QStringList{"添加 商品分类", "刷新"}));
+    child<QAction>(&window, "acAddCategory")->trigger();
+    QCOMPARE(data.dialogs.lastText(), QStringLiteral("商品分类无需单独添加，当你添加一个新分类商品时，自动添加分类。"));
+
+    const QString file = data.root() + QStringLiteral("Data/EPData.ini");
+    QVERIFY(test::execOnFile(file, {QStringLiteral("insert into Products (商品名,规格,单价,分类) values('色带','','25','耗材')")}));
+    child<QAction>(&window, "acRefreshTree")->trigger();
+    QCOMPARE(treeCategories(&window), (QStringList{"文具", "纸品", "耗材"}));
+
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+    QVERIFY(test::execOnFile(file, {QStringLiteral("insert into Products (商品名,规格,单价,分类) values('锤子','','30','五金')")}));
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(treeCategories(&window).contains(QStringLiteral("五金")));
+    QVERIFY(child<QComboBox>(&window, "cbName")->findText(QStringLiteral("锤子")) > 0);
+}
+
+// The arrows in the tree list the category they reach, as a click does.
+void TestGoodsWindows::treeByArrows()
+{
+    test::TestData data;
+    QVERIFY(data.open());
+    seed(data);
+    GoodsCatalogWindow window(*data.core);
+    window.show();
+    auto *tree = child<QTreeWidget>(&window, "tvCategory");
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_Down);
+    QCOMPARE(window.categoryPath(), QStringLiteral("全部分类\\文具"));
+    QCOMPARE(listed(&window), (QStringList{"笔/黑", "尺/红笔刻度"}));
+    QTest::keyClick(tree, Qt::Key_Up);
+    QCOMPARE(window.categoryPath(), QStringLiteral("全部分类\\"));
+    QCOMPARE(listed(&window).size(), 3);
+}
+
+// A row the catalogue refuses is told with its statement and counted as
+// skipped; the other rows are stored.
+void TestGoodsWindows::refusedImportRowsAreTold()
+{
+    test::TestData data;
+    QVERIFY(data.open());
+    QVERIFY(data.exec(QStringLiteral("delete from Products")));
+    QVERIFY(data.exec(QStringLiteral("create trigger refuse before insert on Products when new.商品名='坏' "
+                                     "begin select raise(abort, 'refused'); end")));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("goods.csv"));
+    QVERIFY(test::writeFile(file, QByteArrayLiteral("商品名,规格,单价\n笔,黑,3\n坏,x,1\n")));
+    data.dialogs.files.enqueue(file);
+    GoodsImportDialog dialog(*data.core);
+    dialog.show();
+    click(&dialog, "btBrowse");
+    data.dialogs.clear();
+    click(&dialog, "btStart");
+    const QStringList texts = data.dialogs.texts();
+    QCOMPARE(texts.size(), 2);
+    QVERIFY2(texts.at(0).startsWith(QStringLiteral("Error:Insert into Products (商品名,规格,单价) values('坏','x','1')")),
+             qPrintable(texts.at(0)));
+    QVERIFY(texts.at(0).contains(QStringLiteral("refused")));
+    QCOMPARE(texts.at(1), QStringLiteral("导入完成，共有 1 条导入成功！ 其中跳过了1 条已经存在的记录！"));
+    auto *errors = child<QPlainTextEdit>(&dialog, "memoErrors");
+    QVERIFY(errors->isVisible());
+    QCOMPARE(errors->toPlainText(), texts.at(0));
+    QCOMPARE(data.scalar(QStringLiteral("select count(*) from Products")).toInt(), 1);
 }
 
 QTEST_MAIN(TestGoodsWindows)
