@@ -80,6 +80,22 @@ private Q_SLOTS:
         QVERIFY(dialogs().shown.isEmpty());
     }
 
+    // Nothing typed yet: no total, no capitals, no yuan amount on screen or on paper.
+    void aBlankInvoiceShowsAndPrintsNoAmount()
+    {
+        auto w = openWindow();
+        for (const char *box : {"zdWaiHJXX", "ZDWAIHJDX", "zdRmbHJXX", "zdRmbHJDX", "zdFobWaiHJXX", "zdFobRmbHJXX"})
+            QVERIFY2(test::shownText(*w, QString::fromLatin1(box)).isEmpty(), box);
+        const QString path = m_out.filePath("blank.pdf");
+        dialogs().files.enqueue(path);
+        test::click(w.get(), "btPrint1");
+        QVERIFY2(QFile::exists(path), qPrintable(dialogs().texts().join('|')));
+        const QString printed = test::readPdfText(path);
+        QVERIFY2(!printed.contains(QStringLiteral("零")) && !printed.contains(QStringLiteral("0.00")),
+                 qPrintable(printed));
+        QVERIFY(dialogs().texts().filter(QStringLiteral("汇率")).isEmpty());
+    }
+
     // The template's print items and the kind's field dictionary name only fields of the window.
     void everyPrintItemIsAField()
     {

@@ -5,11 +5,13 @@
 #include "entry/FreightInvoiceWindow.h"
 #include "support/EntryFixture.h"
 #include "support/EntryWindows.h"
+#include "support/PdfText.h"
 #include "support/Widgets.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QTimer>
 #include <QLineEdit>
 #include <QTest>
@@ -38,6 +40,29 @@ private:
     }
 
 private Q_SLOTS:
+    // Nothing typed yet: the amount boxes show nothing and the paper gets none.
+    void aBlankInvoiceShowsAndPrintsNoAmount()
+    {
+        auto w = openWindow();
+        for (const char *box : {"zdHJJEXX", "zdHJJE", "zdJEDX", "zddxY", "zddxF"})
+            QVERIFY2(test::shownText(*w, QString::fromLatin1(box)).isEmpty(), box);
+        const QString path = m_out.filePath("blank.pdf");
+        dialogs().files.enqueue(path);
+        test::click(w.get(), "btPrint1");
+        QVERIFY2(QFile::exists(path), qPrintable(dialogs().texts().join('|')));
+        const QString printed = test::readPdfText(path);
+        QVERIFY2(!printed.contains(QStringLiteral("零")) && !printed.contains(QStringLiteral("0.00")),
+                 qPrintable(printed));
+        // A charge typed and emptied again leaves the bill blank as before.
+        test::enterText(*w, "zdSL1", QStringLiteral("2"));
+        test::enterText(*w, "zdDJ1", QStringLiteral("30"));
+        QCOMPARE(test::shownText(*w, "zdHJJEXX"), QStringLiteral("60.00"));
+        test::enterText(*w, "zdSL1", QString());
+        test::enterText(*w, "zdDJ1", QString());
+        QCOMPARE(test::shownText(*w, "zdJEDX"), QString());
+        QCOMPARE(test::shownText(*w, "zdHJJEXX"), QString());
+    }
+
     void aSixthLineAndTheTaxNumberAreSaved()
     {
         auto w = openWindow();
