@@ -295,6 +295,68 @@ private Q_SLOTS:
         QCOMPARE(test::shownText(*w, "zdGouHPhone"), QStringLiteral("555-01"));
     }
 
+    // The buyer's bank and account belong to the buyer's name: they never stay
+    // behind for another buyer, and what the clerk typed for a new one stays.
+    void theBuyersDetailsFollowTheName_data()
+    {
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("name emptied") << "" << "" << "";
+        QTest::newRow("name of no entry") << "Quay Imports" << "" << "";
+        QTest::newRow("name of another entry") << "Pier Logistics" << "7788" << "3 Dock Lane";
+    }
+    void theBuyersDetailsFollowTheName()
+    {
+        QFETCH(QString, next);
+        QFETCH(QString, account);
+        QFETCH(QString, address);
+        QVERIFY(m_data->exec(QStringLiteral("insert into CKPersonalInfoTable(全称,地址,开户行账号,开户银行,电话,单位类型) "
+                                            "values('Harbor Trading','1 Pier Road','6222','Bank of Ports','555-01','往来单位'),"
+                                            "('Pier Logistics','3 Dock Lane','7788','','','往来单位')")));
+        auto w = openWindow();
+        test::enterText(*w, "zdGouHComp", QStringLiteral("Harbor Trading"));
+        QCOMPARE(test::shownText(*w, "zdGouHBank"), QStringLiteral("Bank of Ports"));
+        test::enterText(*w, "zdGouHComp", next);
+        QCOMPARE(test::shownText(*w, "zdGouHAcct"), account);
+        QCOMPARE(test::shownText(*w, "zdGouHBank"), QString());
+        QCOMPARE(test::shownText(*w, "zdGouHAddr"), address);
+        QCOMPARE(test::shownText(*w, "zdGouHPhone"), QString());
+    }
+
+    void whatTheClerkTypedForANewBuyerStays()
+    {
+        auto w = openWindow();
+        test::enterText(*w, "zdGouHComp", QStringLiteral("Quay Imports"));
+        test::enterText(*w, "zdGouHAcct", QStringLiteral("9001"));
+        // The name completed afterwards.
+        QLineEdit *name = test::child<QComboBox>(w.get(), "zdGouHComp")->lineEdit();
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_End);
+        test::typeText(name, QStringLiteral(" Ltd"));
+        QCOMPARE(test::shownText(*w, "zdGouHComp"), QStringLiteral("Quay Imports Ltd"));
+        QCOMPARE(test::shownText(*w, "zdGouHAcct"), QStringLiteral("9001"));
+    }
+
+    // The rate the clerk typed holds for every invoice of that currency in
+    // this run: after 新建, in the next window and on a registered number.
+    void theRateLastUsedHoldsForTheNextInvoices()
+    {
+        auto w = openWindow();
+        typeRate(*w, QStringLiteral("100:712.5"));
+        test::click(w.get(), "btNewCheck");
+        QCOMPARE(test::shownText(*w, "zdExchRate"), QStringLiteral("100:712.5"));
+        w.reset();
+        auto next = openWindow();
+        QCOMPARE(test::shownText(*next, "edtHuiLv"), QStringLiteral("100:712.5"));
+        QCOMPARE(test::shownText(*next, "zdExchRate"), QStringLiteral("100:712.5"));
+        QVERIFY(next->openSavedBill(QString(), insertRow(entry::kStateUnused)));
+        QCOMPARE(test::shownText(*next, "zdExchRate"), QStringLiteral("100:712.5"));
+        // Another currency keeps its own.
+        test::child<QComboBox>(next.get(), "cfgMoneyType")->setCurrentText(QStringLiteral("欧元"));
+        QCOMPARE(test::shownText(*next, "zdExchRate"), QStringLiteral("100:100"));
+    }
+
     void saveWritesEveryTimeIntoOneRow()
     {
         auto w = openWindow();
