@@ -28,6 +28,7 @@ using Party = entry::BillField::Party;
 namespace {
 
 const QString kBuyer = QStringLiteral("zdGouHComp");
+const QString kSeller = QStringLiteral("zdXiaoHComp");
 const QString kNumber = QStringLiteral("zdCheckNo");
 const QString kForeign = QStringLiteral("zdWaiHJXX");
 const QString kFob = QStringLiteral("zdFobWaiHJXX");
@@ -410,10 +411,39 @@ void ExportInvoiceWindow::addKindColumns(QHash<QString, QString> &row)
     row.insert(QStringLiteral("离岸价合计"), entry::withoutCurrencyPrefix(text(kFob), m_moneyCode));
 }
 
+// The table keeps no bank details of either party: they come again from the
+// address book entry of the name the invoice was saved with, so that the
+// invoice prints again as it printed. A name of no entry leaves them empty.
+void ExportInvoiceWindow::refillUnsavedDetails(const QList<Party> &parties)
+{
+    for (const Party party : parties) {
+        const std::optional<TPerson> entry =
+            entry::lastEntryNamed(core().db(), text(entry::partyControl(kind().fields, party, TPerson::FullName)));
+        for (const BillField &field : entry::partyFields(kind().fields, party, true))
+            if (field.column.isEmpty())
+                setText(field.name, entry ? entry->text(*field.role) : QString());
+        if (party == Party::Partner) {
+            m_buyerFilled.clear();
+            if (entry)
+                for (const TPerson::Field role : kBuyerDetails)
+                    m_buyerFilled.insert(role, entry->text(role));
+        }
+    }
+}
+
 // A registered number not filled in yet has its number in 发票编号 only. The
 // invoice keeps the currency and the rate it was saved with.
 void ExportInvoiceWindow::readKindColumns(const QHash<QString, QString> &row)
 {
+    // A registered number is issued by the user's own company.
+    const app::Session &session = core().session();
+    if (entry::opensFillable(row.value(kind().stateColumn)) && text(kSeller).trimmed().isEmpty()
+        && session.params.useDefaultIssuer && session.defaultIssuer) {
+        setParty(Party::Own, session.defaultIssuer);
+        refillUnsavedDetails({Party::Partner});
+    } else {
+        refillUnsavedDetails({Party::Own, Party::Partner});
+    }
     if (text(kNumber).isEmpty())
         setText(kNumber, row.value(QStringLiteral("发票编号")));
     const QString currency = row.value(QStringLiteral("币种")).trimmed();

@@ -67,6 +67,7 @@ private:
     // The rate in the rate box is the one this run uses for the currency.
     void noteRateUsed();
     void buyerNameChanged(const QString &name);
+    void refillUnsavedDetails(const QList<entry::BillField::Party> &parties);
     void applyPrintDateOption();
 
     QString m_moneyName;

@@ -5,6 +5,7 @@
 
 #include "entry/BillKind.h"
 #include "entry/ExportInvoiceWindow.h"
+#include "refdata/DAOPerson.h"
 #include "settings/Options.h"
 #include "store/Schema.h"
 #include "support/EntryFixture.h"
@@ -51,6 +52,25 @@ private:
         test::enterText(w, "zdAmount1", QStringLiteral("1000"));
         test::enterText(w, "zdPrice1", QStringLiteral("12.5"));
         test::enterText(w, "zdD2Price1", QStringLiteral("12000"));
+    }
+    QString printTo(ui::ExportInvoiceWindow &w, const QString &name)
+    {
+        const QString path = m_out.filePath(name);
+        dialogs().files.enqueue(path);
+        test::click(&w, "btPrint1");
+        return QFile::exists(path) ? path : QString();
+    }
+    void addCompany(const QString &name, const QString &type, const QString &bank, const QString &account)
+    {
+        refdata::TPerson p;
+        p.setFullName(name);
+        p.setText(refdata::TPerson::PartyType, type);
+        p.setText(refdata::TPerson::Bank, bank);
+        p.setText(refdata::TPerson::BankAccount, account);
+        p.setText(refdata::TPerson::Address, name + QStringLiteral("路1号"));
+        p.setText(refdata::TPerson::Phone, QStringLiteral("0755-2888"));
+        QString error;
+        QVERIFY2(refdata::DAOPerson(m_data->db()).SavePerson(p, &error) > 0, qPrintable(error));
     }
     int insertRow(const QString &state)
     {
@@ -357,6 +377,56 @@ private Q_SLOTS:
         QCOMPARE(test::shownText(*next, "zdExchRate"), QStringLiteral("100:100"));
     }
 
+    // A saved invoice reopened, even in another window that showed another
+    // buyer and seller, prints exactly as it printed the first time.
+    void aReprintEqualsTheFirstPrint()
+    {
+        addCompany(QStringLiteral("深圳墨雀进出口"), refdata::partyOwn, QStringLiteral("中国银行深圳分行"),
+                   QStringLiteral("7550 1234"));
+        addCompany(QStringLiteral("港湾贸易"), refdata::partyPartner, QStringLiteral("汇丰银行"),
+                   QStringLiteral("HK-998"));
+        addCompany(QStringLiteral("别家公司"), refdata::partyPartner, QStringLiteral("别家银行"),
+                   QStringLiteral("000"));
+        auto w = openWindow();
+        w->setSender(refdata::DAOPerson(m_data->db()).FindPersonByFullName(QStringLiteral("深圳墨雀进出口")));
+        test::child<QComboBox>(w.get(), "cfgMoneyType")->setCurrentText(QStringLiteral("欧元"));
+        typeRate(*w, QStringLiteral("100:781.5"));
+        test::enterText(*w, "zdGouHComp", QStringLiteral("港湾贸易"));
+        test::enterText(*w, "zdCheckDMNo", QStringLiteral("4403"));
+        test::enterText(*w, "zdCheckNo", QStringLiteral("00000815"));
+        test::enterText(*w, "zdHeTNo", QStringLiteral("HT-2026-7"));
+        test::enterText(*w, "zdPortFrom", QStringLiteral("盐田"));
+        test::enterText(*w, "zdOrdNo1", QStringLiteral("PO-1"));
+        test::enterText(*w, "zdGoodName1", QStringLiteral("丝绸围巾"));
+        test::enterText(*w, "zdUnit1", QStringLiteral("条"));
+        test::enterText(*w, "zdAmount1", QStringLiteral("300"));
+        test::enterText(*w, "zdPrice1", QStringLiteral("4.25"));
+        test::enterText(*w, "zdD2Price1", QStringLiteral("1200"));
+        test::enterText(*w, "zdGoodName2", QStringLiteral("茶具"));
+        test::enterText(*w, "zdAmount2", QStringLiteral("2"));
+        test::enterText(*w, "zdPrice2", QStringLiteral("99.9"));
+        w->itemChecks().at(0)->setChecked(true);
+        const QString first = printTo(*w, QStringLiteral("first.pdf"));
+        QVERIFY2(!first.isEmpty(), qPrintable(dialogs().texts().join('|')));
+        test::click(w.get(), "btSaveCheck");
+        const int id = w->state().checkId();
+        QVERIFY(id > 0);
+        w.reset();
+
+        auto again = openWindow();
+        test::enterText(*again, "zdGouHComp", QStringLiteral("别家公司"));
+        again->setSender(refdata::DAOPerson(m_data->db()).FindPersonByFullName(QStringLiteral("别家公司")));
+        QVERIFY(again->openSavedBill(QString(), id));
+        const QString second = printTo(*again, QStringLiteral("second.pdf"));
+        QVERIFY(!second.isEmpty());
+        const QStringList words = test::placedWords(first);
+        QVERIFY(words.size() > 20);
+        for (const char *shown : {"汇丰银行", "HK-998", "中国银行深圳分行", "EUR1474.80"})
+            QVERIFY2(!words.filter(QString::fromUtf8(shown)).isEmpty(), shown);
+        const QStringList reprinted = test::placedWords(second);
+        QVERIFY2(reprinted == words, qPrintable(test::wordDifference(words, reprinted)));
+    }
+
     void saveWritesEveryTimeIntoOneRow()
     {
         auto w = openWindow();
@@ -473,8 +543,22 @@ private Q_SLOTS:
     void aRegisteredNumberIsFilledInAndKeepsItsRow()
     {
         const int id = insertRow(entry::kStateUnused);
+        refdata::TPerson issuer;
+        issuer.setFullName(QStringLiteral("深圳墨雀进出口"));
+        issuer.setText(refdata::TPerson::BankAccount, QStringLiteral("7550 1234"));
+        m_data->core->session().defaultIssuer = issuer;
+        m_data->core->session().params.useDefaultIssuer = true;
         auto w = openWindow();
+        // What the previous invoice showed of its buyer is not this number's.
+        test::enterText(*w, "zdGouHAcct", QStringLiteral("6222"));
+        test::enterText(*w, "zdGouHBank", QStringLiteral("Bank of Ports"));
+        test::enterText(*w, "zdXiaoHComp", QStringLiteral("Elsewhere Ltd"));
         QVERIFY(w->openSavedBill(QStringLiteral("通用出口发票"), id));
+        QCOMPARE(test::shownText(*w, "zdGouHAcct"), QString());
+        QCOMPARE(test::shownText(*w, "zdGouHBank"), QString());
+        // The number is issued by the user's own company.
+        QCOMPARE(test::shownText(*w, "zdXiaoHComp"), QStringLiteral("深圳墨雀进出口"));
+        QCOMPARE(test::shownText(*w, "zdXiaoHAcct"), QStringLiteral("7550 1234"));
         QCOMPARE(w->windowTitle(), QStringLiteral("出口商品发票（流水号为：%1)").arg(id));
         QVERIFY(!w->state().isHistory());
         QCOMPARE(test::shownText(*w, "zdCheckNo"), QStringLiteral("00000042"));

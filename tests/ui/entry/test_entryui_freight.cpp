@@ -63,6 +63,49 @@ private Q_SLOTS:
         QCOMPARE(test::shownText(*w, "zdHJJEXX"), QString());
     }
 
+    // A saved invoice reopened in the next window, with the user's company as
+    // payee, prints exactly as it printed the first time.
+    void aReprintEqualsTheFirstPrint()
+    {
+        m_data->core->session().defaultIssuer = company(QStringLiteral("墨雀国际货运代理"), QStringLiteral("招商银行"));
+        m_data->core->session().params.useDefaultIssuer = true;
+        auto w = openWindow();
+        test::child<QComboBox>(w.get(), "cfgMoneyType")->setCurrentText(QStringLiteral("美元"));
+        test::enterText(*w, "zdGKMC", QStringLiteral("星河贸易"));
+        test::enterText(*w, "zdGKShuiHao", QStringLiteral("91330106MA27XK4Q8B"));
+        test::enterText(*w, "zdFPDM", QStringLiteral("144031900111"));
+        test::enterText(*w, "zdPJBH", QStringLiteral("00012345"));
+        test::enterText(*w, "zdSFNR1", QStringLiteral("海运费"));
+        test::enterText(*w, "zdSL1", QStringLiteral("2"));
+        test::enterText(*w, "zdDJ1", QStringLiteral("1250.5"));
+        test::enterText(*w, "zdSFNR2", QStringLiteral("报关费"));
+        test::enterText(*w, "zdDJ2", QStringLiteral("300"));
+        test::enterText(*w, "KPRen", QStringLiteral("李会计"));
+        test::enterText(*w, "SKRen", QStringLiteral("王出纳"));
+        w->setBillDate(QDate(2026, 11, 3));
+        const QString first = m_out.filePath("first.pdf");
+        dialogs().files.enqueue(first);
+        test::click(w.get(), "btPrint1");
+        QVERIFY2(QFile::exists(first), qPrintable(dialogs().texts().join('|')));
+        test::click(w.get(), "btSaveCheck");
+        const int id = w->state().checkId();
+        QVERIFY(id > 0);
+        w.reset();
+
+        auto again = openWindow();
+        test::enterText(*again, "zdGKMC", QStringLiteral("别家公司"));
+        QVERIFY(again->openSavedBill({}, id));
+        const QString second = m_out.filePath("second.pdf");
+        dialogs().files.enqueue(second);
+        test::click(again.get(), "btPrint1");
+        QVERIFY(QFile::exists(second));
+        const QStringList words = test::placedWords(first);
+        for (const char *shown : {"墨雀国际货运代理", "星河贸易", "海运费", "00012345"})
+            QVERIFY2(!words.filter(QString::fromUtf8(shown)).isEmpty(), shown);
+        const QStringList reprinted = test::placedWords(second);
+        QVERIFY2(reprinted == words, qPrintable(test::wordDifference(words, reprinted)));
+    }
+
     void aSixthLineAndTheTaxNumberAreSaved()
     {
         auto w = openWindow();
