@@ -18,6 +18,10 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QInputMethodEvent>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
 #include <QToolBar>
@@ -425,6 +429,166 @@ private Q_SLOTS:
             QVERIFY2(!words.filter(QString::fromUtf8(shown)).isEmpty(), shown);
         const QStringList reprinted = test::placedWords(second);
         QVERIFY2(reprinted == words, qPrintable(test::wordDifference(words, reprinted)));
+    }
+
+    // Every command of the bar answers its shown Alt letter and its shortcut
+    // wherever the focus is in the bill: a box, a list box, the remark.
+    // A whole invoice typed without the mouse: the buyer found by its code and
+    // Enter, Tab through every field the form shows, a unit chosen from its
+    // list with the arrow keys, Alt+S saves and Alt+P prints.
+    void aWholeInvoiceByKeyboardAlone()
+    {
+        addCompany(QStringLiteral("港湾贸易"), refdata::partyPartner, QStringLiteral("汇丰银行"),
+                   QStringLiteral("HK-998"));
+        QVERIFY(m_data->exec(QStringLiteral("update CKPersonalInfoTable set 助记码='gwmy' where 全称='港湾贸易'")));
+        QVERIFY(m_data->exec(QStringLiteral("delete from DMTable where DMName='计量单位'")));
+        QVERIFY(m_data->exec(QStringLiteral("insert into DMTable(DMName,DMValue,CheckTypeId) values"
+                                            "('计量单位','条',0),('计量单位','箱',0)")));
+        auto w = openWindow();
+        QTRY_COMPARE(QApplication::focusWidget(), w->control("zdGouHComp"));
+        const auto field = []() -> QWidget * {
+            QWidget *f = QApplication::focusWidget();
+            if (f && qobject_cast<QComboBox *>(f->parentWidget()))
+                return f->parentWidget();
+            return f;
+        };
+        const auto typeHere = [](const QString &text) {
+            QWidget *f = QApplication::focusWidget();
+            if (auto *combo = qobject_cast<QComboBox *>(f))
+                f = combo->lineEdit();
+            QInputMethodEvent commit;
+            commit.setCommitString(text);
+            QCoreApplication::sendEvent(f, &commit);
+        };
+        const auto key = [](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            QTest::keyClick(QApplication::focusWidget(), k, modifiers);
+        };
+        typeHere(QStringLiteral("gwmy"));
+        key(Qt::Key_Return);
+        QCOMPARE(test::shownText(*w, "zdGouHComp"), QStringLiteral("港湾贸易"));
+
+        QSet<QWidget *> shown;
+        for (const entry::BillField &f : entry::exportInvoiceKind().fields)
+            if (f.isInput() && !f.readOnly && w->control(f.name)->isVisibleTo(w.get()))
+                shown << w->control(f.name);
+        for (QCheckBox *box : w->itemChecks())
+            if (box->isVisibleTo(w.get()))
+                shown << box;
+        QVERIFY(shown.size() > 40);
+        const QHash<QString, QString> typed{
+            {QStringLiteral("zdCheckDMNo"), QStringLiteral("4403")},
+            {QStringLiteral("zdCheckNo"), QStringLiteral("00000815")},
+            {QStringLiteral("zdHeTNo"), QStringLiteral("HT-7")},
+            {QStringLiteral("zdPortDest"), QStringLiteral("汉堡")},
+            {QStringLiteral("zdGoodName1"), QStringLiteral("丝绸围巾")},
+            {QStringLiteral("zdAmount1"), QStringLiteral("300")},
+            {QStringLiteral("zdPrice1"), QStringLiteral("4.25")},
+            {QStringLiteral("zdD2Price1"), QStringLiteral("1200")},
+            {QStringLiteral("zdExchRate"), QStringLiteral("100:700")},
+        };
+        QStringList round;
+        for (qsizetype step = 0; step < shown.size(); ++step) {
+            QWidget *f = field();
+            QVERIFY2(shown.contains(f), qPrintable(f ? f->objectName() : QStringLiteral("nothing")));
+            round << f->objectName();
+            if (typed.contains(f->objectName())) {
+                typeHere(typed.value(f->objectName()));
+            }
+            if (f->objectName() == QStringLiteral("zdUnit1")) {
+                key(Qt::Key_Down);
+                key(Qt::Key_Down);
+            }
+            key(Qt::Key_Tab);
+        }
+        // Round once through every field and back to the buyer, as the form
+        // reads: the buyer, the contract and shipping rows, the goods line by
+        // line, the totals' row, the remark, the custom fields with 开票人,
+        // the option boxes below them, then the invoice code and number at the
+        // top and the seller beside the buyer.
+        QCOMPARE(field(), w->control("zdGouHComp"));
+        QCOMPARE(QSet<QString>(round.begin(), round.end()).size(), shown.size());
+        QCOMPARE(round.mid(0, 19),
+                 (QStringList{"zdGouHComp", "zdGouHAddr", "zdGouHPhone", "zdGouHBank", "zdGouHAcct", "zdHeTNo",
+                              "zdTrustNo", "zdTradeType", "zdShouHType", "zdYunSTool", "zdPortFrom", "zdPortMid",
+                              "zdPortDest", "zdOrdNo1", "zdGoodName1", "zdUnit1", "zdAmount1", "zdPrice1",
+                              "zdD2Price1"}));
+        QCOMPARE(round.mid(round.indexOf("zdDef2"), 4), (QStringList{"zdDef2", "zdDef3", "zdKaiPRen", "DEFCHECK0"}));
+        QCOMPARE(round.mid(round.size() - 8),
+                 (QStringList{"zdCheckDMNo", "zdCheckNo", "zdXiaoHComp", "zdXiaoHAddr", "zdXiaoHPhone", "zdXiaoHFax",
+                              "zdXiaoHBank", "zdXiaoHAcct"}));
+        // Shift+Tab goes back the same way.
+        key(Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(field()->objectName(), round.last());
+        key(Qt::Key_Tab);
+        QCOMPARE(field(), w->control("zdGouHComp"));
+
+        key(Qt::Key_S, Qt::AltModifier);
+        QCOMPARE(dialogs().lastText(), QStringLiteral("【出口商品发票】填写保存成功！ "));
+        const int id = w->state().checkId();
+        const QList<std::pair<const char *, const char *>> saved{
+            {"购方单位", "港湾贸易"}, {"票据编号", "00000815"}, {"发票代码", "4403"}, {"合同号码", "HT-7"},
+            {"目的港", "汉堡"}, {"商品名称1", "丝绸围巾"}, {"单位1", "箱"}, {"数量1", "300"}, {"单价1", "4.25"},
+            {"销售额1", "1,275.00"}, {"离岸价1", "1200"}, {"当期汇率", "100:700"}, {"金额合计", "1275.00"}};
+        for (const auto &[name, value] : saved)
+            QCOMPARE(column(id, QString::fromUtf8(name)), QString::fromUtf8(value));
+
+        const QString path = m_out.filePath("keyboard.pdf");
+        dialogs().files.enqueue(path);
+        key(Qt::Key_P, Qt::AltModifier);
+        QVERIFY2(QFile::exists(path), qPrintable(dialogs().texts().join('|')));
+        const QStringList words = test::placedWords(path);
+        for (const char *printed : {"港湾贸易", "汇丰银行", "HK-998", "00000815", "汉堡", "丝绸围巾", "箱", "1,275.00",
+                                    "USD1275.00", "RMB8925.00", "人民币捌仟玖佰贰拾伍元整"})
+            QVERIFY2(!words.filter(QRegularExpression(QStringLiteral("^") + QString::fromUtf8(printed) + " @"))
+                          .isEmpty(),
+                     printed);
+    }
+
+    void everyCommandAnswersItsKeys_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("effect");
+        const int alt = Qt::AltModifier;
+        const int ctrl = Qt::ControlModifier;
+        for (const char *focus : {"zdGouHComp", "zdCheckNo", "zdUnit1", "zdRemark", "edtHuiLv"}) {
+            const QString at = QString::fromLatin1(focus);
+            QTest::addRow("Alt+O in %s", focus) << at << int(Qt::Key_O) << alt << "history";
+            QTest::addRow("Alt+N in %s", focus) << at << int(Qt::Key_N) << alt << "新出口商品发票-ID=-1";
+            QTest::addRow("Alt+C in %s", focus) << at << int(Qt::Key_C) << alt << "  未保存单据不需要复制！    ";
+            QTest::addRow("Alt+S in %s", focus) << at << int(Qt::Key_S) << alt << "购货单位不能为空";
+            QTest::addRow("Alt+P in %s", focus) << at << int(Qt::Key_P) << alt << "save";
+            QTest::addRow("Ctrl+N in %s", focus) << at << int(Qt::Key_N) << ctrl << "新出口商品发票-ID=-1";
+            QTest::addRow("Ctrl+S in %s", focus) << at << int(Qt::Key_S) << ctrl << "购货单位不能为空";
+            QTest::addRow("Ctrl+P in %s", focus) << at << int(Qt::Key_P) << ctrl << "save";
+        }
+    }
+    void everyCommandAnswersItsKeys()
+    {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, effect);
+        auto w = openWindow();
+        QSignalSpy history(w.get(), &ui::EntryWindow::openHistoryRequested);
+        QWidget *target = w->control(focus);
+        if (!target)
+            target = test::child<QWidget>(w.get(), focus.toLatin1().constData());
+        target->setFocus(Qt::OtherFocusReason);
+        QWidget *typing = QApplication::focusWidget();
+        QVERIFY(typing);
+        dialogs().clear();
+        QTest::keyClick(typing, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        if (effect == QStringLiteral("history"))
+            QCOMPARE(history.size(), 1);
+        else if (effect.startsWith(QStringLiteral("新")))
+            QCOMPARE(w->windowTitle(), effect);
+        else if (effect == QStringLiteral("save"))
+            QVERIFY2(!dialogs().shown.isEmpty() && dialogs().shown.first().kind == effect,
+                     qPrintable(dialogs().texts().join('|')));
+        else
+            QCOMPARE(dialogs().texts(), QStringList{effect});
     }
 
     void saveWritesEveryTimeIntoOneRow()
