@@ -2,6 +2,7 @@
 // shows, the payer and payee, the total without a digit limit, and a saved
 // invoice reopened with the payee the window shows.
 
+#include "entry/BillKind.h"
 #include "entry/FreightInvoiceWindow.h"
 #include "support/EntryFixture.h"
 #include "support/EntryWindows.h"
@@ -12,6 +13,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QInputMethodEvent>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTimer>
 #include <QLineEdit>
 #include <QTest>
@@ -104,6 +108,106 @@ private Q_SLOTS:
             QVERIFY2(!words.filter(QString::fromUtf8(shown)).isEmpty(), shown);
         const QStringList reprinted = test::placedWords(second);
         QVERIFY2(reprinted == words, qPrintable(test::wordDifference(words, reprinted)));
+    }
+
+    // A whole freight invoice typed without the mouse: Tab through every field
+    // the form shows in reading order, a charge chosen from its list with the
+    // arrow keys, Alt+S saves and Alt+P prints.
+    void aWholeInvoiceByKeyboardAlone()
+    {
+        m_data->core->session().defaultIssuer = company(QStringLiteral("墨雀国际货运代理"), QStringLiteral("招商银行"));
+        m_data->core->session().params.useDefaultIssuer = true;
+        QVERIFY(m_data->exec(QStringLiteral("delete from DMTable where DMName='收费内容'")));
+        QVERIFY(m_data->exec(QStringLiteral("insert into DMTable(DMName,DMValue,CheckTypeId) values"
+                                            "('收费内容','海运费',0),('收费内容','报关费',0)")));
+        auto w = openWindow();
+        QTRY_COMPARE(QApplication::focusWidget(), w->control("zdGKMC"));
+        const auto field = []() -> QWidget * {
+            QWidget *f = QApplication::focusWidget();
+            if (f && qobject_cast<QComboBox *>(f->parentWidget()))
+                return f->parentWidget();
+            return f;
+        };
+        const auto typeHere = [](const QString &text) {
+            QWidget *f = QApplication::focusWidget();
+            if (auto *combo = qobject_cast<QComboBox *>(f))
+                f = combo->lineEdit();
+            QInputMethodEvent commit;
+            commit.setCommitString(text);
+            QCoreApplication::sendEvent(f, &commit);
+        };
+        const auto key = [](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            QTest::keyClick(QApplication::focusWidget(), k, modifiers);
+        };
+        QSet<QWidget *> shown;
+        for (const entry::BillField &f : entry::freightInvoiceKind().fields)
+            if (f.isInput() && !f.readOnly && w->control(f.name)->isVisibleTo(w.get()))
+                shown << w->control(f.name);
+        for (QCheckBox *box : w->itemChecks())
+            if (box->isVisibleTo(w.get()))
+                shown << box;
+        QVERIFY(shown.size() > 30);
+        const QHash<QString, QString> typed{
+            {QStringLiteral("zdGKMC"), QStringLiteral("星河贸易")},
+            {QStringLiteral("zdPJBH"), QStringLiteral("00012345")},
+            {QStringLiteral("zdSL1"), QStringLiteral("2")},
+            {QStringLiteral("zdDJ1"), QStringLiteral("1250.5")},
+            {QStringLiteral("zdDef1"), QStringLiteral("提单HB-9")},
+            {QStringLiteral("SKRen"), QStringLiteral("王出纳")},
+        };
+        QStringList round;
+        for (qsizetype step = 0; step < shown.size(); ++step) {
+            QWidget *f = field();
+            // A custom field's picker stands for the box under it.
+            if (f && f->objectName() == QStringLiteral("cbFetchCode")) {
+                for (QWidget *box : std::as_const(shown))
+                    if (box->geometry() == f->geometry() && box != f)
+                        f = box;
+            }
+            QVERIFY2(shown.contains(f), qPrintable(f ? f->objectName() : QStringLiteral("nothing")));
+            round << f->objectName();
+            if (typed.contains(f->objectName()))
+                typeHere(typed.value(f->objectName()));
+            if (f->objectName() == QStringLiteral("zdSFNR1")) {
+                key(Qt::Key_Down);
+                key(Qt::Key_Down);
+            }
+            if (f->objectName() == QStringLiteral("DEFCHECK1"))
+                key(Qt::Key_Space);
+            key(Qt::Key_Tab);
+        }
+        // Round once and back to the payer, as the form reads: the payer, the
+        // payee below it, the custom fields, the charges line by line, the
+        // remark, 开票人 and 收款人 with the option boxes on their row, then the
+        // code and number at the top.
+        QCOMPARE(field(), w->control("zdGKMC"));
+        QCOMPARE(QSet<QString>(round.begin(), round.end()).size(), shown.size());
+        QCOMPARE(round.mid(0, 6),
+                 (QStringList{"zdGKMC", "zdGKShuiHao", "ZDINCOMP", "zdInShuiHao", "zdInBank", "zdInBankAcct"}));
+        QCOMPARE(round.indexOf("zdSFNR1"), round.indexOf("zdDef4") + 1);
+        QCOMPARE(round.mid(round.indexOf("KPRen"), 3), (QStringList{"KPRen", "SKRen", "DEFCHECK0"}));
+        QCOMPARE(round.mid(round.size() - 2), (QStringList{"zdFPDM", "zdPJBH"}));
+
+        key(Qt::Key_S, Qt::AltModifier);
+        QCOMPARE(dialogs().lastText(), QStringLiteral("新国际货运发票保存成功！ "));
+        const int id = w->state().checkId();
+        const QList<std::pair<const char *, const char *>> saved{
+            {"顾客名称", "星河贸易"}, {"票据编号", "00012345"}, {"收费内容1", "报关费"}, {"数量1", "2"},
+            {"单价1", "1250.5"},      {"金额1", "2501"},        {"合计金额", "2501.00"}, {"自定义1", "提单HB-9"},
+            {"收款人", "王出纳"},     {"其他选项", "空运"}};
+        for (const auto &[name, value] : saved)
+            QCOMPARE(column(id, QString::fromUtf8(name)), QString::fromUtf8(value));
+
+        const QString path = m_out.filePath("keyboard.pdf");
+        dialogs().files.enqueue(path);
+        key(Qt::Key_P, Qt::AltModifier);
+        QVERIFY2(QFile::exists(path), qPrintable(dialogs().texts().join('|')));
+        const QStringList words = test::placedWords(path);
+        for (const char *printed : {"星河贸易", "墨雀国际货运代理", "招商银行", "00012345", "报关费", "2501.00",
+                                    "提单HB-9", "王出纳"})
+            QVERIFY2(!words.filter(QRegularExpression(QStringLiteral("^") + QString::fromUtf8(printed) + " @"))
+                          .isEmpty(),
+                     qPrintable(QString::fromUtf8(printed) + QStringLiteral(" in ") + words.join(" | ")));
     }
 
     void aSixthLineAndTheTaxNumberAreSaved()
