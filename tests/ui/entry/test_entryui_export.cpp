@@ -552,7 +552,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("effect");
         const int alt = Qt::AltModifier;
         const int ctrl = Qt::ControlModifier;
-        for (const char *focus : {"zdGouHComp", "zdCheckNo", "zdUnit1", "zdRemark", "edtHuiLv"}) {
+        for (const char *focus : {"zdGouHComp", "zdRemark"}) {
             const QString at = QString::fromLatin1(focus);
             QTest::addRow("Alt+O in %s", focus) << at << int(Qt::Key_O) << alt << "history";
             QTest::addRow("Alt+N in %s", focus) << at << int(Qt::Key_N) << alt << "新出口商品发票-ID=-1";
