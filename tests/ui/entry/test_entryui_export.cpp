@@ -446,34 +446,11 @@ private Q_SLOTS:
                                             "('计量单位','条',0),('计量单位','箱',0)")));
         auto w = openWindow();
         QTRY_COMPARE(QApplication::focusWidget(), w->control("zdGouHComp"));
-        const auto field = []() -> QWidget * {
-            QWidget *f = QApplication::focusWidget();
-            if (f && qobject_cast<QComboBox *>(f->parentWidget()))
-                return f->parentWidget();
-            return f;
-        };
-        const auto typeHere = [](const QString &text) {
-            QWidget *f = QApplication::focusWidget();
-            if (auto *combo = qobject_cast<QComboBox *>(f))
-                f = combo->lineEdit();
-            QInputMethodEvent commit;
-            commit.setCommitString(text);
-            QCoreApplication::sendEvent(f, &commit);
-        };
-        const auto key = [](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-            QTest::keyClick(QApplication::focusWidget(), k, modifiers);
-        };
-        typeHere(QStringLiteral("gwmy"));
-        key(Qt::Key_Return);
+        test::typeAtFocus(QStringLiteral("gwmy"));
+        test::pressKey(Qt::Key_Return);
         QCOMPARE(test::shownText(*w, "zdGouHComp"), QStringLiteral("港湾贸易"));
 
-        QSet<QWidget *> shown;
-        for (const entry::BillField &f : entry::exportInvoiceKind().fields)
-            if (f.isInput() && !f.readOnly && w->control(f.name)->isVisibleTo(w.get()))
-                shown << w->control(f.name);
-        for (QCheckBox *box : w->itemChecks())
-            if (box->isVisibleTo(w.get()))
-                shown << box;
+        const QSet<QString> shown = test::namesOf(test::tabbedFields(*w));
         QVERIFY(shown.size() > 40);
         const QHash<QString, QString> typed{
             {QStringLiteral("zdCheckDMNo"), QStringLiteral("4403")},
@@ -486,27 +463,21 @@ private Q_SLOTS:
             {QStringLiteral("zdD2Price1"), QStringLiteral("1200")},
             {QStringLiteral("zdExchRate"), QStringLiteral("100:700")},
         };
-        QStringList round;
-        for (qsizetype step = 0; step < shown.size(); ++step) {
-            QWidget *f = field();
-            QVERIFY2(shown.contains(f), qPrintable(f ? f->objectName() : QStringLiteral("nothing")));
-            round << f->objectName();
-            if (typed.contains(f->objectName())) {
-                typeHere(typed.value(f->objectName()));
+        // A unit from its list: the second with the arrow keys.
+        const QStringList round = test::tabRound(*w, typed, [](const QString &field) {
+            if (field == QStringLiteral("zdUnit1")) {
+                test::pressKey(Qt::Key_Down);
+                test::pressKey(Qt::Key_Down);
             }
-            if (f->objectName() == QStringLiteral("zdUnit1")) {
-                key(Qt::Key_Down);
-                key(Qt::Key_Down);
-            }
-            key(Qt::Key_Tab);
-        }
+        });
         // Round once through every field and back to the buyer, as the form
         // reads: the buyer, the contract and shipping rows, the goods line by
         // line, the totals' row, the remark, the custom fields with 开票人,
         // the option boxes below them, then the invoice code and number at the
         // top and the seller beside the buyer.
-        QCOMPARE(field(), w->control("zdGouHComp"));
-        QCOMPARE(QSet<QString>(round.begin(), round.end()).size(), shown.size());
+        QCOMPARE(test::focusedField(*w), w->control("zdGouHComp"));
+        QCOMPARE(QSet<QString>(round.begin(), round.end()), shown);
+        QCOMPARE(round.size(), shown.size());
         QCOMPARE(round.mid(0, 19),
                  (QStringList{"zdGouHComp", "zdGouHAddr", "zdGouHPhone", "zdGouHBank", "zdGouHAcct", "zdHeTNo",
                               "zdTrustNo", "zdTradeType", "zdShouHType", "zdYunSTool", "zdPortFrom", "zdPortMid",
@@ -517,12 +488,12 @@ private Q_SLOTS:
                  (QStringList{"zdCheckDMNo", "zdCheckNo", "zdXiaoHComp", "zdXiaoHAddr", "zdXiaoHPhone", "zdXiaoHFax",
                               "zdXiaoHBank", "zdXiaoHAcct"}));
         // Shift+Tab goes back the same way.
-        key(Qt::Key_Backtab, Qt::ShiftModifier);
-        QCOMPARE(field()->objectName(), round.last());
-        key(Qt::Key_Tab);
-        QCOMPARE(field(), w->control("zdGouHComp"));
+        test::pressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(test::focusedField(*w)->objectName(), round.last());
+        test::pressKey(Qt::Key_Tab);
+        QCOMPARE(test::focusedField(*w), w->control("zdGouHComp"));
 
-        key(Qt::Key_S, Qt::AltModifier);
+        test::pressKey(Qt::Key_S, Qt::AltModifier);
         QCOMPARE(dialogs().lastText(), QStringLiteral("【出口商品发票】填写保存成功！ "));
         const int id = w->state().checkId();
         const QList<std::pair<const char *, const char *>> saved{
@@ -534,7 +505,7 @@ private Q_SLOTS:
 
         const QString path = m_out.filePath("keyboard.pdf");
         dialogs().files.enqueue(path);
-        key(Qt::Key_P, Qt::AltModifier);
+        test::pressKey(Qt::Key_P, Qt::AltModifier);
         QVERIFY2(QFile::exists(path), qPrintable(dialogs().texts().join('|')));
         const QStringList words = test::placedWords(path);
         for (const char *printed : {"港湾贸易", "汇丰银行", "HK-998", "00000815", "汉堡", "丝绸围巾", "箱", "1,275.00",

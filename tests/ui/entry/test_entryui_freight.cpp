@@ -122,30 +122,7 @@ private Q_SLOTS:
                                             "('收费内容','海运费',0),('收费内容','报关费',0)")));
         auto w = openWindow();
         QTRY_COMPARE(QApplication::focusWidget(), w->control("zdGKMC"));
-        const auto field = []() -> QWidget * {
-            QWidget *f = QApplication::focusWidget();
-            if (f && qobject_cast<QComboBox *>(f->parentWidget()))
-                return f->parentWidget();
-            return f;
-        };
-        const auto typeHere = [](const QString &text) {
-            QWidget *f = QApplication::focusWidget();
-            if (auto *combo = qobject_cast<QComboBox *>(f))
-                f = combo->lineEdit();
-            QInputMethodEvent commit;
-            commit.setCommitString(text);
-            QCoreApplication::sendEvent(f, &commit);
-        };
-        const auto key = [](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-            QTest::keyClick(QApplication::focusWidget(), k, modifiers);
-        };
-        QSet<QWidget *> shown;
-        for (const entry::BillField &f : entry::freightInvoiceKind().fields)
-            if (f.isInput() && !f.readOnly && w->control(f.name)->isVisibleTo(w.get()))
-                shown << w->control(f.name);
-        for (QCheckBox *box : w->itemChecks())
-            if (box->isVisibleTo(w.get()))
-                shown << box;
+        const QSet<QString> shown = test::namesOf(test::tabbedFields(*w));
         QVERIFY(shown.size() > 30);
         const QHash<QString, QString> typed{
             {QStringLiteral("zdGKMC"), QStringLiteral("星河贸易")},
@@ -155,40 +132,29 @@ private Q_SLOTS:
             {QStringLiteral("zdDef1"), QStringLiteral("提单HB-9")},
             {QStringLiteral("SKRen"), QStringLiteral("王出纳")},
         };
-        QStringList round;
-        for (qsizetype step = 0; step < shown.size(); ++step) {
-            QWidget *f = field();
-            // A custom field's picker stands for the box under it.
-            if (f && f->objectName() == QStringLiteral("cbFetchCode")) {
-                for (QWidget *box : std::as_const(shown))
-                    if (box->geometry() == f->geometry() && box != f)
-                        f = box;
+        // A charge from its list: the second with the arrow keys; an option ticked with the space bar.
+        const QStringList round = test::tabRound(*w, typed, [](const QString &field) {
+            if (field == QStringLiteral("zdSFNR1")) {
+                test::pressKey(Qt::Key_Down);
+                test::pressKey(Qt::Key_Down);
             }
-            QVERIFY2(shown.contains(f), qPrintable(f ? f->objectName() : QStringLiteral("nothing")));
-            round << f->objectName();
-            if (typed.contains(f->objectName()))
-                typeHere(typed.value(f->objectName()));
-            if (f->objectName() == QStringLiteral("zdSFNR1")) {
-                key(Qt::Key_Down);
-                key(Qt::Key_Down);
-            }
-            if (f->objectName() == QStringLiteral("DEFCHECK1"))
-                key(Qt::Key_Space);
-            key(Qt::Key_Tab);
-        }
+            if (field == QStringLiteral("DEFCHECK1"))
+                test::pressKey(Qt::Key_Space);
+        });
         // Round once and back to the payer, as the form reads: the payer, the
         // payee below it, the custom fields, the charges line by line, the
         // remark, 开票人 and 收款人 with the option boxes on their row, then the
         // code and number at the top.
-        QCOMPARE(field(), w->control("zdGKMC"));
-        QCOMPARE(QSet<QString>(round.begin(), round.end()).size(), shown.size());
+        QCOMPARE(test::focusedField(*w), w->control("zdGKMC"));
+        QCOMPARE(QSet<QString>(round.begin(), round.end()), shown);
+        QCOMPARE(round.size(), shown.size());
         QCOMPARE(round.mid(0, 6),
                  (QStringList{"zdGKMC", "zdGKShuiHao", "ZDINCOMP", "zdInShuiHao", "zdInBank", "zdInBankAcct"}));
         QCOMPARE(round.indexOf("zdSFNR1"), round.indexOf("zdDef4") + 1);
         QCOMPARE(round.mid(round.indexOf("KPRen"), 3), (QStringList{"KPRen", "SKRen", "DEFCHECK0"}));
         QCOMPARE(round.mid(round.size() - 2), (QStringList{"zdFPDM", "zdPJBH"}));
 
-        key(Qt::Key_S, Qt::AltModifier);
+        test::pressKey(Qt::Key_S, Qt::AltModifier);
         QCOMPARE(dialogs().lastText(), QStringLiteral("新国际货运发票保存成功！ "));
         const int id = w->state().checkId();
         const QList<std::pair<const char *, const char *>> saved{
@@ -200,7 +166,7 @@ private Q_SLOTS:
 
         const QString path = m_out.filePath("keyboard.pdf");
         dialogs().files.enqueue(path);
-        key(Qt::Key_P, Qt::AltModifier);
+        test::pressKey(Qt::Key_P, Qt::AltModifier);
         QVERIFY2(QFile::exists(path), qPrintable(dialogs().texts().join('|')));
         const QStringList words = test::placedWords(path);
         for (const char *printed : {"星河贸易", "墨雀国际货运代理", "招商银行", "00012345", "报关费", "2501.00",
