@@ -60,4 +60,26 @@ QString readPdfText(const QString &path)
     return pdftotext({path, QStringLiteral("-")});
 }
 
+QStringList placedWords(const QString &path)
+{
+    QStringList words;
+    for (const PdfWord &word : readPdfWords(path))
+        words << QStringLiteral("%1 @%2,%3").arg(word.text).arg(word.x, 0, 'f', 1).arg(word.y, 0, 'f', 1);
+    return words;
+}
+
+QString wordDifference(const QStringList &expected, const QStringList &actual)
+{
+    QStringList missing;
+    QStringList extra;
+    for (const QString &word : expected)
+        if (!actual.contains(word))
+            missing << word;
+    for (const QString &word : actual)
+        if (!expected.contains(word))
+            extra << word;
+    return QStringLiteral("missing: ") + missing.join(QStringLiteral(" | ")) + QStringLiteral("; extra: ")
+           + extra.join(QStringLiteral(" | "));
+}
+
 } // namespace moque::test

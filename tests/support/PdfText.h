@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace moque::test {
 
@@ -28,6 +29,13 @@ QList<PdfPage> readPdfPages(const QString &path);
 
 // Every word of every page.
 QList<PdfWord> readPdfWords(const QString &path);
+
+// Every word with its place as "text @x,y" (points, one decimal), in the order
+// the PDF gives them: two prints of the same bill give equal lists.
+QStringList placedWords(const QString &path);
+
+// What one list of placed words has that the other lacks, to show when two prints differ.
+QString wordDifference(const QStringList &expected, const QStringList &actual);
 
 // The text of a PDF as pdftotext reads it.
 QString readPdfText(const QString &path);

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include <QHash>
 #include <QString>
 
 namespace moque::app {
@@ -19,6 +20,9 @@ struct Session
     QString billPrinterName;         // printer chosen by setDefaultPrinter
     settings::SysParams params;      // the option flags
     std::optional<refdata::TPerson> defaultIssuer; // new bills start with it when the option is on
+    // The export invoice's exchange rate last used per currency in this run:
+    // the next invoice in that currency starts with it.
+    QHash<QString, QString> exchangeRates;
 };
 
 // The printer setDefaultPrinter selects: the index of the first installed

@@ -56,10 +56,12 @@ struct BillField
         OptionBoxes,    // the template's option boxes, saved as their ticked captions
         TemplateChoice, // the template combo, saved as the display name in use
     };
-    // The part of the form a field belongs to, in the order a person fills
-    // them in; Tab goes through the parts in this order, and through each
+    // The part of the form a field belongs to, in the order a person reads
+    // them: the heading (an invoice's code and number above the parties), the
+    // party the bill comes from, the party it goes to, the contents, the
+    // closing. Tab goes through the parts in this order, and through each
     // part's fields as the template places them, row by row.
-    enum class Block { Sender, Receiver, Contents, Closing };
+    enum class Block { Heading, Sender, Receiver, Contents, Closing };
     // Own: the party issuing the bill (the waybill's sender); Partner: the
     // other one (its receiver). setSender/setReceiver fill the fields with a role.
     enum class Party { None, Own, Partner };

@@ -23,9 +23,9 @@ BillFields exportInvoiceFields()
     // In the order a save writes the columns.
     BillFields fields{
         field("cbFirstTypeName", C::TemplateChoice, B::Contents, QString()).saved(QStringLiteral("模板种类")).notPrinted(),
-        field("zdCheckDMNo", C::Edit, B::Contents, QStringLiteral("单号或编号")).saved(QStringLiteral("发票代码"), step++),
+        field("zdCheckDMNo", C::Edit, B::Heading, QStringLiteral("单号或编号")).saved(QStringLiteral("发票代码"), step++),
         // Opening a registered number reads 发票编号 when 票据编号 is still empty.
-        field("zdCheckNo", C::Edit, B::Contents, QStringLiteral("单号或编号")).saved(QStringLiteral("票据编号"), step++),
+        field("zdCheckNo", C::Edit, B::Heading, QStringLiteral("单号或编号")).saved(QStringLiteral("票据编号"), step++),
         field("SelDate", C::DatePicker, B::Closing, QStringLiteral("选择日期"))
             .saved(QStringLiteral("出票日期"), step++)
             .notPrinted(),
@@ -55,7 +55,8 @@ BillFields exportInvoiceFields()
         field("zdFobWaiHJXX", C::Edit, B::Contents, QStringLiteral("离岸价合计"))
             .saved(QStringLiteral("离岸价合计"))
             .computed(),
-        listed("zdKaiPRen", B::Closing, QStringLiteral("开票人"), step),
+        // On the row of the custom fields, above the option boxes.
+        listed("zdKaiPRen", B::Contents, QStringLiteral("开票人"), step),
         field("zdHeTNo", C::Edit, B::Contents, QStringLiteral("合同号码")).saved(QStringLiteral("合同号码"), step++),
         listed("zdTradeType", B::Contents, QStringLiteral("贸易方式"), step),
         listed("zdShouHType", B::Contents, QStringLiteral("收汇方式"), step),

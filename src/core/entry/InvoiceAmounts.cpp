@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <optional>
 
 namespace moque::entry {
@@ -168,10 +169,12 @@ SumResult sumLines(const QStringList &typedAmounts, const QString &digitLimitCho
 {
     const QString failed = QStringLiteral("金额汇总合计失败-");
     qint64 sum = 0;
+    bool anyAmount = false;
     for (const QString &typed : typedAmounts) {
         const QString text = typed.trimmed();
         if (text.isEmpty())
             continue;
+        anyAmount = true;
         const std::optional<qint64> fen = parseFen(text);
         if (!fen)
             return {QStringLiteral("0"), failed + kNotANumber};
@@ -183,6 +186,9 @@ SumResult sumLines(const QStringList &typedAmounts, const QString &digitLimitCho
         if (sum > limit)
             return {QStringLiteral("0"), sumOverflowMessage(sum, limit)};
     }
+    // No amount typed is no total, not a total of 0.
+    if (!anyAmount)
+        return {};
     return {shortestText(sum), {}};
 }
 
@@ -190,14 +196,6 @@ TotalLook totalLook(const QString &text, const AmountLook &look, InvoiceForm for
 {
     TotalLook total;
     const bool freight = form == InvoiceForm::Freight;
-    const TotalCheck check = checkTotal(text, freight);
-    if (!check.fen) {
-        total.message = check.message;
-        total.caption = QStringLiteral("金额输入");
-        return total;
-    }
-    const qint64 fen = *check.fen;
-
     // The freight invoice has no digit boxes of its own, only the capital ones.
     const auto ownBoxes = [freight](QHash<QString, QString> boxes) {
         if (freight) {
@@ -206,6 +204,19 @@ TotalLook totalLook(const QString &text, const AmountLook &look, InvoiceForm for
         }
         return boxes;
     };
+    // A bill without an amount shows and prints none, not 0.00 or 零元整.
+    if (text.trimmed().isEmpty()) {
+        total.zero = true;
+        total.boxes = ownBoxes(digitBoxesOf(kTotalRow, QString(), look));
+        return total;
+    }
+    const TotalCheck check = checkTotal(text, freight);
+    if (!check.fen) {
+        total.message = check.message;
+        total.caption = QStringLiteral("金额输入");
+        return total;
+    }
+    const qint64 fen = *check.fen;
 
     if (fen == 0) {
         total.zero = true;
@@ -262,6 +273,13 @@ ExportTotals exportTotals(const QStringList &lineSums, const QString &rate, cons
     if (sum.badLine > 0) {
         totals.badLine = sum.badLine;
         totals.message = QStringLiteral("不正确的金额(") + sum.badText + QStringLiteral(")！");
+        return totals;
+    }
+    // Without any line amount the totals stay blank; the rate is only tidied.
+    const bool noLines = std::all_of(lineSums.begin(), lineSums.end(),
+                                     [](const QString &line) { return line.trimmed().isEmpty(); });
+    if (noLines) {
+        totals.cleanedRate = changeRate(0, rate).cleanedRate;
         return totals;
     }
     if (sum.fen != 0) {

@@ -96,11 +96,33 @@ Conditions InvoiceQuery::conditions(const InvoiceFilter &filter) const
     return c;
 }
 
+// An export invoice saved into a registered number has it in both columns, one
+// saved without registration in 票据编号 only, a number not used yet in 发票编号
+// only: the list shows whichever it has under 票据编号, the one number column.
+QString InvoiceQuery::listedColumns() const
+{
+    if (m_kind != InvoiceKind::Export)
+        return QStringLiteral("*");
+    const QString saved = store::quoteIdentifier(numberColumn());
+    const QString registered = store::quoteIdentifier(QStringLiteral("发票编号"));
+    QStringList listed;
+    for (const QString &column : columns()) {
+        if (column == QStringLiteral("发票编号"))
+            continue;
+        if (column == numberColumn())
+            listed << QStringLiteral("COALESCE(NULLIF(TRIM(") + saved + QStringLiteral("), ''), ") + registered
+                          + QStringLiteral(") AS ") + saved;
+        else
+            listed << store::quoteIdentifier(column);
+    }
+    return listed.join(QStringLiteral(", "));
+}
+
 BoundStatement InvoiceQuery::listStatement(const InvoiceFilter &filter, const QString &sortColumn) const
 {
     const Conditions c = conditions(filter);
     const bool known = columns().contains(sortColumn, Qt::CaseInsensitive);
-    QString sql = QStringLiteral("SELECT * FROM ") + table();
+    QString sql = QStringLiteral("SELECT ") + listedColumns() + QStringLiteral(" FROM ") + table();
     if (!c.isEmpty())
         sql += QStringLiteral(" WHERE 1=1") + c.sql();
     sql += QStringLiteral(" ORDER BY ") + store::quoteIdentifier(known ? sortColumn : keyColumn())

@@ -106,6 +106,9 @@ public:
     static QString totalLabel(const Totals &totals) { return QStringLiteral("金额汇总:￥") + totals.sumText(); }
 
 private:
+    // The select list of the rows listed.
+    QString listedColumns() const;
+
     InvoiceKind m_kind;
 };
 

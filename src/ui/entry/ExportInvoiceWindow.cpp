@@ -28,9 +28,13 @@ using Party = entry::BillField::Party;
 namespace {
 
 const QString kBuyer = QStringLiteral("zdGouHComp");
+const QString kSeller = QStringLiteral("zdXiaoHComp");
 const QString kNumber = QStringLiteral("zdCheckNo");
 const QString kForeign = QStringLiteral("zdWaiHJXX");
 const QString kFob = QStringLiteral("zdFobWaiHJXX");
+// What the buyer's name brings from the address book.
+const QList<refdata::TPerson::Field> kBuyerDetails{refdata::TPerson::Address, refdata::TPerson::BankAccount,
+                                                    refdata::TPerson::Bank, refdata::TPerson::Phone};
 
 
 
@@ -233,8 +237,17 @@ void ExportInvoiceWindow::showFob(QStringList &messages)
 // there; what is wrong with it shows when the typing is done, not at every key.
 void ExportInvoiceWindow::rateTyped()
 {
-    if (copyTypedRate())
+    if (copyTypedRate()) {
+        noteRateUsed();
         recomputeAll(true);
+    }
+}
+
+void ExportInvoiceWindow::noteRateUsed()
+{
+    const QString rate = text(entry::control::rate).trimmed();
+    if (entry::typedRate(rate).complete && !m_moneyName.isEmpty())
+        core().session().exchangeRates.insert(m_moneyName, rate);
 }
 
 void ExportInvoiceWindow::rateConfirmed()
@@ -268,7 +281,8 @@ void ExportInvoiceWindow::currencyChosen()
     recomputeAll();
 }
 
-// The currency with its code and the rate kept for it ("100:100" when none).
+// The currency with its code and its rate: the one last used with it in this
+// run, else the one kept for it ("100:100" when none).
 void ExportInvoiceWindow::setCurrency(const QString &name)
 {
     m_moneyName = name.trimmed();
@@ -280,7 +294,8 @@ void ExportInvoiceWindow::setCurrency(const QString &name)
     setText(QStringLiteral("zdWaiBiName"), m_moneyName);
     {
         const QSignalBlocker blocker(m_edtHuiLv);
-        m_edtHuiLv->setText(entry::keptRate(core().options(), m_moneyName));
+        const QString used = core().session().exchangeRates.value(m_moneyName);
+        m_edtHuiLv->setText(used.isEmpty() ? entry::keptRate(core().options(), m_moneyName) : used);
     }
     m_confirmedRate = m_edtHuiLv->text();
     copyTypedRate();
@@ -294,15 +309,25 @@ void ExportInvoiceWindow::rememberRate()
 }
 
 // Every change of the buyer's name brings that entry's address, bank and phone.
+// A name emptied empties them; a name of no entry takes away what the previous
+// buyer's entry put there and keeps what the clerk typed.
 void ExportInvoiceWindow::buyerNameChanged(const QString &name)
 {
     if (state().isLoading())
         return;
     const std::optional<TPerson> entry = entry::lastEntryNamed(core().db(), name);
-    if (!entry)
-        return;
-    for (const TPerson::Field role : {TPerson::Address, TPerson::BankAccount, TPerson::Bank, TPerson::Phone})
-        setText(entry::partyControl(kind().fields, Party::Partner, role), entry->text(role));
+    const bool emptied = name.trimmed().isEmpty();
+    QHash<TPerson::Field, QString> filled;
+    for (const TPerson::Field role : kBuyerDetails) {
+        const QString box = entry::partyControl(kind().fields, Party::Partner, role);
+        if (entry) {
+            setText(box, entry->text(role));
+            filled.insert(role, entry->text(role));
+        } else if (emptied || (m_buyerFilled.contains(role) && text(box) == m_buyerFilled.value(role))) {
+            setText(box, QString());
+        }
+    }
+    m_buyerFilled = filled;
 }
 
 void ExportInvoiceWindow::applyPrintDateOption()
@@ -361,6 +386,7 @@ void ExportInvoiceWindow::fieldEvent(const BillField &field, QWidget *, QEvent *
         recomputeFob();
     } else if (field.name == entry::control::rate) {
         recomputeAll();
+        noteRateUsed();
     }
 }
 
@@ -379,15 +405,45 @@ bool ExportInvoiceWindow::saveRefused()
 
 void ExportInvoiceWindow::addKindColumns(QHash<QString, QString> &row)
 {
+    noteRateUsed();
     row.insert(QStringLiteral("币种"), m_moneyName);
     row.insert(QStringLiteral("金额合计"), entry::withoutCurrencyPrefix(text(kForeign), m_moneyCode));
     row.insert(QStringLiteral("离岸价合计"), entry::withoutCurrencyPrefix(text(kFob), m_moneyCode));
+}
+
+// The table keeps no bank details of either party: they come again from the
+// address book entry of the name the invoice was saved with, so that the
+// invoice prints again as it printed. A name of no entry leaves them empty.
+void ExportInvoiceWindow::refillUnsavedDetails(const QList<Party> &parties)
+{
+    for (const Party party : parties) {
+        const std::optional<TPerson> entry =
+            entry::lastEntryNamed(core().db(), text(entry::partyControl(kind().fields, party, TPerson::FullName)));
+        for (const BillField &field : entry::partyFields(kind().fields, party, true))
+            if (field.column.isEmpty())
+                setText(field.name, entry ? entry->text(*field.role) : QString());
+        if (party == Party::Partner) {
+            m_buyerFilled.clear();
+            if (entry)
+                for (const TPerson::Field role : kBuyerDetails)
+                    m_buyerFilled.insert(role, entry->text(role));
+        }
+    }
 }
 
 // A registered number not filled in yet has its number in 发票编号 only. The
 // invoice keeps the currency and the rate it was saved with.
 void ExportInvoiceWindow::readKindColumns(const QHash<QString, QString> &row)
 {
+    // A registered number is issued by the user's own company.
+    const app::Session &session = core().session();
+    if (entry::opensFillable(row.value(kind().stateColumn)) && text(kSeller).trimmed().isEmpty()
+        && session.params.useDefaultIssuer && session.defaultIssuer) {
+        setParty(Party::Own, session.defaultIssuer);
+        refillUnsavedDetails({Party::Partner});
+    } else {
+        refillUnsavedDetails({Party::Own, Party::Partner});
+    }
     if (text(kNumber).isEmpty())
         setText(kNumber, row.value(QStringLiteral("发票编号")));
     const QString currency = row.value(QStringLiteral("币种")).trimmed();

@@ -64,12 +64,17 @@ private:
     void currencyChosen();
     void setCurrency(const QString &name);
     void rememberRate();
+    // The rate in the rate box is the one this run uses for the currency.
+    void noteRateUsed();
     void buyerNameChanged(const QString &name);
+    void refillUnsavedDetails(const QList<entry::BillField::Party> &parties);
     void applyPrintDateOption();
 
     QString m_moneyName;
     QString m_moneyCode;
     QString m_confirmedRate;
+    // The buyer's details as the address book entry of the buyer's name gave them.
+    QHash<refdata::TPerson::Field, QString> m_buyerFilled;
 
     QCheckBox *m_cfgNoPrtDate = nullptr;
     QComboBox *m_cfgDateFormat = nullptr;

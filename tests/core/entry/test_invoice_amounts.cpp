@@ -254,9 +254,11 @@ private Q_SLOTS:
                                   << InvoiceForm::Receipt << "999999999.99" << "";
         QTest::newRow("freight has no limit") << QStringList{"600", "400"} << kHundredChoice
                                               << InvoiceForm::Freight << "1000" << "";
-        QTest::newRow("no lines") << QStringList{} << kThousandChoice << InvoiceForm::Receipt << "0" << "";
+        QTest::newRow("no lines") << QStringList{} << kThousandChoice << InvoiceForm::Receipt << "" << "";
         QTest::newRow("blank lines skipped") << QStringList{" ", ""} << kThousandChoice << InvoiceForm::Receipt
-                                             << "0" << "";
+                                             << "" << "";
+        QTest::newRow("a line of 0 is a total") << QStringList{" ", "0"} << kThousandChoice << InvoiceForm::Freight
+                                                << "0" << "";
         QTest::newRow("negative line") << QStringList{"10", "-2.5"} << kThousandChoice << InvoiceForm::Receipt
                                        << "7.5" << "";
         QTest::newRow("unreadable line") << QStringList{"12", "abc"} << kThousandChoice << InvoiceForm::Receipt
@@ -362,24 +364,28 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<InvoiceForm>("form");
+        QTest::addColumn<QString>("plain");
         QTest::addColumn<QString>("capital");
         QTest::addColumn<int>("boxCount");
-        QTest::newRow("receipt empty") << "" << InvoiceForm::Receipt << "" << 22;
-        QTest::newRow("receipt 0") << "0" << InvoiceForm::Receipt << "" << 22;
-        QTest::newRow("receipt below a fen") << "0.001" << InvoiceForm::Receipt << "" << 22;
-        QTest::newRow("freight 0.00") << "0.00" << InvoiceForm::Freight << "零元整" << 11;
-        QTest::newRow("freight empty") << "" << InvoiceForm::Freight << "零元整" << 11;
+        // No amount at all is a blank bill: nothing shows, nothing prints.
+        QTest::newRow("receipt empty") << "" << InvoiceForm::Receipt << "" << "" << 22;
+        QTest::newRow("receipt 0") << "0" << InvoiceForm::Receipt << "0.00" << "" << 22;
+        QTest::newRow("receipt below a fen") << "0.001" << InvoiceForm::Receipt << "0.00" << "" << 22;
+        QTest::newRow("freight 0.00") << "0.00" << InvoiceForm::Freight << "0.00" << "零元整" << 11;
+        QTest::newRow("freight empty") << "" << InvoiceForm::Freight << "" << "" << 11;
+        QTest::newRow("freight blanks") << "  " << InvoiceForm::Freight << "" << "" << 11;
     }
     void zeroTotals()
     {
         QFETCH(QString, text);
         QFETCH(InvoiceForm, form);
+        QFETCH(QString, plain);
         QFETCH(QString, capital);
         QFETCH(int, boxCount);
         const TotalLook total = totalLook(text, lookOf(QStringLiteral("+totalSign")), form);
         QVERIFY(total.message.isEmpty());
         QVERIFY(total.zero);
-        QCOMPARE(total.plain, QStringLiteral("0.00"));
+        QCOMPARE(total.plain, plain);
         QVERIFY(total.shown.isEmpty());
         QCOMPARE(total.capital, capital);
         QCOMPARE(total.boxes.size(), boxCount);
@@ -476,8 +482,11 @@ private Q_SLOTS:
             << QStringList{"1234567890.12", "壹拾贰亿叁仟肆佰伍拾陆万柒仟捌佰玖拾元壹角贰分", "1234567890.12",
                            "壹拾贰亿叁仟肆佰伍拾陆万柒仟捌佰玖拾元壹角贰分", "", "100:100"};
         QTest::newRow("no amounts")
-            << QStringList{} << "100:680.23" << "+total"
-            << QStringList{"", "零元整", "RMB0.00", "零元整", "", "100:680.23"};
+            << QStringList{} << "100:680.23" << "+total" << QStringList{"", "", "", "", "", "100:680.23"};
+        QTest::newRow("no amounts, rate tidied, nothing said")
+            << QStringList{" "} << " 100：700 " << "+total" << QStringList{"", "", "", "", "", "100:700"};
+        QTest::newRow("amounts of 0") << QStringList{"0"} << "100:680.23" << "+total"
+                                      << QStringList{"", "零元整", "RMB0.00", "零元整", "", "100:680.23"};
         QTest::newRow("rate missing") << QStringList{"10"} << "  " << ""
                                       << QStringList{"10.00", "壹拾元整", "0.00", "零元整", "没有输入汇率！", ""};
         QTest::newRow("zero rate") << QStringList{"10"} << "0.0:5.0" << ""

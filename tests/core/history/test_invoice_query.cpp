@@ -146,9 +146,11 @@ private Q_SLOTS:
         f.match = exact ? MatchMode::Exact : MatchMode::Contains;
 
         const BoundStatement list = query.listStatement(f);
+        // Typed values are bound, never part of the conditions' text (column names may hold them).
+        const QString conditions = list.sql.mid(list.sql.indexOf(QStringLiteral(" FROM ")));
         for (const QString &typed : {number, party, templateName, state, contract})
             if (!typed.trimmed().isEmpty())
-                QVERIFY2(!list.sql.contains(typed.trimmed()), qPrintable(list.sql));
+                QVERIFY2(!conditions.contains(typed.trimmed()), qPrintable(list.sql));
         QCOMPARE(listedIds(data.db(), query, list), ids);
 
         QVERIFY(ensureHistoryIndexes(data.db()));
@@ -260,7 +262,8 @@ private Q_SLOTS:
         const BoundStatement all = query.listStatement(InvoiceFilter());
         model.setSource(data.db(), all.sql, all.values, query.table(), InvoiceQuery::keyColumn());
         QVERIFY(model.refresh());
-        QCOMPARE(model.columnCount(), columns.size());
+        // The export invoice lists its two number columns as one.
+        QCOMPARE(model.columnCount(), columns.size() - (kind == InvoiceKind::Export ? 1 : 0));
     }
 
     void sortColumn_data()

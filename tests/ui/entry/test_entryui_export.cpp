@@ -5,6 +5,7 @@
 
 #include "entry/BillKind.h"
 #include "entry/ExportInvoiceWindow.h"
+#include "refdata/DAOPerson.h"
 #include "settings/Options.h"
 #include "store/Schema.h"
 #include "support/EntryFixture.h"
@@ -17,6 +18,10 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QInputMethodEvent>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
 #include <QToolBar>
@@ -52,6 +57,25 @@ private:
         test::enterText(w, "zdPrice1", QStringLiteral("12.5"));
         test::enterText(w, "zdD2Price1", QStringLiteral("12000"));
     }
+    QString printTo(ui::ExportInvoiceWindow &w, const QString &name)
+    {
+        const QString path = m_out.filePath(name);
+        dialogs().files.enqueue(path);
+        test::click(&w, "btPrint1");
+        return QFile::exists(path) ? path : QString();
+    }
+    void addCompany(const QString &name, const QString &type, const QString &bank, const QString &account)
+    {
+        refdata::TPerson p;
+        p.setFullName(name);
+        p.setText(refdata::TPerson::PartyType, type);
+        p.setText(refdata::TPerson::Bank, bank);
+        p.setText(refdata::TPerson::BankAccount, account);
+        p.setText(refdata::TPerson::Address, name + QStringLiteral("路1号"));
+        p.setText(refdata::TPerson::Phone, QStringLiteral("0755-2888"));
+        QString error;
+        QVERIFY2(refdata::DAOPerson(m_data->db()).SavePerson(p, &error) > 0, qPrintable(error));
+    }
     int insertRow(const QString &state)
     {
         m_data->exec(QStringLiteral("insert into DataCKSPTable (模板种类,发票代码,发票编号,票据状态) "
@@ -78,6 +102,22 @@ private Q_SLOTS:
         QCOMPARE(test::shownText(*w, "zdExchRate"), QStringLiteral("100:100"));
         QCOMPARE(test::shownText(*w, "zdNianYueRi"), QDate::currentDate().toString(QStringLiteral("yyyy年MM月dd日")));
         QVERIFY(dialogs().shown.isEmpty());
+    }
+
+    // Nothing typed yet: no total, no capitals, no yuan amount on screen or on paper.
+    void aBlankInvoiceShowsAndPrintsNoAmount()
+    {
+        auto w = openWindow();
+        for (const char *box : {"zdWaiHJXX", "ZDWAIHJDX", "zdRmbHJXX", "zdRmbHJDX", "zdFobWaiHJXX", "zdFobRmbHJXX"})
+            QVERIFY2(test::shownText(*w, QString::fromLatin1(box)).isEmpty(), box);
+        const QString path = m_out.filePath("blank.pdf");
+        dialogs().files.enqueue(path);
+        test::click(w.get(), "btPrint1");
+        QVERIFY2(QFile::exists(path), qPrintable(dialogs().texts().join('|')));
+        const QString printed = test::readPdfText(path);
+        QVERIFY2(!printed.contains(QStringLiteral("零")) && !printed.contains(QStringLiteral("0.00")),
+                 qPrintable(printed));
+        QVERIFY(dialogs().texts().filter(QStringLiteral("汇率")).isEmpty());
     }
 
     // The template's print items and the kind's field dictionary name only fields of the window.
@@ -279,6 +319,249 @@ private Q_SLOTS:
         QCOMPARE(test::shownText(*w, "zdGouHPhone"), QStringLiteral("555-01"));
     }
 
+    // The buyer's bank and account belong to the buyer's name: they never stay
+    // behind for another buyer, and what the clerk typed for a new one stays.
+    void theBuyersDetailsFollowTheName_data()
+    {
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("name emptied") << "" << "" << "";
+        QTest::newRow("name of no entry") << "Quay Imports" << "" << "";
+        QTest::newRow("name of another entry") << "Pier Logistics" << "7788" << "3 Dock Lane";
+    }
+    void theBuyersDetailsFollowTheName()
+    {
+        QFETCH(QString, next);
+        QFETCH(QString, account);
+        QFETCH(QString, address);
+        QVERIFY(m_data->exec(QStringLiteral("insert into CKPersonalInfoTable(全称,地址,开户行账号,开户银行,电话,单位类型) "
+                                            "values('Harbor Trading','1 Pier Road','6222','Bank of Ports','555-01','往来单位'),"
+                                            "('Pier Logistics','3 Dock Lane','7788','','','往来单位')")));
+        auto w = openWindow();
+        test::enterText(*w, "zdGouHComp", QStringLiteral("Harbor Trading"));
+        QCOMPARE(test::shownText(*w, "zdGouHBank"), QStringLiteral("Bank of Ports"));
+        test::enterText(*w, "zdGouHComp", next);
+        QCOMPARE(test::shownText(*w, "zdGouHAcct"), account);
+        QCOMPARE(test::shownText(*w, "zdGouHBank"), QString());
+        QCOMPARE(test::shownText(*w, "zdGouHAddr"), address);
+        QCOMPARE(test::shownText(*w, "zdGouHPhone"), QString());
+    }
+
+    void whatTheClerkTypedForANewBuyerStays()
+    {
+        auto w = openWindow();
+        test::enterText(*w, "zdGouHComp", QStringLiteral("Quay Imports"));
+        test::enterText(*w, "zdGouHAcct", QStringLiteral("9001"));
+        // The name completed afterwards.
+        QLineEdit *name = test::child<QComboBox>(w.get(), "zdGouHComp")->lineEdit();
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_End);
+        test::typeText(name, QStringLiteral(" Ltd"));
+        QCOMPARE(test::shownText(*w, "zdGouHComp"), QStringLiteral("Quay Imports Ltd"));
+        QCOMPARE(test::shownText(*w, "zdGouHAcct"), QStringLiteral("9001"));
+    }
+
+    // The rate the clerk typed holds for every invoice of that currency in
+    // this run: after 新建, in the next window and on a registered number.
+    void theRateLastUsedHoldsForTheNextInvoices()
+    {
+        auto w = openWindow();
+        typeRate(*w, QStringLiteral("100:712.5"));
+        test::click(w.get(), "btNewCheck");
+        QCOMPARE(test::shownText(*w, "zdExchRate"), QStringLiteral("100:712.5"));
+        w.reset();
+        auto next = openWindow();
+        QCOMPARE(test::shownText(*next, "edtHuiLv"), QStringLiteral("100:712.5"));
+        QCOMPARE(test::shownText(*next, "zdExchRate"), QStringLiteral("100:712.5"));
+        QVERIFY(next->openSavedBill(QString(), insertRow(entry::kStateUnused)));
+        QCOMPARE(test::shownText(*next, "zdExchRate"), QStringLiteral("100:712.5"));
+        // Another currency keeps its own.
+        test::child<QComboBox>(next.get(), "cfgMoneyType")->setCurrentText(QStringLiteral("欧元"));
+        QCOMPARE(test::shownText(*next, "zdExchRate"), QStringLiteral("100:100"));
+    }
+
+    // A saved invoice reopened, even in another window that showed another
+    // buyer and seller, prints exactly as it printed the first time.
+    void aReprintEqualsTheFirstPrint()
+    {
+        addCompany(QStringLiteral("深圳墨雀进出口"), refdata::partyOwn, QStringLiteral("中国银行深圳分行"),
+                   QStringLiteral("7550 1234"));
+        addCompany(QStringLiteral("港湾贸易"), refdata::partyPartner, QStringLiteral("汇丰银行"),
+                   QStringLiteral("HK-998"));
+        addCompany(QStringLiteral("别家公司"), refdata::partyPartner, QStringLiteral("别家银行"),
+                   QStringLiteral("000"));
+        auto w = openWindow();
+        w->setSender(refdata::DAOPerson(m_data->db()).FindPersonByFullName(QStringLiteral("深圳墨雀进出口")));
+        test::child<QComboBox>(w.get(), "cfgMoneyType")->setCurrentText(QStringLiteral("欧元"));
+        typeRate(*w, QStringLiteral("100:781.5"));
+        test::enterText(*w, "zdGouHComp", QStringLiteral("港湾贸易"));
+        test::enterText(*w, "zdCheckDMNo", QStringLiteral("4403"));
+        test::enterText(*w, "zdCheckNo", QStringLiteral("00000815"));
+        test::enterText(*w, "zdHeTNo", QStringLiteral("HT-2026-7"));
+        test::enterText(*w, "zdPortFrom", QStringLiteral("盐田"));
+        test::enterText(*w, "zdOrdNo1", QStringLiteral("PO-1"));
+        test::enterText(*w, "zdGoodName1", QStringLiteral("丝绸围巾"));
+        test::enterText(*w, "zdUnit1", QStringLiteral("条"));
+        test::enterText(*w, "zdAmount1", QStringLiteral("300"));
+        test::enterText(*w, "zdPrice1", QStringLiteral("4.25"));
+        test::enterText(*w, "zdD2Price1", QStringLiteral("1200"));
+        test::enterText(*w, "zdGoodName2", QStringLiteral("茶具"));
+        test::enterText(*w, "zdAmount2", QStringLiteral("2"));
+        test::enterText(*w, "zdPrice2", QStringLiteral("99.9"));
+        w->itemChecks().at(0)->setChecked(true);
+        const QString first = printTo(*w, QStringLiteral("first.pdf"));
+        QVERIFY2(!first.isEmpty(), qPrintable(dialogs().texts().join('|')));
+        test::click(w.get(), "btSaveCheck");
+        const int id = w->state().checkId();
+        QVERIFY(id > 0);
+        w.reset();
+
+        auto again = openWindow();
+        test::enterText(*again, "zdGouHComp", QStringLiteral("别家公司"));
+        again->setSender(refdata::DAOPerson(m_data->db()).FindPersonByFullName(QStringLiteral("别家公司")));
+        QVERIFY(again->openSavedBill(QString(), id));
+        const QString second = printTo(*again, QStringLiteral("second.pdf"));
+        QVERIFY(!second.isEmpty());
+        const QStringList words = test::placedWords(first);
+        QVERIFY(words.size() > 20);
+        for (const char *shown : {"汇丰银行", "HK-998", "中国银行深圳分行", "EUR1474.80"})
+            QVERIFY2(!words.filter(QString::fromUtf8(shown)).isEmpty(), shown);
+        const QStringList reprinted = test::placedWords(second);
+        QVERIFY2(reprinted == words, qPrintable(test::wordDifference(words, reprinted)));
+    }
+
+    // Every command of the bar answers its shown Alt letter and its shortcut
+    // wherever the focus is in the bill: a box, a list box, the remark.
+    // A whole invoice typed without the mouse: the buyer found by its code and
+    // Enter, Tab through every field the form shows, a unit chosen from its
+    // list with the arrow keys, Alt+S saves and Alt+P prints.
+    void aWholeInvoiceByKeyboardAlone()
+    {
+        addCompany(QStringLiteral("港湾贸易"), refdata::partyPartner, QStringLiteral("汇丰银行"),
+                   QStringLiteral("HK-998"));
+        QVERIFY(m_data->exec(QStringLiteral("update CKPersonalInfoTable set 助记码='gwmy' where 全称='港湾贸易'")));
+        QVERIFY(m_data->exec(QStringLiteral("delete from DMTable where DMName='计量单位'")));
+        QVERIFY(m_data->exec(QStringLiteral("insert into DMTable(DMName,DMValue,CheckTypeId) values"
+                                            "('计量单位','条',0),('计量单位','箱',0)")));
+        auto w = openWindow();
+        QTRY_COMPARE(QApplication::focusWidget(), w->control("zdGouHComp"));
+        test::typeAtFocus(QStringLiteral("gwmy"));
+        test::pressKey(Qt::Key_Return);
+        QCOMPARE(test::shownText(*w, "zdGouHComp"), QStringLiteral("港湾贸易"));
+
+        const QSet<QString> shown = test::namesOf(test::tabbedFields(*w));
+        QVERIFY(shown.size() > 40);
+        const QHash<QString, QString> typed{
+            {QStringLiteral("zdCheckDMNo"), QStringLiteral("4403")},
+            {QStringLiteral("zdCheckNo"), QStringLiteral("00000815")},
+            {QStringLiteral("zdHeTNo"), QStringLiteral("HT-7")},
+            {QStringLiteral("zdPortDest"), QStringLiteral("汉堡")},
+            {QStringLiteral("zdGoodName1"), QStringLiteral("丝绸围巾")},
+            {QStringLiteral("zdAmount1"), QStringLiteral("300")},
+            {QStringLiteral("zdPrice1"), QStringLiteral("4.25")},
+            {QStringLiteral("zdD2Price1"), QStringLiteral("1200")},
+            {QStringLiteral("zdExchRate"), QStringLiteral("100:700")},
+        };
+        // A unit from its list: the second with the arrow keys.
+        const QStringList round = test::tabRound(*w, typed, [](const QString &field) {
+            if (field == QStringLiteral("zdUnit1")) {
+                test::pressKey(Qt::Key_Down);
+                test::pressKey(Qt::Key_Down);
+            }
+        });
+        // Round once through every field and back to the buyer, as the form
+        // reads: the buyer, the contract and shipping rows, the goods line by
+        // line, the totals' row, the remark, the custom fields with 开票人,
+        // the option boxes below them, then the invoice code and number at the
+        // top and the seller beside the buyer.
+        QCOMPARE(test::focusedField(*w), w->control("zdGouHComp"));
+        QCOMPARE(QSet<QString>(round.begin(), round.end()), shown);
+        QCOMPARE(round.size(), shown.size());
+        QCOMPARE(round.mid(0, 19),
+                 (QStringList{"zdGouHComp", "zdGouHAddr", "zdGouHPhone", "zdGouHBank", "zdGouHAcct", "zdHeTNo",
+                              "zdTrustNo", "zdTradeType", "zdShouHType", "zdYunSTool", "zdPortFrom", "zdPortMid",
+                              "zdPortDest", "zdOrdNo1", "zdGoodName1", "zdUnit1", "zdAmount1", "zdPrice1",
+                              "zdD2Price1"}));
+        QCOMPARE(round.mid(round.indexOf("zdDef2"), 4), (QStringList{"zdDef2", "zdDef3", "zdKaiPRen", "DEFCHECK0"}));
+        QCOMPARE(round.mid(round.size() - 8),
+                 (QStringList{"zdCheckDMNo", "zdCheckNo", "zdXiaoHComp", "zdXiaoHAddr", "zdXiaoHPhone", "zdXiaoHFax",
+                              "zdXiaoHBank", "zdXiaoHAcct"}));
+        // Shift+Tab goes back the same way.
+        test::pressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(test::focusedField(*w)->objectName(), round.last());
+        test::pressKey(Qt::Key_Tab);
+        QCOMPARE(test::focusedField(*w), w->control("zdGouHComp"));
+
+        test::pressKey(Qt::Key_S, Qt::AltModifier);
+        QCOMPARE(dialogs().lastText(), QStringLiteral("【出口商品发票】填写保存成功！ "));
+        const int id = w->state().checkId();
+        const QList<std::pair<const char *, const char *>> saved{
+            {"购方单位", "港湾贸易"}, {"票据编号", "00000815"}, {"发票代码", "4403"}, {"合同号码", "HT-7"},
+            {"目的港", "汉堡"}, {"商品名称1", "丝绸围巾"}, {"单位1", "箱"}, {"数量1", "300"}, {"单价1", "4.25"},
+            {"销售额1", "1,275.00"}, {"离岸价1", "1200"}, {"当期汇率", "100:700"}, {"金额合计", "1275.00"}};
+        for (const auto &[name, value] : saved)
+            QCOMPARE(column(id, QString::fromUtf8(name)), QString::fromUtf8(value));
+
+        const QString path = m_out.filePath("keyboard.pdf");
+        dialogs().files.enqueue(path);
+        test::pressKey(Qt::Key_P, Qt::AltModifier);
+        QVERIFY2(QFile::exists(path), qPrintable(dialogs().texts().join('|')));
+        const QStringList words = test::placedWords(path);
+        for (const char *printed : {"港湾贸易", "汇丰银行", "HK-998", "00000815", "汉堡", "丝绸围巾", "箱", "1,275.00",
+                                    "USD1275.00", "RMB8925.00", "人民币捌仟玖佰贰拾伍元整"})
+            QVERIFY2(!words.filter(QRegularExpression(QStringLiteral("^") + QString::fromUtf8(printed) + " @"))
+                          .isEmpty(),
+                     printed);
+    }
+
+    void everyCommandAnswersItsKeys_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("effect");
+        const int alt = Qt::AltModifier;
+        const int ctrl = Qt::ControlModifier;
+        for (const char *focus : {"zdGouHComp", "zdRemark"}) {
+            const QString at = QString::fromLatin1(focus);
+            QTest::addRow("Alt+O in %s", focus) << at << int(Qt::Key_O) << alt << "history";
+            QTest::addRow("Alt+N in %s", focus) << at << int(Qt::Key_N) << alt << "新出口商品发票-ID=-1";
+            QTest::addRow("Alt+C in %s", focus) << at << int(Qt::Key_C) << alt << "  未保存单据不需要复制！    ";
+            QTest::addRow("Alt+S in %s", focus) << at << int(Qt::Key_S) << alt << "购货单位不能为空";
+            QTest::addRow("Alt+P in %s", focus) << at << int(Qt::Key_P) << alt << "save";
+            QTest::addRow("Ctrl+N in %s", focus) << at << int(Qt::Key_N) << ctrl << "新出口商品发票-ID=-1";
+            QTest::addRow("Ctrl+S in %s", focus) << at << int(Qt::Key_S) << ctrl << "购货单位不能为空";
+            QTest::addRow("Ctrl+P in %s", focus) << at << int(Qt::Key_P) << ctrl << "save";
+        }
+    }
+    void everyCommandAnswersItsKeys()
+    {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, effect);
+        auto w = openWindow();
+        QSignalSpy history(w.get(), &ui::EntryWindow::openHistoryRequested);
+        QWidget *target = w->control(focus);
+        if (!target)
+            target = test::child<QWidget>(w.get(), focus.toLatin1().constData());
+        target->setFocus(Qt::OtherFocusReason);
+        QWidget *typing = QApplication::focusWidget();
+        QVERIFY(typing);
+        dialogs().clear();
+        QTest::keyClick(typing, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        if (effect == QStringLiteral("history"))
+            QCOMPARE(history.size(), 1);
+        else if (effect.startsWith(QStringLiteral("新")))
+            QCOMPARE(w->windowTitle(), effect);
+        else if (effect == QStringLiteral("save"))
+            QVERIFY2(!dialogs().shown.isEmpty() && dialogs().shown.first().kind == effect,
+                     qPrintable(dialogs().texts().join('|')));
+        else
+            QCOMPARE(dialogs().texts(), QStringList{effect});
+    }
+
     void saveWritesEveryTimeIntoOneRow()
     {
         auto w = openWindow();
@@ -395,8 +678,22 @@ private Q_SLOTS:
     void aRegisteredNumberIsFilledInAndKeepsItsRow()
     {
         const int id = insertRow(entry::kStateUnused);
+        refdata::TPerson issuer;
+        issuer.setFullName(QStringLiteral("深圳墨雀进出口"));
+        issuer.setText(refdata::TPerson::BankAccount, QStringLiteral("7550 1234"));
+        m_data->core->session().defaultIssuer = issuer;
+        m_data->core->session().params.useDefaultIssuer = true;
         auto w = openWindow();
+        // What the previous invoice showed of its buyer is not this number's.
+        test::enterText(*w, "zdGouHAcct", QStringLiteral("6222"));
+        test::enterText(*w, "zdGouHBank", QStringLiteral("Bank of Ports"));
+        test::enterText(*w, "zdXiaoHComp", QStringLiteral("Elsewhere Ltd"));
         QVERIFY(w->openSavedBill(QStringLiteral("通用出口发票"), id));
+        QCOMPARE(test::shownText(*w, "zdGouHAcct"), QString());
+        QCOMPARE(test::shownText(*w, "zdGouHBank"), QString());
+        // The number is issued by the user's own company.
+        QCOMPARE(test::shownText(*w, "zdXiaoHComp"), QStringLiteral("深圳墨雀进出口"));
+        QCOMPARE(test::shownText(*w, "zdXiaoHAcct"), QStringLiteral("7550 1234"));
         QCOMPARE(w->windowTitle(), QStringLiteral("出口商品发票（流水号为：%1)").arg(id));
         QVERIFY(!w->state().isHistory());
         QCOMPARE(test::shownText(*w, "zdCheckNo"), QStringLiteral("00000042"));

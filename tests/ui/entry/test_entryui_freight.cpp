@@ -2,14 +2,20 @@
 // shows, the payer and payee, the total without a digit limit, and a saved
 // invoice reopened with the payee the window shows.
 
+#include "entry/BillKind.h"
 #include "entry/FreightInvoiceWindow.h"
 #include "support/EntryFixture.h"
 #include "support/EntryWindows.h"
+#include "support/PdfText.h"
 #include "support/Widgets.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QInputMethodEvent>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTimer>
 #include <QLineEdit>
 #include <QTest>
@@ -38,6 +44,138 @@ private:
     }
 
 private Q_SLOTS:
+    // Nothing typed yet: the amount boxes show nothing and the paper gets none.
+    void aBlankInvoiceShowsAndPrintsNoAmount()
+    {
+        auto w = openWindow();
+        for (const char *box : {"zdHJJEXX", "zdHJJE", "zdJEDX", "zddxY", "zddxF"})
+            QVERIFY2(test::shownText(*w, QString::fromLatin1(box)).isEmpty(), box);
+        const QString path = m_out.filePath("blank.pdf");
+        dialogs().files.enqueue(path);
+        test::click(w.get(), "btPrint1");
+        QVERIFY2(QFile::exists(path), qPrintable(dialogs().texts().join('|')));
+        const QString printed = test::readPdfText(path);
+        QVERIFY2(!printed.contains(QStringLiteral("零")) && !printed.contains(QStringLiteral("0.00")),
+                 qPrintable(printed));
+        // A charge typed and emptied again leaves the bill blank as before.
+        test::enterText(*w, "zdSL1", QStringLiteral("2"));
+        test::enterText(*w, "zdDJ1", QStringLiteral("30"));
+        QCOMPARE(test::shownText(*w, "zdHJJEXX"), QStringLiteral("60.00"));
+        test::enterText(*w, "zdSL1", QString());
+        test::enterText(*w, "zdDJ1", QString());
+        QCOMPARE(test::shownText(*w, "zdJEDX"), QString());
+        QCOMPARE(test::shownText(*w, "zdHJJEXX"), QString());
+    }
+
+    // A saved invoice reopened in the next window, with the user's company as
+    // payee, prints exactly as it printed the first time.
+    void aReprintEqualsTheFirstPrint()
+    {
+        m_data->core->session().defaultIssuer = company(QStringLiteral("墨雀国际货运代理"), QStringLiteral("招商银行"));
+        m_data->core->session().params.useDefaultIssuer = true;
+        auto w = openWindow();
+        test::child<QComboBox>(w.get(), "cfgMoneyType")->setCurrentText(QStringLiteral("美元"));
+        test::enterText(*w, "zdGKMC", QStringLiteral("星河贸易"));
+        test::enterText(*w, "zdGKShuiHao", QStringLiteral("91330106MA27XK4Q8B"));
+        test::enterText(*w, "zdFPDM", QStringLiteral("144031900111"));
+        test::enterText(*w, "zdPJBH", QStringLiteral("00012345"));
+        test::enterText(*w, "zdSFNR1", QStringLiteral("海运费"));
+        test::enterText(*w, "zdSL1", QStringLiteral("2"));
+        test::enterText(*w, "zdDJ1", QStringLiteral("1250.5"));
+        test::enterText(*w, "zdSFNR2", QStringLiteral("报关费"));
+        test::enterText(*w, "zdDJ2", QStringLiteral("300"));
+        test::enterText(*w, "KPRen", QStringLiteral("李会计"));
+        test::enterText(*w, "SKRen", QStringLiteral("王出纳"));
+        w->setBillDate(QDate(2026, 11, 3));
+        const QString first = m_out.filePath("first.pdf");
+        dialogs().files.enqueue(first);
+        test::click(w.get(), "btPrint1");
+        QVERIFY2(QFile::exists(first), qPrintable(dialogs().texts().join('|')));
+        test::click(w.get(), "btSaveCheck");
+        const int id = w->state().checkId();
+        QVERIFY(id > 0);
+        w.reset();
+
+        auto again = openWindow();
+        test::enterText(*again, "zdGKMC", QStringLiteral("别家公司"));
+        QVERIFY(again->openSavedBill({}, id));
+        const QString second = m_out.filePath("second.pdf");
+        dialogs().files.enqueue(second);
+        test::click(again.get(), "btPrint1");
+        QVERIFY(QFile::exists(second));
+        const QStringList words = test::placedWords(first);
+        for (const char *shown : {"墨雀国际货运代理", "星河贸易", "海运费", "00012345"})
+            QVERIFY2(!words.filter(QString::fromUtf8(shown)).isEmpty(), shown);
+        const QStringList reprinted = test::placedWords(second);
+        QVERIFY2(reprinted == words, qPrintable(test::wordDifference(words, reprinted)));
+    }
+
+    // A whole freight invoice typed without the mouse: Tab through every field
+    // the form shows in reading order, a charge chosen from its list with the
+    // arrow keys, Alt+S saves and Alt+P prints.
+    void aWholeInvoiceByKeyboardAlone()
+    {
+        m_data->core->session().defaultIssuer = company(QStringLiteral("墨雀国际货运代理"), QStringLiteral("招商银行"));
+        m_data->core->session().params.useDefaultIssuer = true;
+        QVERIFY(m_data->exec(QStringLiteral("delete from DMTable where DMName='收费内容'")));
+        QVERIFY(m_data->exec(QStringLiteral("insert into DMTable(DMName,DMValue,CheckTypeId) values"
+                                            "('收费内容','海运费',0),('收费内容','报关费',0)")));
+        auto w = openWindow();
+        QTRY_COMPARE(QApplication::focusWidget(), w->control("zdGKMC"));
+        const QSet<QString> shown = test::namesOf(test::tabbedFields(*w));
+        QVERIFY(shown.size() > 30);
+        const QHash<QString, QString> typed{
+            {QStringLiteral("zdGKMC"), QStringLiteral("星河贸易")},
+            {QStringLiteral("zdPJBH"), QStringLiteral("00012345")},
+            {QStringLiteral("zdSL1"), QStringLiteral("2")},
+            {QStringLiteral("zdDJ1"), QStringLiteral("1250.5")},
+            {QStringLiteral("zdDef1"), QStringLiteral("提单HB-9")},
+            {QStringLiteral("SKRen"), QStringLiteral("王出纳")},
+        };
+        // A charge from its list: the second with the arrow keys; an option ticked with the space bar.
+        const QStringList round = test::tabRound(*w, typed, [](const QString &field) {
+            if (field == QStringLiteral("zdSFNR1")) {
+                test::pressKey(Qt::Key_Down);
+                test::pressKey(Qt::Key_Down);
+            }
+            if (field == QStringLiteral("DEFCHECK1"))
+                test::pressKey(Qt::Key_Space);
+        });
+        // Round once and back to the payer, as the form reads: the payer, the
+        // payee below it, the custom fields, the charges line by line, the
+        // remark, 开票人 and 收款人 with the option boxes on their row, then the
+        // code and number at the top.
+        QCOMPARE(test::focusedField(*w), w->control("zdGKMC"));
+        QCOMPARE(QSet<QString>(round.begin(), round.end()), shown);
+        QCOMPARE(round.size(), shown.size());
+        QCOMPARE(round.mid(0, 6),
+                 (QStringList{"zdGKMC", "zdGKShuiHao", "ZDINCOMP", "zdInShuiHao", "zdInBank", "zdInBankAcct"}));
+        QCOMPARE(round.indexOf("zdSFNR1"), round.indexOf("zdDef4") + 1);
+        QCOMPARE(round.mid(round.indexOf("KPRen"), 3), (QStringList{"KPRen", "SKRen", "DEFCHECK0"}));
+        QCOMPARE(round.mid(round.size() - 2), (QStringList{"zdFPDM", "zdPJBH"}));
+
+        test::pressKey(Qt::Key_S, Qt::AltModifier);
+        QCOMPARE(dialogs().lastText(), QStringLiteral("新国际货运发票保存成功！ "));
+        const int id = w->state().checkId();
+        const QList<std::pair<const char *, const char *>> saved{
+            {"顾客名称", "星河贸易"}, {"票据编号", "00012345"}, {"收费内容1", "报关费"}, {"数量1", "2"},
+            {"单价1", "1250.5"},      {"金额1", "2501"},        {"合计金额", "2501.00"}, {"自定义1", "提单HB-9"},
+            {"收款人", "王出纳"},     {"其他选项", "空运"}};
+        for (const auto &[name, value] : saved)
+            QCOMPARE(column(id, QString::fromUtf8(name)), QString::fromUtf8(value));
+
+        const QString path = m_out.filePath("keyboard.pdf");
+        dialogs().files.enqueue(path);
+        test::pressKey(Qt::Key_P, Qt::AltModifier);
+        QVERIFY2(QFile::exists(path), qPrintable(dialogs().texts().join('|')));
+        const QStringList words = test::placedWords(path);
+        for (const char *printed : {"星河贸易", "墨雀国际货运代理", "招商银行", "00012345", "报关费", "2501.00",
+                                    "提单HB-9", "王出纳"})
+            QVERIFY2(!words.filter(QRegularExpression(QStringLiteral("^") + QString::fromUtf8(printed) + " @"))
+                          .isEmpty(),
+                     qPrintable(QString::fromUtf8(printed) + QStringLiteral(" in ") + words.join(" | ")));
+    }
+
     void aSixthLineAndTheTaxNumberAreSaved()
     {
         auto w = openWindow();

@@ -212,6 +212,32 @@ private Q_SLOTS:
         QVERIFY(m_data->dialogs.shown.isEmpty());
     }
 
+    // Saved, registered, and registered then saved: every export invoice shows
+    // its number in one column, and the number filter finds each there.
+    void everyExportInvoiceShowsItsNumberInOneColumn()
+    {
+        QVERIFY(openData());
+        QVERIFY(m_data->exec(QStringLiteral("insert into DataCKSPTable(流水号, 票据编号, 发票编号, 票据状态) values"
+                                            "(1, '00000007', NULL, '已用'), (2, NULL, '00000008', '未用'), "
+                                            "(3, '00000009', '00000009', '已用'), (4, '', '00000010', '未用')")));
+        InvoiceHistoryWindow w(*m_data->core, InvoiceKind::Export);
+        QCOMPARE(listedIds(w), QList<int>({4, 3, 2, 1}));
+        QStringList numbers;
+        for (int r = 0; r < w.model()->rowCount(); ++r)
+            numbers << w.model()->fieldValue(r, QStringLiteral("票据编号")).toString();
+        QCOMPARE(numbers, QStringList({"00000010", "00000009", "00000008", "00000007"}));
+        const QAbstractItemModel *shown = child<QTableView>(&w, "DBGrid1")->model();
+        QStringList headers;
+        for (int c = 0; c < shown->columnCount(); ++c)
+            headers << shown->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(headers.filter(QStringLiteral("编号")), QStringList{QStringLiteral("票据编号")});
+        auto *number = child<QComboBox>(&w, "cb_PJBH");
+        number->setEditText(QStringLiteral("00000008"));
+        child<QRadioButton>(&w, "rbExact")->setChecked(true);
+        child<QPushButton>(&w, "btQur")->click();
+        QCOMPARE(listedIds(w), QList<int>({2}));
+    }
+
     void emptyTableDisablesDeleteAndExport()
     {
         QVERIFY(openData());
@@ -441,7 +467,7 @@ private Q_SLOTS:
         QCOMPARE(m_data->dialogs.texts(), QStringList({"登记结束！"}));
         QVERIFY(child<QLabel>(&w, "lbStatus")->text().isEmpty());
         QCOMPARE(w.model()->rowCount(), 100);
-        QCOMPARE(w.model()->fieldValue(0, QStringLiteral("发票编号")).toString(), QStringLiteral("00000100"));
+        QCOMPARE(w.model()->fieldValue(0, QStringLiteral("票据编号")).toString(), QStringLiteral("00000100"));
         QCOMPARE(w.model()->fieldValue(0, QStringLiteral("票据状态")).toString(), QStringLiteral("未用"));
         QCOMPARE(w.model()->fieldValue(0, QStringLiteral("模板种类")).toString(), QStringLiteral("通用出口发票"));
 
