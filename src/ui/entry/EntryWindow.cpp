@@ -828,7 +828,7 @@ QList<QWidget *> EntryWindow::tabSequence() const
     };
     for (const auto &[w, field] : m_fields)
         if (!field->readOnly)
-            add(w, field->block);
+            add(w, m_kind.tabsPartByPart ? field->block : BillField::Block::Contents);
     for (QCheckBox *box : m_itemChecks)
         add(box, BillField::Block::Contents);
     QList<QWidget *> sequence;

@@ -28,6 +28,7 @@ namespace {
 
 constexpr int kLines = 5;
 const QString kCode = QStringLiteral("zdCodeAuto");
+const QString kCodeColumn = QStringLiteral("验证码");
 
 
 // The charge line of a 收费内容 box, or 0.
@@ -221,13 +222,17 @@ void ReceiptWindow::clearLine()
 
 void ReceiptWindow::readKindColumns(const QHash<QString, QString> &row)
 {
-    const QString seller = row.value(QStringLiteral("销货方名称"));
-    const std::optional<TPerson> company = refdata::DAOPerson(core().db()).FindPersonByFullName(seller);
-    if (company)
-        setOurCompany(company);
-    else
-        setText(QStringLiteral("zdInComp"), seller);
+    setOurCompany(entry::savedSeller(kind().fields, row, refdata::DAOPerson(core().db())));
+    // A receipt saved before the code was kept with it keeps the code just drawn.
+    if (const QString code = row.value(kCodeColumn); !code.isEmpty())
+        setText(kCode, code);
     InvoiceWindow::readKindColumns(row);
+}
+
+void ReceiptWindow::addKindColumns(QHash<QString, QString> &row)
+{
+    InvoiceWindow::addKindColumns(row);
+    row.insert(kCodeColumn, text(kCode));
 }
 
 void ReceiptWindow::newBillAids()

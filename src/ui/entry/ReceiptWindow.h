@@ -46,6 +46,7 @@ protected:
     void applyTemplateAids() override;
     void fieldEvent(const entry::BillField &field, QWidget *control, QEvent *event) override;
     void readKindColumns(const QHash<QString, QString> &row) override;
+    void addKindColumns(QHash<QString, QString> &row) override;
     void newBillAids() override;
     bool lineCounted(int line) const override;
     void totalShown(const QString &shown) override;

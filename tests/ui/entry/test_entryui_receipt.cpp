@@ -6,6 +6,7 @@
 #include "entry/BillKind.h"
 #include "entry/GoodsPicker.h"
 #include "entry/ReceiptWindow.h"
+#include "refdata/DAOPerson.h"
 #include "refdata/GoodsCatalog.h"
 #include "support/EntryFixture.h"
 #include "support/EntryWindows.h"
@@ -251,6 +252,69 @@ private Q_SLOTS:
         QCOMPARE(rowCount(), 2);
         QCOMPARE(m_data->scalar("select 票据编号 from DataCheckReceipt where 流水号<>?", {id}).toString(),
                  QStringLiteral("00012346"));
+    }
+
+    // The issuing company as the address book knows it at first; it has no phone then.
+    void addCompany()
+    {
+        QVERIFY(m_data->exec(QStringLiteral("insert into CKPersonalInfoTable(全称,识别号,地址,电话,开户银行,开户行账号,单位类型) "
+                                            "values(?,?,?,?,?,?,?)"),
+                             {QStringLiteral("墨雀科技有限公司"), QStringLiteral("91440101MA5CXXXX1K"),
+                              QStringLiteral("广州市天河区体育西路1号"), QStringLiteral(""),
+                              QStringLiteral("中国银行天河支行"), QStringLiteral("6216 6100 0001 2345"),
+                              refdata::partyOwn}));
+    }
+    QString printTo(ui::ReceiptWindow &w, const QString &name)
+    {
+        const QString path = m_out.filePath(name);
+        dialogs().files.enqueue(path);
+        test::click(&w, "btPrint1");
+        return QFile::exists(path) ? test::readPdfText(path) : QString();
+    }
+
+    // A reprint from the history equals the first print, whatever the address
+    // book says of the issuing company by then.
+    void aReopenedReceiptReprintsTheCompanyItPrintedWith()
+    {
+        addCompany();
+        auto w = openWindow();
+        w->setOurCompany(refdata::DAOPerson(m_data->db()).FindPersonByFullName(QStringLiteral("墨雀科技有限公司")));
+        fillReceipt(*w);
+        test::click(w.get(), "btSaveCheck");
+        const int id = w->state().checkId();
+        const QString first = printTo(*w, "first.pdf");
+        QVERIFY(first.contains(QStringLiteral("91440101MA5CXXXX1K")));
+        QVERIFY(first.contains(QStringLiteral("6216 6100 0001 2345")));
+
+        QVERIFY(m_data->exec(QStringLiteral("update CKPersonalInfoTable set 识别号=?, 地址=?, 电话=?, 开户行账号=? "
+                                            "where 全称=?"),
+                             {QStringLiteral("NEW-TAX"), QStringLiteral("新地址"), QStringLiteral("020-12345678"),
+                              QStringLiteral("NEW-ACCOUNT"), QStringLiteral("墨雀科技有限公司")}));
+        auto again = openWindow();
+        QVERIFY(again->openSavedBill(QStringLiteral("通用收据"), id));
+        const QStringList own{"zdInComp", "zdInShuiHao", "zdInAddr", "zdInPhone", "zdInBank", "zdInBankAcct"};
+        for (const QString &box : own)
+            QCOMPARE(test::shownText(*again, box), test::shownText(*w, box));
+        QCOMPARE(test::shownText(*again, "zdInPhone"), QString());
+        const QString reprint = printTo(*again, "reprint.pdf");
+        QCOMPARE(reprint.toUcs4(), first.toUcs4());
+    }
+
+    // A receipt saved before the company's details were kept with it takes
+    // them from the address book by the company's name.
+    void anEarlierReceiptTakesTheCompanyFromTheAddressBook()
+    {
+        addCompany();
+        QVERIFY(m_data->exec(QStringLiteral("insert into DataCheckReceipt (模板种类,票据状态,销货方名称,合计金额) "
+                                            "values('通用收据','已用',?,'12.50')"),
+                             {QStringLiteral("墨雀科技有限公司")}));
+        auto w = openWindow();
+        QVERIFY(w->openSavedBill(QStringLiteral("通用收据"), lastId()));
+        QCOMPARE(test::shownText(*w, "zdInComp"), QStringLiteral("墨雀科技有限公司"));
+        QCOMPARE(test::shownText(*w, "zdInShuiHao"), QStringLiteral("91440101MA5CXXXX1K"));
+        QCOMPARE(test::shownText(*w, "zdInAddr"), QStringLiteral("广州市天河区体育西路1号"));
+        QCOMPARE(test::shownText(*w, "zdInBank"), QStringLiteral("中国银行天河支行"));
+        QCOMPARE(test::shownText(*w, "zdInBankAcct"), QStringLiteral("6216 6100 0001 2345"));
     }
 
     void aSavedReceiptCopiedIsSavedAsANewOne()
