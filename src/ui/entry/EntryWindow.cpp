@@ -1050,6 +1050,7 @@ bool EntryWindow::openSavedBill(const QString &templateName, int id)
     }
     m_state.beginOpen(id);
     bool fillable = false;
+    bool voided = false;
     bool dated = false;
     if (row) {
         for (const BillField &f : entry::readBackFields(m_kind.fields)) {
@@ -1064,8 +1065,10 @@ bool EntryWindow::openSavedBill(const QString &templateName, int id)
             else
                 setText(f.name, value);
         }
-        if (!m_kind.stateColumn.isEmpty())
+        if (!m_kind.stateColumn.isEmpty()) {
             fillable = entry::opensFillable(row->value(m_kind.stateColumn));
+            voided = row->value(m_kind.stateColumn) == entry::kStateVoided;
+        }
         // A registered number not used yet is issued today.
         if (fillable && !dated)
             setBillDate(QDate::currentDate());
@@ -1073,7 +1076,7 @@ bool EntryWindow::openSavedBill(const QString &templateName, int id)
     } else if (!error.isEmpty()) {
         m_core.dialogs().info(entry::BillState::openFailedMessage());
     }
-    m_state.finishOpen(fillable);
+    m_state.finishOpen(fillable, voided);
     m_btSaveAs->setEnabled(true);
     updateCaption();
     if (frame()->isHidden())

@@ -1,6 +1,7 @@
 #include "entry/ReceiptWindow.h"
 
 #include "app/AppCore.h"
+#include "entry/Amounts.h"
 #include "entry/GoodsPicker.h"
 #include "entry/InvoiceControls.h"
 #include "entry/InvoiceOptions.h"
@@ -16,7 +17,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QAbstractItemView>
+#include <QFontMetrics>
+#include <QStyle>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace moque::ui {
 
@@ -135,6 +141,8 @@ void ReceiptWindow::keepCounterfoil(const QString &source, const QString &copy)
     const BillField *field = entry::findField(kind().fields, source);
     const auto follow = [this, field, copy](const QString &value) {
         setText(copy, field ? field->valueOf(value) : value);
+        if (auto *box = qobject_cast<QLineEdit *>(control(copy)))
+            showWhole(box);
     };
     QWidget *w = control(source);
     if (auto *edit = qobject_cast<QLineEdit *>(w))
@@ -144,10 +152,65 @@ void ReceiptWindow::keepCounterfoil(const QString &source, const QString &copy)
     follow(text(source));
 }
 
+// The counterfoil's boxes are narrow: a long text is set smaller until it
+// fits, never cut at its start; below the smallest readable size it shows
+// from its start, whole in the box's tooltip.
+void ReceiptWindow::showWhole(QLineEdit *box)
+{
+    constexpr int smallestPixels = 9;
+    QFont font = box->parentWidget()->font();
+    // A line edit keeps 2 px beside its text, and the frame its own width.
+    const int room = box->contentsRect().width() - box->textMargins().left() - box->textMargins().right() - 4
+                     - 2 * box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
+    const int startPixels = QFontInfo(font).pixelSize();
+    for (int pixels = startPixels; pixels >= smallestPixels; --pixels) {
+        font.setPixelSize(pixels);
+        if (QFontMetrics(font).horizontalAdvance(box->text()) <= room)
+            break;
+    }
+    box->setFont(font);
+    box->setCursorPosition(0);
+    box->setToolTip(box->text());
+}
+
 void ReceiptWindow::applyTemplateAids()
 {
     InvoiceWindow::applyTemplateAids();
+    fitCapitalBoxes();
+    for (int line = 1; line <= kLines; ++line)
+        if (auto *unit = qobject_cast<QComboBox *>(control(entry::numbered("zdDW", line))))
+            unit->view()->setMinimumWidth(unit->view()->sizeHintForColumn(0) + 2 * unit->view()->frameWidth());
     newVerificationCode();
+}
+
+// Each capital box grows around its middle until every capital digit fits
+// whole as its font draws it: the form's small boxes would cut the tops and
+// sides off 零 and 叁, whose glyphs stand taller than the box font's own line.
+void ReceiptWindow::fitCapitalBoxes()
+{
+    for (const QString &name : entry::capitalBoxNames()) {
+        auto *box = qobject_cast<QLineEdit *>(control(name));
+        if (!box)
+            continue;
+        const QFontMetrics metrics(box->font());
+        QRect ink; // around the baseline
+        for (const QChar digit : entry::kCapitalDigits)
+            ink |= metrics.boundingRect(digit);
+        // A line edit keeps 2 px beside its text and 1 px above and below it,
+        // and centres the font's line in what is left.
+        const auto holds = [&](int height) {
+            const int baseline = 1 + (height - 2 - metrics.height() + 1) / 2 + metrics.ascent();
+            return baseline + ink.top() >= 1 && baseline + ink.bottom() <= height - 2;
+        };
+        QRect place = box->geometry();
+        int height = place.height();
+        while (!holds(height) && height < 4 * ink.height())
+            ++height;
+        const QPoint middle = place.center();
+        place.setSize(QSize(std::max(place.width(), ink.width() + 4), height));
+        place.moveCenter(middle);
+        box->setGeometry(place);
+    }
 }
 
 void ReceiptWindow::newVerificationCode()

@@ -55,6 +55,8 @@ private:
     void fillLine(const refdata::Good &good);
     void clearLine();
     void keepCounterfoil(const QString &source, const QString &copy);
+    void showWhole(QLineEdit *box);
+    void fitCapitalBoxes();
 
     GoodsPicker *m_goods = nullptr;
     QRandomGenerator m_random{QRandomGenerator::securelySeeded()};

@@ -5,6 +5,7 @@
 
 #include "entry/BillKind.h"
 #include "entry/GoodsPicker.h"
+#include "entry/InvoiceAmounts.h"
 #include "entry/ReceiptWindow.h"
 #include "refdata/DAOPerson.h"
 #include "refdata/GoodsCatalog.h"
@@ -19,6 +20,9 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
@@ -133,6 +137,81 @@ private Q_SLOTS:
         QVERIFY(test::shownText(*w, "zdHJJE").startsWith(QStringLiteral("USD")));
         test::click(w.get(), "btSaveCheck");
         QCOMPARE(column(w->state().checkId(), "币种"), QStringLiteral("美元"));
+    }
+
+    // Dark pixels of a text drawn in black on white.
+    static int inkOf(const QImage &image)
+    {
+        int ink = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                ink += qGray(image.pixel(x, y)) < 160;
+        return ink;
+    }
+
+    // Each capital shows whole in its box: as much ink as the glyph drawn
+    // with room to spare; a box cutting 零 or 叁 shows less.
+    void capitalDigitsShowWhole()
+    {
+        auto w = openWindow();
+        test::enterText(*w, "zdSL1", QStringLiteral("3"));
+        test::enterText(*w, "zdDJ1", QStringLiteral("101.3")); // 叁佰零拾叁元玖角零分
+        int checked = 0;
+        for (const QString &name : entry::capitalBoxNames()) {
+            auto *box = qobject_cast<QLineEdit *>(w->control(name));
+            if (!box || box->isHidden() || box->text().isEmpty())
+                continue;
+            QImage shown(box->size(), QImage::Format_RGB32);
+            shown.fill(Qt::white);
+            box->render(&shown);
+            QImage whole(box->width() * 3, box->height() * 3, QImage::Format_RGB32);
+            whole.fill(Qt::white);
+            {
+                QPainter p(&whole);
+                p.setFont(box->font());
+                p.setPen(Qt::black);
+                p.drawText(whole.rect(), Qt::AlignCenter, box->text());
+            }
+            QVERIFY2(inkOf(shown) >= inkOf(whole) * 95 / 100,
+                     qPrintable(QStringLiteral("%1 %2: %3 of %4").arg(name, box->text()).arg(inkOf(shown)).arg(inkOf(whole))));
+            ++checked;
+        }
+        QVERIFY(checked >= 5);
+    }
+
+    // The unit boxes show their longest unit whole beside the drop-down arrow.
+    void unitBoxesHoldTheirUnits()
+    {
+        auto w = openWindow();
+        for (int line = 1; line <= 5; ++line) {
+            auto *unit = qobject_cast<QComboBox *>(w->control(QStringLiteral("zdDW%1").arg(line)));
+            QVERIFY(unit && !unit->isHidden());
+            unit->setFocus(Qt::TabFocusReason);
+            QVERIFY(unit->count() > 10);
+            QStyleOptionComboBox option;
+            option.initFrom(unit);
+            option.editable = unit->isEditable();
+            const QRect field = unit->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                              QStyle::SC_ComboBoxEditField, unit);
+            for (int i = 0; i < unit->count(); ++i)
+                QVERIFY2(unit->fontMetrics().horizontalAdvance(unit->itemText(i)) + 4 <= field.width(),
+                         qPrintable(unit->itemText(i) + QStringLiteral(" in %1 px").arg(field.width())));
+        }
+    }
+
+    // The counterfoil's narrow customer box shows a long name whole, from its first character.
+    void counterfoilShowsTheWholeCustomerName()
+    {
+        auto w = openWindow();
+        const QString name = QStringLiteral("广州明远贸易有限公司");
+        test::enterText(*w, "zdGKMC", name);
+        auto *copy = qobject_cast<QLineEdit *>(w->control("cgGKMC"));
+        QCOMPARE(copy->text(), name);
+        QCOMPARE(copy->cursorPosition(), 0);
+        QVERIFY2(copy->fontMetrics().horizontalAdvance(name) + 4 <= copy->contentsRect().width(),
+                 qPrintable(QStringLiteral("%1 px in %2").arg(copy->fontMetrics().horizontalAdvance(name))
+                                .arg(copy->contentsRect().width())));
+        QVERIFY(QFontInfo(copy->font()).pixelSize() >= 9);
     }
 
     void aBadQuantityIsRefusedAndEmptied()
@@ -374,6 +453,7 @@ private Q_SLOTS:
         auto again = openWindow();
         QVERIFY(again->openSavedBill(QStringLiteral("通用收据"), id));
         QVERIFY(again->state().isHistory());
+        QCOMPARE(again->windowTitle(), QStringLiteral("【已作废】历史票据查看（流水号为：%1)").arg(id));
         test::enterText(*again, "zdDJ1", QStringLiteral("10"));
         dialogs().answers << true << true << false;
         again->close();
