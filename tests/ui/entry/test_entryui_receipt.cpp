@@ -16,9 +16,11 @@
 #include "templates/TemplateCache.h"
 #include "templates/TemplateCatalog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QStyle>
@@ -172,7 +174,7 @@ private Q_SLOTS:
                 p.setPen(Qt::black);
                 p.drawText(whole.rect(), Qt::AlignCenter, box->text());
             }
-            QVERIFY2(inkOf(shown) >= inkOf(whole) * 95 / 100,
+            QVERIFY2(inkOf(shown) + 1 >= inkOf(whole),
                      qPrintable(QStringLiteral("%1 %2: %3 of %4").arg(name, box->text()).arg(inkOf(shown)).arg(inkOf(whole))));
             ++checked;
         }
@@ -394,6 +396,116 @@ private Q_SLOTS:
         QCOMPARE(test::shownText(*w, "zdInAddr"), QStringLiteral("广州市天河区体育西路1号"));
         QCOMPARE(test::shownText(*w, "zdInBank"), QStringLiteral("中国银行天河支行"));
         QCOMPARE(test::shownText(*w, "zdInBankAcct"), QStringLiteral("6216 6100 0001 2345"));
+    }
+
+    // A clerk types a whole receipt without the mouse: the window starts in
+    // the customer's name, picked from its list with the arrow keys and Enter;
+    // Tab goes round the form as printed (the customer, the charge lines, the
+    // payee's block, the remark and the signatures, the invoice numbers at
+    // the top last); a unit is picked with the arrow keys; Alt+S saves and
+    // Alt+P prints.
+    void aWholeReceiptByKeyboardAlone()
+    {
+        addCompany();
+        QVERIFY(m_data->exec(QStringLiteral("insert into CKPersonalInfoTable(全称,识别号,地址,电话,单位类型) "
+                                            "values(?,?,?,?,?)"),
+                             {QStringLiteral("广州明远贸易有限公司"), QStringLiteral("91440106MA9XYZ0001"),
+                              QStringLiteral("广州市越秀区中山五路2号"), QStringLiteral("020-87654321"),
+                              refdata::partyPartner}));
+        m_data->core->session().params.useDefaultIssuer = false;
+        auto w = openWindow();
+        QTRY_COMPARE(QApplication::focusWidget(), w->control("zdGKMC"));
+        const auto keyHere = [](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+        };
+        const auto typeHere = [](const QString &text) {
+            QWidget *f = QApplication::focusWidget();
+            if (auto *combo = qobject_cast<QComboBox *>(f))
+                f = combo->lineEdit();
+            QInputMethodEvent commit;
+            commit.setCommitString(text);
+            QCoreApplication::sendEvent(f, &commit);
+        };
+
+        // The customer from its list.
+        keyHere(Qt::Key_Down);
+        keyHere(Qt::Key_Return);
+        QCOMPARE(test::shownText(*w, "zdGKMC"), QStringLiteral("广州明远贸易有限公司"));
+        QCOMPARE(test::shownText(*w, "zdGKShuiHao"), QStringLiteral("91440106MA9XYZ0001"));
+
+        QSet<QWidget *> shown;
+        for (const entry::BillField &field : entry::receiptKind().fields) {
+            QWidget *c = w->control(field.name);
+            if (field.isInput() && !field.readOnly && c && c->isVisibleTo(w.get()) && c->isEnabled())
+                shown << c;
+        }
+        for (QCheckBox *box : w->itemChecks())
+            if (box->isVisibleTo(w.get()))
+                shown << box;
+        QVERIFY(shown.size() > 30);
+        const QHash<QString, QString> typed{
+            {QStringLiteral("zdSFNR1"), QStringLiteral("打印纸")},
+            {QStringLiteral("zdSL1"), QStringLiteral("3")},
+            {QStringLiteral("zdDJ1"), QStringLiteral("101.3")},
+            {QStringLiteral("zdInComp"), QStringLiteral("墨雀科技有限公司")},
+            {QStringLiteral("zdInShuiHao"), QStringLiteral("91440101MA5CXXXX1K")},
+            {QStringLiteral("zdRemark"), QStringLiteral("三月办公用品")},
+            {QStringLiteral("zdPJBH"), QStringLiteral("00001234")},
+        };
+        QStringList round;
+        for (qsizetype step = 0; step < shown.size(); ++step) {
+            QWidget *field = QApplication::focusWidget();
+            QVERIFY2(shown.contains(field), qPrintable(field ? field->objectName() : QStringLiteral("nothing")));
+            round << field->objectName();
+            if (typed.contains(field->objectName()))
+                typeHere(typed.value(field->objectName()));
+            if (field == w->control("zdDW1")) {
+                keyHere(Qt::Key_Down);
+                keyHere(Qt::Key_Down);
+            }
+            keyHere(Qt::Key_Tab);
+        }
+        QCOMPARE(QApplication::focusWidget(), w->control("zdGKMC"));
+        QCOMPARE(QSet<QString>(round.begin(), round.end()).size(), shown.size());
+        // The form as printed, row by row.
+        QCOMPARE(round.mid(0, 10), (QStringList{"zdGKMC", "zdGKShuiHao", "zdGKAddr", "zdGKPhone", "zdSFNR1",
+                                                "zdHuoHao1", "zdGuiGe1", "zdDW1", "zdSL1", "zdDJ1"}));
+        const qsizetype payee = round.indexOf(QStringLiteral("zdInComp"));
+        QCOMPARE(round.at(payee - 1), QStringLiteral("zdDJ5"));
+        QCOMPARE(round.mid(payee, 7), (QStringList{"zdInComp", "zdInShuiHao", "zdInAddr", "zdInPhone", "zdInBank",
+                                                   "zdInBankAcct", "zdRemark"}));
+        QVERIFY(round.indexOf("KPRen") > round.indexOf("zdDef3"));
+        QCOMPARE(round.mid(round.size() - 2), (QStringList{"zdFPDM", "zdPJBH"}));
+        QCOMPARE(test::shownText(*w, "zdDW1"), QStringLiteral("件"));
+        QCOMPARE(test::shownText(*w, "zdHJJEXX"), QStringLiteral("303.90"));
+
+        keyHere(Qt::Key_S, Qt::AltModifier);
+        QCOMPARE(dialogs().lastText(), QStringLiteral("新普通发票收据保存成功！ "));
+        const int id = w->state().checkId();
+        QVERIFY(id > 0);
+        const QList<std::pair<const char *, QString>> stored{
+            {"顾客名称", QStringLiteral("广州明远贸易有限公司")}, {"顾客税号", QStringLiteral("91440106MA9XYZ0001")},
+            {"收费内容1", QStringLiteral("打印纸")},             {"单位1", QStringLiteral("件")},
+            {"数量1", QStringLiteral("3")},                      {"单价1", QStringLiteral("101.3")},
+            {"合计金额", QStringLiteral("303.90")},              {"备注", QStringLiteral("三月办公用品")},
+            {"票据编号", QStringLiteral("00001234")},            {"销货方名称", QStringLiteral("墨雀科技有限公司")},
+            {"销货方税号", QStringLiteral("91440101MA5CXXXX1K")}, {"票据状态", QStringLiteral("已用")},
+        };
+        for (const auto &[name, value] : stored)
+            QCOMPARE(column(id, QString::fromUtf8(name)), value);
+
+        const QString path = m_out.filePath("keyboard.pdf");
+        dialogs().files.enqueue(path);
+        keyHere(Qt::Key_P, Qt::AltModifier);
+        QVERIFY2(QFile::exists(path), qPrintable(dialogs().texts().join('|')));
+        QStringList words;
+        for (const test::PdfWord &word : test::readPdfWords(path))
+            words << word.text;
+        for (const QString &printed : {QStringLiteral("广州明远贸易有限公司"), QStringLiteral("打印纸"),
+                                       QStringLiteral("件"), QStringLiteral("101.3"), QStringLiteral("00001234"),
+                                       QStringLiteral("墨雀科技有限公司"), QStringLiteral("91440101MA5CXXXX1K"),
+                                       QStringLiteral("三月办公用品"), QStringLiteral("叁"), QStringLiteral("玖")})
+            QVERIFY2(words.contains(printed), qPrintable(printed + QStringLiteral(" not in ") + words.join(' ')));
     }
 
     void aSavedReceiptCopiedIsSavedAsANewOne()
