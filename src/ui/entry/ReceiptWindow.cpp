@@ -183,31 +183,27 @@ void ReceiptWindow::applyTemplateAids()
     newVerificationCode();
 }
 
-// Each capital box grows around its middle until every capital digit fits
-// whole as its font draws it: the form's small boxes would cut the tops and
-// sides off 零 and 叁, whose glyphs stand taller than the box font's own line.
+// The capitals are drawn in the Chinese face the form prints them in, whose
+// line holds its glyphs whole (a Latin face's line is lower and cuts the tops
+// of 零 and 叁 it borrows), and each box grows around its middle until the
+// widest capital and that line fit.
 void ReceiptWindow::fitCapitalBoxes()
 {
     for (const QString &name : entry::capitalBoxNames()) {
         auto *box = qobject_cast<QLineEdit *>(control(name));
         if (!box)
             continue;
-        const QFontMetrics metrics(box->font());
-        QRect ink; // around the baseline
+        QFont font = box->font();
+        font.setFamily(QStringLiteral("黑体"));
+        box->setFont(font);
+        const QFontMetrics metrics(font);
+        int widest = 0;
         for (const QChar digit : entry::kCapitalDigits)
-            ink |= metrics.boundingRect(digit);
-        // A line edit keeps 2 px beside its text and 1 px above and below it,
-        // and centres the font's line in what is left.
-        const auto holds = [&](int height) {
-            const int baseline = 1 + (height - 2 - metrics.height() + 1) / 2 + metrics.ascent();
-            return baseline + ink.top() >= 1 && baseline + ink.bottom() <= height - 2;
-        };
+            widest = std::max(widest, metrics.horizontalAdvance(digit));
+        // A line edit keeps 2 px beside its text and 1 px above and below it.
         QRect place = box->geometry();
-        int height = place.height();
-        while (!holds(height) && height < 4 * ink.height())
-            ++height;
         const QPoint middle = place.center();
-        place.setSize(QSize(std::max(place.width(), ink.width() + 4), height));
+        place.setSize(place.size().expandedTo(QSize(widest + 4, metrics.height() + 2)));
         place.moveCenter(middle);
         box->setGeometry(place);
     }

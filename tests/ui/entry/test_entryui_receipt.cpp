@@ -22,9 +22,9 @@
 #include <QFile>
 #include <QInputMethodEvent>
 #include <QLineEdit>
-#include <QPainter>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
@@ -141,20 +141,16 @@ private Q_SLOTS:
         QCOMPARE(column(w->state().checkId(), "币种"), QStringLiteral("美元"));
     }
 
-    // Dark pixels of a text drawn in black on white.
-    static int inkOf(const QImage &image)
+    // Each capital fits its box as its font draws it, on a desk whose fonts
+    // are set larger than the form's boxes were drawn for: a box too small
+    // cuts the tops and sides off 零 and 叁.
+    void capitalDigitsFitTheirBoxes()
     {
-        int ink = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                ink += qGray(image.pixel(x, y)) < 160;
-        return ink;
-    }
-
-    // Each capital shows whole in its box: as much ink as the glyph drawn
-    // with room to spare; a box cutting 零 or 叁 shows less.
-    void capitalDigitsShowWhole()
-    {
+        const QFont desk = QApplication::font();
+        QFont larger = desk;
+        larger.setPointSize(12);
+        QApplication::setFont(larger);
+        const auto restore = qScopeGuard([&desk] { QApplication::setFont(desk); });
         auto w = openWindow();
         test::enterText(*w, "zdSL1", QStringLiteral("3"));
         test::enterText(*w, "zdDJ1", QStringLiteral("101.3")); // 叁佰零拾叁元玖角零分
@@ -163,19 +159,16 @@ private Q_SLOTS:
             auto *box = qobject_cast<QLineEdit *>(w->control(name));
             if (!box || box->isHidden() || box->text().isEmpty())
                 continue;
-            QImage shown(box->size(), QImage::Format_RGB32);
-            shown.fill(Qt::white);
-            box->render(&shown);
-            QImage whole(box->width() * 3, box->height() * 3, QImage::Format_RGB32);
-            whole.fill(Qt::white);
-            {
-                QPainter p(&whole);
-                p.setFont(box->font());
-                p.setPen(Qt::black);
-                p.drawText(whole.rect(), Qt::AlignCenter, box->text());
-            }
-            QVERIFY2(inkOf(shown) + 1 >= inkOf(whole),
-                     qPrintable(QStringLiteral("%1 %2: %3 of %4").arg(name, box->text()).arg(inkOf(shown)).arg(inkOf(whole))));
+            // The glyph's ink, measured as text so that a glyph borrowed from another face counts as drawn.
+            const QRect ink = box->fontMetrics().boundingRect(box->text());
+            // A line edit keeps 2 px beside its text and 1 px above and below it.
+            QVERIFY2(ink.width() <= box->width() - 4 && ink.height() <= box->height() - 2,
+                     qPrintable(QStringLiteral("%1 %2: %3×%4 in %5×%6")
+                                    .arg(name, box->text())
+                                    .arg(ink.width())
+                                    .arg(ink.height())
+                                    .arg(box->width())
+                                    .arg(box->height())));
             ++checked;
         }
         QVERIFY(checked >= 5);
