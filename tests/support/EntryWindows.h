@@ -3,9 +3,11 @@
 #include "entry/EntryWindow.h"
 #include "support/Widgets.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -52,6 +54,18 @@ inline void enterText(ui::EntryWindow &w, const QString &name, const QString &te
     replaceText(edit, text);
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QCoreApplication::sendEvent(c, &out);
+}
+
+// Commits text into the control that has the keyboard (a combo box's edit),
+// as an input method does with Chinese typed on a desk.
+inline void typeIntoFocus(const QString &text)
+{
+    QWidget *f = QApplication::focusWidget();
+    if (auto *combo = qobject_cast<QComboBox *>(f))
+        f = combo->lineEdit();
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QCoreApplication::sendEvent(f, &commit);
 }
 
 } // namespace moque::test

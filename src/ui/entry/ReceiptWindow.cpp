@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QSqlRecord>
 #include <QAbstractItemView>
 #include <QFontMetrics>
 #include <QStyle>
@@ -292,6 +293,11 @@ void ReceiptWindow::addKindColumns(QHash<QString, QString> &row)
 {
     InvoiceWindow::addKindColumns(row);
     row.insert(kCodeColumn, text(kCode));
+    // A data file not upgraded yet lacks the columns that keep the company's
+    // details and the code: the receipt is saved without them.
+    const QSqlRecord table = core().db().record(kind().historyTable);
+    for (auto it = row.begin(); it != row.end();)
+        it = table.contains(it.key()) ? std::next(it) : row.erase(it);
 }
 
 void ReceiptWindow::newBillAids()

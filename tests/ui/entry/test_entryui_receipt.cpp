@@ -411,14 +411,6 @@ private Q_SLOTS:
         const auto keyHere = [](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
         };
-        const auto typeHere = [](const QString &text) {
-            QWidget *f = QApplication::focusWidget();
-            if (auto *combo = qobject_cast<QComboBox *>(f))
-                f = combo->lineEdit();
-            QInputMethodEvent commit;
-            commit.setCommitString(text);
-            QCoreApplication::sendEvent(f, &commit);
-        };
 
         // The customer from its list.
         keyHere(Qt::Key_Down);
@@ -451,7 +443,7 @@ private Q_SLOTS:
             QVERIFY2(shown.contains(field), qPrintable(field ? field->objectName() : QStringLiteral("nothing")));
             round << field->objectName();
             if (typed.contains(field->objectName()))
-                typeHere(typed.value(field->objectName()));
+                test::typeIntoFocus(typed.value(field->objectName()));
             if (field == w->control("zdDW1")) {
                 keyHere(Qt::Key_Down);
                 keyHere(Qt::Key_Down);
@@ -499,6 +491,23 @@ private Q_SLOTS:
                                        QStringLiteral("墨雀科技有限公司"), QStringLiteral("91440101MA5CXXXX1K"),
                                        QStringLiteral("三月办公用品"), QStringLiteral("叁"), QStringLiteral("玖")})
             QVERIFY2(words.contains(printed), qPrintable(printed + QStringLiteral(" not in ") + words.join(' ')));
+    }
+
+    // A data file of an earlier version, not upgraded yet, still takes and
+    // reopens receipts; the company comes from the address book then.
+    void aDataFileNotUpgradedStillSavesReceipts()
+    {
+        addCompany();
+        for (const char *kept : {"销货方税号", "销货方地址", "销货方电话", "销货方开户行", "销货方账号", "验证码"})
+            QVERIFY(m_data->exec(QStringLiteral("alter table DataCheckReceipt drop column ") + QString::fromUtf8(kept)));
+        auto w = openWindow();
+        w->setOurCompany(refdata::DAOPerson(m_data->db()).FindPersonByFullName(QStringLiteral("墨雀科技有限公司")));
+        fillReceipt(*w);
+        test::click(w.get(), "btSaveCheck");
+        QCOMPARE(dialogs().lastText(), QStringLiteral("新普通发票收据保存成功！ "));
+        auto again = openWindow();
+        QVERIFY(again->openSavedBill(QStringLiteral("通用收据"), w->state().checkId()));
+        QCOMPARE(test::shownText(*again, "zdInShuiHao"), QStringLiteral("91440101MA5CXXXX1K"));
     }
 
     void aSavedReceiptCopiedIsSavedAsANewOne()
