@@ -6,7 +6,6 @@ namespace moque::entry {
 
 namespace {
 
-const QString kCapitalDigits = QStringLiteral("零壹贰叁肆伍陆柒捌玖");
 // Units by position counted from the fen digit.
 const QString kCapitalUnits = QStringLiteral("分角元拾佰仟万拾佰仟亿拾佰仟万");
 // Units of the eleven capital digit boxes, 亿 place first.

@@ -19,6 +19,8 @@ struct AmountText
     bool ok() const { return error.isEmpty(); }
 };
 
+// The capital digits 零 … 玖, by digit value.
+inline const QString kCapitalDigits = QStringLiteral("零壹贰叁肆伍陆柒捌玖");
 inline const QString kDigitLimitExceeded = QStringLiteral("超出位数限制");
 inline const QString kNotANumber = QStringLiteral("金额只能为数值，例如：123.50");
 

@@ -51,6 +51,10 @@ struct BillKind
     bool remembersPosition = true;
     // The date written out in one box; the date picker sits beside it when the form has no day box.
     QString dateLineField{};
+    // Tab goes through the form part by part (the waybill's sender, then its
+    // receiver …), or, where the parts interleave on the paper, through every
+    // field as printed, row by row from the top.
+    bool tabsPartByPart = true;
 
     // The Config.ini section that keeps the window's place.
     QString positionSection() const { return formName.toUpper(); }

@@ -208,13 +208,14 @@ void BillState::beginOpen(int id)
     m_isLoading = true;
 }
 
-void BillState::finishOpen(bool fillable)
+void BillState::finishOpen(bool fillable, bool voided)
 {
     m_isLoading = false;
     m_isSaved = !fillable;
     m_isHistory = !fillable;
-    m_caption = (fillable ? m_texts.fillableCaptionPrefix : m_texts.historyCaptionPrefix) + QString::number(m_checkId)
-                + QLatin1Char(')');
+    m_caption = (voided ? voidedCaptionMark() : QString())
+                + (fillable ? m_texts.fillableCaptionPrefix : m_texts.historyCaptionPrefix)
+                + QString::number(m_checkId) + QLatin1Char(')');
     m_copyEnabled = true;
 }
 

@@ -132,7 +132,10 @@ public:
     // registered invoice number not used yet, a bill to fill in whose save
     // updates that row.
     void beginOpen(int id);
-    void finishOpen(bool fillable = false);
+    // A voided invoice says so first in the caption, so that nobody takes a
+    // reprint of it for a valid one.
+    void finishOpen(bool fillable = false, bool voided = false);
+    static QString voidedCaptionMark() { return QStringLiteral("【已作废】"); }
 
     static QString openFailedMessage() { return QStringLiteral("调出历史数据失败！"); }
 

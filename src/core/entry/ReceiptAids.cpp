@@ -102,4 +102,19 @@ QString verificationCode(int length, int groupSize, const QString &seeds, QRando
     return code.toUpper().trimmed();
 }
 
+refdata::TPerson savedSeller(const BillFields &fields, const QHash<QString, QString> &row,
+                             const refdata::DAOPerson &book)
+{
+    using Party = BillField::Party;
+    const BillField *name = findField(fields, partyControl(fields, Party::Own, refdata::TPerson::FullName));
+    const std::optional<refdata::TPerson> entry = book.FindPersonByFullName(row.value(name->column));
+    refdata::TPerson seller = entry.value_or(refdata::TPerson{});
+    for (const BillField &f : partyFields(fields, Party::Own, true)) {
+        const QString kept = f.column.isEmpty() ? QString() : row.value(f.column);
+        if (!kept.isNull() || !entry)
+            seller.setText(*f.role, kept);
+    }
+    return seller;
+}
+
 } // namespace moque::entry

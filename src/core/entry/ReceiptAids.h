@@ -1,14 +1,17 @@
 #pragma once
 
+#include "entry/BillFields.h"
 #include "entry/WaybillAids.h"
+#include "refdata/DAOPerson.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>
 #include <QString>
 
 // The receipt's own filling aids: a charge line's amount from its quantity
-// and unit price, the date boxes and the date line in the chosen format, and
-// the verification code printed on the form.
+// and unit price, the date boxes and the date line in the chosen format, the
+// verification code printed on the form, and the issuing company a saved
+// receipt printed with.
 namespace moque::entry {
 
 inline const QString kBadQuantityOrPrice = QStringLiteral("非法的数量或单价(必须是英文半角的数字和.)！");
@@ -36,5 +39,13 @@ QString billDateLine(const QDateTime &when, const QString &formatChoice);
 // `length` characters drawn one by one from `seeds`, upper-cased, with a
 // space after every `groupSize`-th one when groupSize is above 0.
 QString verificationCode(int length, int groupSize, const QString &seeds, QRandomGenerator &random);
+
+// The issuing company a saved receipt's row printed with: each of the own
+// party's values as the row keeps it, even empty, so that a reprint equals
+// the first print. A value the row never kept (NULL: a receipt saved before
+// the company's details were kept with it, or a registered number) comes from
+// the address book entry of the row's company name.
+refdata::TPerson savedSeller(const BillFields &fields, const QHash<QString, QString> &row,
+                             const refdata::DAOPerson &book);
 
 } // namespace moque::entry

@@ -19,11 +19,23 @@ BillFields receiptFields()
         field("zdInComp", C::Edit, B::Sender, QStringLiteral("收款单位"))
             .saved(QStringLiteral("销货方名称"))
             .ofParty(P::Own, R::FullName),
-        field("zdInShuiHao", C::Edit, B::Sender, QStringLiteral("收款税号,请在我方单位修改")).ofParty(P::Own, R::TaxNo),
-        field("zdInAddr", C::Edit, B::Sender, QStringLiteral("收款方地址")).ofParty(P::Own, R::Address),
-        field("zdInPhone", C::Edit, B::Sender, QStringLiteral("收款方电话")).ofParty(P::Own, R::Phone),
-        field("zdInBank", C::Edit, B::Sender, QStringLiteral("收款方银行名称")).ofParty(P::Own, R::Bank),
-        field("zdInBankAcct", C::Edit, B::Sender, QStringLiteral("收款方银行帐号")).ofParty(P::Own, R::BankAccount),
+        // The company's details are kept with the bill, so that a reprint equals the first print
+        // whatever the address book says by then.
+        field("zdInShuiHao", C::Edit, B::Sender, QStringLiteral("收款税号,请在我方单位修改"))
+            .saved(QStringLiteral("销货方税号"))
+            .ofParty(P::Own, R::TaxNo),
+        field("zdInAddr", C::Edit, B::Sender, QStringLiteral("收款方地址"))
+            .saved(QStringLiteral("销货方地址"))
+            .ofParty(P::Own, R::Address),
+        field("zdInPhone", C::Edit, B::Sender, QStringLiteral("收款方电话"))
+            .saved(QStringLiteral("销货方电话"))
+            .ofParty(P::Own, R::Phone),
+        field("zdInBank", C::Edit, B::Sender, QStringLiteral("收款方银行名称"))
+            .saved(QStringLiteral("销货方开户行"))
+            .ofParty(P::Own, R::Bank),
+        field("zdInBankAcct", C::Edit, B::Sender, QStringLiteral("收款方银行帐号"))
+            .saved(QStringLiteral("销货方账号"))
+            .ofParty(P::Own, R::BankAccount),
         field("zdGKMC", C::Combo, B::Receiver, QStringLiteral("顾客名称"))
             .saved(QStringLiteral("顾客名称"), 6)
             .ofParty(P::Partner, R::FullName)
@@ -97,6 +109,8 @@ const BillKind &receiptKind()
         .firstField = QStringLiteral("zdGKMC"),
         .numberField = QStringLiteral("zdPJBH"),
         .fields = receiptFields(),
+        // The payee's block stands below the charge lines and above the remark.
+        .tabsPartByPart = false,
     });
     return kind;
 }

@@ -179,6 +179,8 @@ public:
 
     void setDate(const QDate &date) { m_date = date; }
     void setOptionsText(const QString &ticked) { m_ticked = ticked; }
+    // The receipt's verification code as printed; empty draws a new one.
+    void keepCode(const QString &code) { m_keptCode = code; }
     void setMoneyName(const QString &name) { m_moneyName = name.trimmed().isEmpty() ? kHomeCurrency : name.trimmed(); }
     QString defaultMoney() const { return m_options.defaultMoney; }
     QString moneyName() const { return m_moneyName; }
@@ -248,8 +250,10 @@ public:
 
         if (m_form == InvoiceForm::Receipt) {
             QRandomGenerator random = QRandomGenerator::securelySeeded();
-            setText(QStringLiteral("zdCodeAuto"), verificationCode(m_options.codeLength, m_options.codeGroup,
-                                                                   m_options.codeSeeds, random));
+            setText(QStringLiteral("zdCodeAuto"),
+                    m_keptCode.isEmpty()
+                        ? verificationCode(m_options.codeLength, m_options.codeGroup, m_options.codeSeeds, random)
+                        : m_keptCode);
             // The counterfoil repeats what its sources show, the customer's prompt aside.
             const auto copy = [this](const QString &source, const QString &copyName) {
                 const BillField *field = findField(m_kind.fields, source);
@@ -385,6 +389,7 @@ private:
     TemplateOptions m_options;
     QStringList m_captions;
     QHash<QString, QString> m_texts;
+    QString m_keptCode;
     QSet<QString> m_shown;
     QSet<int> m_startTicks;
     QDate m_date;
@@ -447,12 +452,8 @@ std::optional<InvoiceBill> loadSavedInvoice(app::AppCore &core, const BillKind &
     if (!dated && !kind.stateColumn.isEmpty() && opensFillable(row->value(kind.stateColumn)))
         sheet.setDate(QDate::currentDate());
     if (isReceipt(kind)) {
-        // The own company comes from the address book when it knows the seller.
-        const QString seller = row->value(QStringLiteral("销货方名称"));
-        if (const auto company = refdata::DAOPerson(core.db()).FindPersonByFullName(seller))
-            sheet.setParty(BillField::Party::Own, company);
-        else
-            sheet.setText(QStringLiteral("zdInComp"), seller);
+        sheet.setParty(BillField::Party::Own, savedSeller(kind.fields, *row, refdata::DAOPerson(core.db())));
+        sheet.keepCode(row->value(QStringLiteral("验证码")));
     }
     if (isExport(kind)) {
         // A registered number not filled in yet has its number in 发票编号 only.

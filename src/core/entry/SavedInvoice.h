@@ -32,8 +32,9 @@ const BillKind *invoiceKindNamed(const QString &name);
 // shows when it reopens the bill on the template it was saved with: the line
 // amounts (from quantity and price when a line has no amount), their digit
 // boxes, the total in figures, boxes and capitals, the date, the counterfoil
-// and the option boxes. The verification code is not saved with a bill, so a
-// new one is drawn. Nothing, with the reason in *error, when the bill or its
+// and the option boxes. A receipt shows the issuing company and the
+// verification code it was saved with; one saved before they were kept gets
+// the company from the address book and a new code. Nothing, with the reason in *error, when the bill or its
 // template no longer exists or the total is refused (beyond the form's digit
 // limit, not a number).
 // An export invoice shows each line's 销售额 from quantity and price, the

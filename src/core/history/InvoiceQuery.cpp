@@ -78,6 +78,13 @@ QStringList InvoiceQuery::columns() const
     return def ? def->columnNames() : QStringList();
 }
 
+QStringList InvoiceQuery::frontColumns() const
+{
+    if (m_kind != InvoiceKind::Receipt)
+        return {};
+    return {keyColumn(), numberColumn(), dateColumn(), partyColumn(), amountColumn(), stateColumn()};
+}
+
 Conditions InvoiceQuery::conditions(const InvoiceFilter &filter) const
 {
     const InvoiceFilter f = filter.trimmed();
@@ -134,18 +141,26 @@ BoundStatement InvoiceQuery::totalsStatement(const InvoiceFilter &filter) const
 {
     const Conditions c = conditions(filter);
     const QString amount = store::quoteIdentifier(amountColumn());
-    // trim() of a null amount is null, so the CASE leaves null and blank amounts out of the sum.
+    // trim() of a null amount is null, so the CASE leaves null and blank amounts out of the sum;
+    // a voided invoice was never paid, so it is listed but not summed.
     QString sql = QStringLiteral("SELECT count(*), sum(CASE WHEN trim(") + amount
-                  + QStringLiteral(") <> '' THEN val(") + amount + QStringLiteral(") END) FROM ") + table();
+                  + QStringLiteral(") <> '' AND coalesce(") + store::quoteIdentifier(stateColumn())
+                  + QStringLiteral(", '') <> ? THEN val(") + amount + QStringLiteral(") END) FROM ") + table();
     if (!c.isEmpty())
         sql += QStringLiteral(" WHERE 1=1") + c.sql();
-    return {sql, c.values()};
+    return {sql, QVariantList{voidedState()} + c.values()};
+}
+
+QString InvoiceQuery::totalLabel(const Totals &totals)
+{
+    const QString sum = totals.sum.isNull() ? QString() : QString::number(totals.sum.toDouble(), 'f', 2);
+    return QStringLiteral("金额汇总:￥") + sum;
 }
 
 RowColours rowColoursOfState(const QString &state)
 {
     const QString s = state.trimmed();
-    if (s == QStringLiteral("作废"))
+    if (s == InvoiceQuery::voidedState())
         return {Qt::white, Qt::red};
     if (s == QStringLiteral("已用"))
         return {Qt::black, Qt::yellow};

@@ -89,6 +89,9 @@ public:
 
     // Every column of the table, in table order.
     QStringList columns() const;
+    // The columns the list shows first, in this order, so that a clerk sees
+    // who and how much without scrolling; the others follow in table order.
+    QStringList frontColumns() const;
 
     // The conditions of the filters the kind uses, in order: number, party,
     // period (unless "不限日期"), template, state, contract, amount range.
@@ -99,11 +102,12 @@ public:
     BoundStatement listStatement(const InvoiceFilter &filter,
                                  const QString &sortColumn = QStringLiteral("流水号")) const;
     // One row: the number of matching rows and the sum of val(amount) over
-    // those whose amount is neither null nor blank (null when there are none).
+    // those not voided whose amount is neither null nor blank (null when there are none).
     BoundStatement totalsStatement(const InvoiceFilter &filter) const;
 
-    // "金额汇总:￥" + the sum text.
-    static QString totalLabel(const Totals &totals) { return QStringLiteral("金额汇总:￥") + totals.sumText(); }
+    // "金额汇总:￥" + the sum in yuan and fen (two decimals); nothing after "￥" when no row has an amount.
+    static QString totalLabel(const Totals &totals);
+    static QString voidedState() { return QStringLiteral("作废"); }
 
 private:
     // The select list of the rows listed.

@@ -230,6 +230,10 @@ QList<TableDef> buildDataFileTables()
                                    QStringLiteral("单位"), QStringLiteral("数量"), QStringLiteral("单价"),
                                    QStringLiteral("金额")};
     receipt.columns << lineItems(receiptItems, 5) << numbered(QStringLiteral("自定义"), 10);
+    // The issuing company's details and the verification code as printed; last, where an
+    // upgrade adds them to an earlier file.
+    receipt.columns << texts({QStringLiteral("销货方税号"), QStringLiteral("销货方地址"), QStringLiteral("销货方电话"),
+                              QStringLiteral("销货方开户行"), QStringLiteral("销货方账号"), QStringLiteral("验证码")});
     t << receipt;
 
     TableDef intel{QStringLiteral("DataCheckIntel"), billHead()};

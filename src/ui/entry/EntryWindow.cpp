@@ -890,7 +890,7 @@ QList<QWidget *> EntryWindow::tabSequence() const
     };
     for (const auto &[w, field] : m_fields)
         if (!field->readOnly)
-            add(w, field->block);
+            add(w, m_kind.tabsPartByPart ? field->block : BillField::Block::Contents);
     for (QCheckBox *box : m_itemChecks)
         add(box, BillField::Block::Contents);
     QList<QWidget *> sequence;
@@ -1112,6 +1112,7 @@ bool EntryWindow::openSavedBill(const QString &templateName, int id)
     }
     m_state.beginOpen(id);
     bool fillable = false;
+    bool voided = false;
     bool dated = false;
     if (row) {
         for (const BillField &f : entry::readBackFields(m_kind.fields)) {
@@ -1126,8 +1127,10 @@ bool EntryWindow::openSavedBill(const QString &templateName, int id)
             else
                 setText(f.name, value);
         }
-        if (!m_kind.stateColumn.isEmpty())
+        if (!m_kind.stateColumn.isEmpty()) {
             fillable = entry::opensFillable(row->value(m_kind.stateColumn));
+            voided = row->value(m_kind.stateColumn) == entry::kStateVoided;
+        }
         // A registered number not used yet is issued today.
         if (fillable && !dated)
             setBillDate(QDate::currentDate());
@@ -1135,7 +1138,7 @@ bool EntryWindow::openSavedBill(const QString &templateName, int id)
     } else if (!error.isEmpty()) {
         m_core.dialogs().info(entry::BillState::openFailedMessage());
     }
-    m_state.finishOpen(fillable);
+    m_state.finishOpen(fillable, voided);
     m_btSaveAs->setEnabled(true);
     updateCaption();
     if (frame()->isHidden())

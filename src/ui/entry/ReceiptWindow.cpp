@@ -1,6 +1,7 @@
 #include "entry/ReceiptWindow.h"
 
 #include "app/AppCore.h"
+#include "entry/Amounts.h"
 #include "entry/GoodsPicker.h"
 #include "entry/InvoiceAmounts.h"
 #include "entry/InvoiceControls.h"
@@ -11,13 +12,21 @@
 #include "refdata/AddressEntryDialog.h"
 #include "refdata/DAOPerson.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QSqlRecord>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace moque::ui {
 
@@ -29,6 +38,7 @@ namespace {
 
 constexpr int kLines = 5;
 const QString kCode = QStringLiteral("zdCodeAuto");
+const QString kCodeColumn = QStringLiteral("验证码");
 
 
 // The charge line of a 收费内容 box, or 0.
@@ -138,6 +148,8 @@ void ReceiptWindow::keepCounterfoil(const QString &source, const QString &copy)
     const BillField *field = entry::findField(kind().fields, source);
     const auto follow = [this, field, copy](const QString &value) {
         setText(copy, field ? field->valueOf(value) : value);
+        if (auto *box = qobject_cast<QLineEdit *>(control(copy)))
+            showWhole(box);
     };
     QWidget *w = control(source);
     if (auto *edit = qobject_cast<QLineEdit *>(w))
@@ -147,10 +159,61 @@ void ReceiptWindow::keepCounterfoil(const QString &source, const QString &copy)
     follow(text(source));
 }
 
+// The counterfoil's boxes are narrow: a long text is set smaller until it
+// fits, never cut at its start; below the smallest readable size it shows
+// from its start, whole in the box's tooltip.
+void ReceiptWindow::showWhole(QLineEdit *box)
+{
+    constexpr int smallestPixels = 9;
+    QFont font = box->parentWidget()->font();
+    // A line edit keeps 2 px beside its text, and the frame its own width.
+    const int room = box->contentsRect().width() - box->textMargins().left() - box->textMargins().right() - 4
+                     - 2 * box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
+    const int startPixels = QFontInfo(font).pixelSize();
+    for (int pixels = startPixels; pixels >= smallestPixels; --pixels) {
+        font.setPixelSize(pixels);
+        if (QFontMetrics(font).horizontalAdvance(box->text()) <= room)
+            break;
+    }
+    box->setFont(font);
+    box->setCursorPosition(0);
+    box->setToolTip(box->text());
+}
+
 void ReceiptWindow::applyTemplateAids()
 {
     InvoiceWindow::applyTemplateAids();
+    fitCapitalBoxes();
+    for (int line = 1; line <= kLines; ++line)
+        if (auto *unit = qobject_cast<QComboBox *>(control(entry::numbered("zdDW", line))))
+            unit->view()->setMinimumWidth(unit->view()->sizeHintForColumn(0) + 2 * unit->view()->frameWidth());
     newVerificationCode();
+}
+
+// The capitals are drawn in the Chinese face the form prints them in, whose
+// line holds its glyphs whole (a Latin face's line is lower and cuts the tops
+// of 零 and 叁 it borrows), and each box grows around its middle until the
+// widest capital and that line fit.
+void ReceiptWindow::fitCapitalBoxes()
+{
+    for (const QString &name : entry::capitalBoxNames()) {
+        auto *box = qobject_cast<QLineEdit *>(control(name));
+        if (!box)
+            continue;
+        QFont font = box->font();
+        font.setFamily(QStringLiteral("黑体"));
+        box->setFont(font);
+        const QFontMetrics metrics(font);
+        int widest = 0;
+        for (const QChar digit : entry::kCapitalDigits)
+            widest = std::max(widest, metrics.horizontalAdvance(digit));
+        // A line edit keeps 2 px beside its text and 1 px above and below it.
+        QRect place = box->geometry();
+        const QPoint middle = place.center();
+        place.setSize(place.size().expandedTo(QSize(widest + 4, metrics.height() + 2)));
+        place.moveCenter(middle);
+        box->setGeometry(place);
+    }
 }
 
 void ReceiptWindow::newVerificationCode()
@@ -179,17 +242,48 @@ void ReceiptWindow::fieldEvent(const BillField &field, QWidget *w, QEvent *event
 {
     InvoiceWindow::fieldEvent(field, w, event);
     const QEvent::Type type = event->type();
+    if (type == QEvent::FocusIn && field.name.startsWith(QLatin1String("zdDW")))
+        if (auto *unit = qobject_cast<QComboBox *>(w))
+            widenUnitBox(unit, true);
     if (type == QEvent::FocusIn || type == QEvent::MouseButtonPress) {
         if (chargeLine(field.name) > 0)
             openGoods(w);
         else if (type == QEvent::FocusIn) {
             m_goods->hide();
         }
+    } else if (type == QEvent::FocusOut && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
+        if (auto *unit = qobject_cast<QComboBox *>(w))
+            widenUnitBox(unit, false);
     } else if (type == QEvent::MouseButtonDblClick
                && (field.name == kCode || field.name == QLatin1String("zdInBank")
                    || field.name == QLatin1String("zdInBankAcct"))) {
         newVerificationCode();
     }
+}
+
+void ReceiptWindow::widenUnitBox(QComboBox *unit, bool inUse)
+{
+    if (!inUse) {
+        if (const auto it = m_unitPlaces.constFind(unit); it != m_unitPlaces.cend())
+            unit->setGeometry(*it);
+        m_unitPlaces.remove(unit);
+        return;
+    }
+    if (m_unitPlaces.contains(unit))
+        return;
+    m_unitPlaces.insert(unit, unit->geometry());
+    int widest = 0;
+    for (int i = 0; i < unit->count(); ++i)
+        widest = std::max(widest, unit->fontMetrics().horizontalAdvance(unit->itemText(i)));
+    QStyleOptionComboBox option;
+    option.initFrom(unit);
+    option.editable = unit->isEditable();
+    // The box's frame and arrow around an edit field that holds the widest unit.
+    const QRect field = unit->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, unit);
+    const int needed = widest + 6 + unit->width() - field.width();
+    if (needed > unit->width())
+        unit->resize(needed, unit->height());
+    unit->raise();
 }
 
 // The goods list beside the box, within the picture, leaving the capital
@@ -240,13 +334,22 @@ void ReceiptWindow::clearLine()
 
 void ReceiptWindow::readKindColumns(const QHash<QString, QString> &row)
 {
-    const QString seller = row.value(QStringLiteral("销货方名称"));
-    const std::optional<TPerson> company = refdata::DAOPerson(core().db()).FindPersonByFullName(seller);
-    if (company)
-        setOurCompany(company);
-    else
-        setText(QStringLiteral("zdInComp"), seller);
+    setOurCompany(entry::savedSeller(kind().fields, row, refdata::DAOPerson(core().db())));
+    // A receipt saved before the code was kept with it keeps the code just drawn.
+    if (const QString code = row.value(kCodeColumn); !code.isEmpty())
+        setText(kCode, code);
     InvoiceWindow::readKindColumns(row);
+}
+
+void ReceiptWindow::addKindColumns(QHash<QString, QString> &row)
+{
+    InvoiceWindow::addKindColumns(row);
+    row.insert(kCodeColumn, text(kCode));
+    // A data file not upgraded yet lacks the columns that keep the company's
+    // details and the code: the receipt is saved without them.
+    const QSqlRecord table = core().db().record(kind().historyTable);
+    for (auto it = row.begin(); it != row.end();)
+        it = table.contains(it.key()) ? std::next(it) : row.erase(it);
 }
 
 void ReceiptWindow::newBillAids()

@@ -2,7 +2,9 @@
 
 #include "entry/InvoiceWindow.h"
 
+#include <QHash>
 #include <QRandomGenerator>
+#include <QRect>
 
 class QSpinBox;
 
@@ -46,6 +48,7 @@ protected:
     void applyTemplateAids() override;
     void fieldEvent(const entry::BillField &field, QWidget *control, QEvent *event) override;
     void readKindColumns(const QHash<QString, QString> &row) override;
+    void addKindColumns(QHash<QString, QString> &row) override;
     void newBillAids() override;
     bool lineCounted(int line) const override;
     void totalShown(const QString &shown) override;
@@ -55,8 +58,14 @@ private:
     void fillLine(const refdata::Good &good);
     void clearLine();
     void keepCounterfoil(const QString &source, const QString &copy);
+    void showWhole(QLineEdit *box);
+    void fitCapitalBoxes();
+    // The unit boxes are narrower than their units: the one in use widens over
+    // its neighbour to show them, and goes back to the form's place on leaving.
+    void widenUnitBox(QComboBox *unit, bool inUse);
 
     GoodsPicker *m_goods = nullptr;
+    QHash<QComboBox *, QRect> m_unitPlaces; // the form's places of the widened unit boxes
     QRandomGenerator m_random{QRandomGenerator::securelySeeded()};
     QCheckBox *m_cfgAutoCodeBuild = nullptr;
     QSpinBox *m_cfgCodeLen = nullptr;

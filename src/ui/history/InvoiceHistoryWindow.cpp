@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QHeaderView>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -326,6 +327,11 @@ QString InvoiceHistoryWindow::totalLabel(const history::Totals &totals) const
 
 void InvoiceHistoryWindow::listed(int rows)
 {
+    QHeaderView *header = m_grid->horizontalHeader();
+    const QStringList front = m_query.frontColumns();
+    for (int place = 0; place < front.size(); ++place)
+        if (const int column = model()->fieldIndex(front[place]); column >= 0)
+            header->moveSection(header->visualIndex(column), place);
     if (m_query.rowWarningLimit() > 0 && rows > m_query.rowWarningLimit())
         m_core.dialogs().info(InvoiceQuery::rowWarningText());
 }

@@ -188,32 +188,41 @@ private Q_SLOTS:
     {
         QTest::addColumn<InvoiceKind>("kind");
         QTest::addColumn<QString>("party");
+        QTest::addColumn<QString>("stateOfR002");
         QTest::addColumn<qint64>("count");
         QTest::addColumn<QString>("label");
-        // Amounts: "100", "20.5元", "  ", null, "abc".
-        QTest::newRow("receipt, all: blank and null left out, text counts 0")
-            << InvoiceKind::Receipt << "" << qint64(5) << "金额汇总:￥120.5";
-        QTest::newRow("receipt, unit after the number")
-            << InvoiceKind::Receipt << "北京丙" << qint64(1) << "金额汇总:￥20.5";
+        // Amounts: "100", "20.5元" (voided), "  ", null, "abc".
+        QTest::newRow("receipt, all: blank, null and voided left out, text counts 0")
+            << InvoiceKind::Receipt << "" << "作废" << qint64(5) << "金额汇总:￥100.00";
+        QTest::newRow("receipt, only a voided amount: empty sum")
+            << InvoiceKind::Receipt << "北京丙" << "作废" << qint64(1) << "金额汇总:￥";
+        QTest::newRow("receipt, unit after the number, in yuan and fen")
+            << InvoiceKind::Receipt << "北京丙" << "已用" << qint64(1) << "金额汇总:￥20.50";
+        QTest::newRow("receipt, all once not voided")
+            << InvoiceKind::Receipt << "" << "已用" << qint64(5) << "金额汇总:￥120.50";
         QTest::newRow("receipt, only a blank amount: empty sum")
-            << InvoiceKind::Receipt << "50%折扣店" << qint64(1) << "金额汇总:￥";
+            << InvoiceKind::Receipt << "50%折扣店" << "作废" << qint64(1) << "金额汇总:￥";
         QTest::newRow("freight, only a null amount: empty sum")
-            << InvoiceKind::Freight << "广州甲公司分部" << qint64(1) << "金额汇总:￥";
-        QTest::newRow("freight, only a text amount") << InvoiceKind::Freight << "O'Brien \"Ltd\"" << qint64(1)
-                                                    << "金额汇总:￥0";
-        QTest::newRow("export sums 金额合计") << InvoiceKind::Export << "" << qint64(5) << "金额汇总:￥120.5";
-        QTest::newRow("no rows") << InvoiceKind::Receipt << "nobody" << qint64(0) << "金额汇总:￥";
+            << InvoiceKind::Freight << "广州甲公司分部" << "作废" << qint64(1) << "金额汇总:￥";
+        QTest::newRow("freight, only a text amount")
+            << InvoiceKind::Freight << "O'Brien \"Ltd\"" << "作废" << qint64(1) << "金额汇总:￥0.00";
+        QTest::newRow("export sums 金额合计") << InvoiceKind::Export << "" << "未用" << qint64(5)
+                                              << "金额汇总:￥120.50";
+        QTest::newRow("no rows") << InvoiceKind::Receipt << "nobody" << "作废" << qint64(0) << "金额汇总:￥";
     }
     void totals()
     {
         QFETCH(InvoiceKind, kind);
         QFETCH(QString, party);
+        QFETCH(QString, stateOfR002);
         QFETCH(qint64, count);
         QFETCH(QString, label);
         test::TestData data;
         QVERIFY(data.open());
         QVERIFY(test::addInvoices(data, kind));
         const InvoiceQuery query(kind);
+        QVERIFY(data.exec(QStringLiteral("update ") + query.table() + QStringLiteral(" set 票据状态=? where 票据编号=?"),
+                          {stateOfR002, QStringLiteral("R002")}));
         InvoiceFilter f;
         f.party = party;
         f.match = MatchMode::Exact;

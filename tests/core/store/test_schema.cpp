@@ -215,7 +215,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("table");
         QTest::addColumn<int>("columnCount");
         QTest::newRow("DataKDDTable") << "DataKDDTable" << 50;
-        QTest::newRow("DataCheckReceipt") << "DataCheckReceipt" << 62;
+        QTest::newRow("DataCheckReceipt") << "DataCheckReceipt" << 68;
         QTest::newRow("DataCheckIntel") << "DataCheckIntel" << 66;
         QTest::newRow("DataCKSPTable") << "DataCKSPTable" << 80;
     }

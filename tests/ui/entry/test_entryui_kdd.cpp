@@ -541,21 +541,13 @@ private Q_SLOTS:
             }
             return f;
         };
-        const auto typeHere = [](const QString &text) {
-            QWidget *f = QApplication::focusWidget();
-            if (auto *combo = qobject_cast<QComboBox *>(f))
-                f = combo->lineEdit();
-            QInputMethodEvent commit;
-            commit.setCommitString(text);
-            QCoreApplication::sendEvent(f, &commit);
-        };
         const auto tab = [](Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
             QTest::keyClick(QApplication::focusWidget(), modifiers & Qt::ShiftModifier ? Qt::Key_Backtab : Qt::Key_Tab,
                             modifiers);
         };
 
         // The receiver from the address book by its code and Enter.
-        typeHere(QStringLiteral("hzxh"));
+        test::typeAtFocus(QStringLiteral("hzxh"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(test::shownText(*w, "zdSKR"), QStringLiteral("杭州星河贸易有限公司"));
 
@@ -572,7 +564,7 @@ private Q_SLOTS:
             QVERIFY2(shown.contains(field), qPrintable(field ? field->objectName() : QStringLiteral("nothing")));
             round << field->objectName();
             if (typed.contains(field->objectName()))
-                typeHere(typed.value(field->objectName()));
+                test::typeAtFocus(typed.value(field->objectName()));
             tab();
         }
         // Round once through every field, each once, and back to the start.

@@ -8,6 +8,7 @@
 #include "entry/InvoiceAmounts.h"
 #include "entry/NumberedFields.h"
 #include "entry/ReceiptWindow.h"
+#include "refdata/DAOPerson.h"
 #include "refdata/GoodsCatalog.h"
 #include "support/EntryFixture.h"
 #include "support/EntryWindows.h"
@@ -21,7 +22,11 @@
 #include <QHeaderView>
 #include <QComboBox>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
@@ -151,6 +156,74 @@ private Q_SLOTS:
         QVERIFY(test::shownText(*w, "zdHJJE").startsWith(QStringLiteral("USD")));
         test::click(w.get(), "btSaveCheck");
         QCOMPARE(column(w->state().checkId(), "币种"), QStringLiteral("美元"));
+    }
+
+    // Each capital fits its box as its font draws it, on a desk whose fonts
+    // are set larger than the form's boxes were drawn for: a box too small
+    // cuts the tops and sides off 零 and 叁.
+    void capitalDigitsFitTheirBoxes()
+    {
+        const QFont desk = QApplication::font();
+        QFont larger = desk;
+        larger.setPointSize(12);
+        QApplication::setFont(larger);
+        const auto restore = qScopeGuard([&desk] { QApplication::setFont(desk); });
+        auto w = openWindow();
+        test::enterText(*w, "zdSL1", QStringLiteral("3"));
+        test::enterText(*w, "zdDJ1", QStringLiteral("101.3")); // 叁佰零拾叁元玖角零分
+        int checked = 0;
+        for (const QString &name : entry::capitalBoxNames()) {
+            auto *box = qobject_cast<QLineEdit *>(w->control(name));
+            if (!box || box->isHidden() || box->text().isEmpty())
+                continue;
+            // The glyph's ink, measured as text so that a glyph borrowed from another face counts as drawn.
+            const QRect ink = box->fontMetrics().boundingRect(box->text());
+            // A line edit keeps 2 px beside its text and 1 px above and below it.
+            QVERIFY2(ink.width() <= box->width() - 4 && ink.height() <= box->height() - 2,
+                     qPrintable(QStringLiteral("%1 %2: %3×%4 in %5×%6")
+                                    .arg(name, box->text())
+                                    .arg(ink.width())
+                                    .arg(ink.height())
+                                    .arg(box->width())
+                                    .arg(box->height())));
+            ++checked;
+        }
+        QVERIFY(checked >= 5);
+    }
+
+    // The unit boxes show their longest unit whole beside the drop-down arrow.
+    void unitBoxesHoldTheirUnits()
+    {
+        auto w = openWindow();
+        for (int line = 1; line <= 5; ++line) {
+            auto *unit = qobject_cast<QComboBox *>(w->control(QStringLiteral("zdDW%1").arg(line)));
+            QVERIFY(unit && !unit->isHidden());
+            unit->setFocus(Qt::TabFocusReason);
+            QVERIFY(unit->count() > 10);
+            QStyleOptionComboBox option;
+            option.initFrom(unit);
+            option.editable = unit->isEditable();
+            const QRect field = unit->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                              QStyle::SC_ComboBoxEditField, unit);
+            for (int i = 0; i < unit->count(); ++i)
+                QVERIFY2(unit->fontMetrics().horizontalAdvance(unit->itemText(i)) + 4 <= field.width(),
+                         qPrintable(unit->itemText(i) + QStringLiteral(" in %1 px").arg(field.width())));
+        }
+    }
+
+    // The counterfoil's narrow customer box shows a long name whole, from its first character.
+    void counterfoilShowsTheWholeCustomerName()
+    {
+        auto w = openWindow();
+        const QString name = QStringLiteral("广州明远贸易有限公司");
+        test::enterText(*w, "zdGKMC", name);
+        auto *copy = qobject_cast<QLineEdit *>(w->control("cgGKMC"));
+        QCOMPARE(copy->text(), name);
+        QCOMPARE(copy->cursorPosition(), 0);
+        QVERIFY2(copy->fontMetrics().horizontalAdvance(name) + 4 <= copy->contentsRect().width(),
+                 qPrintable(QStringLiteral("%1 px in %2").arg(copy->fontMetrics().horizontalAdvance(name))
+                                .arg(copy->contentsRect().width())));
+        QVERIFY(QFontInfo(copy->font()).pixelSize() >= 9);
     }
 
     void aBadQuantityIsRefusedAndEmptied()
@@ -366,6 +439,188 @@ private Q_SLOTS:
                  QStringLiteral("00012346"));
     }
 
+    // The issuing company as the address book knows it at first; it has no phone then.
+    void addCompany()
+    {
+        QVERIFY(m_data->exec(QStringLiteral("insert into CKPersonalInfoTable(全称,识别号,地址,电话,开户银行,开户行账号,单位类型) "
+                                            "values(?,?,?,?,?,?,?)"),
+                             {QStringLiteral("墨雀科技有限公司"), QStringLiteral("91440101MA5CXXXX1K"),
+                              QStringLiteral("广州市天河区体育西路1号"), QStringLiteral(""),
+                              QStringLiteral("中国银行天河支行"), QStringLiteral("6216 6100 0001 2345"),
+                              refdata::partyOwn}));
+    }
+    QString printTo(ui::ReceiptWindow &w, const QString &name)
+    {
+        const QString path = m_out.filePath(name);
+        dialogs().files.enqueue(path);
+        test::click(&w, "btPrint1");
+        return QFile::exists(path) ? test::readPdfText(path) : QString();
+    }
+
+    // A reprint from the history equals the first print, whatever the address
+    // book says of the issuing company by then.
+    void aReopenedReceiptReprintsTheCompanyItPrintedWith()
+    {
+        addCompany();
+        auto w = openWindow();
+        w->setOurCompany(refdata::DAOPerson(m_data->db()).FindPersonByFullName(QStringLiteral("墨雀科技有限公司")));
+        fillReceipt(*w);
+        test::click(w.get(), "btSaveCheck");
+        const int id = w->state().checkId();
+        const QString first = printTo(*w, "first.pdf");
+        QVERIFY(first.contains(QStringLiteral("91440101MA5CXXXX1K")));
+        QVERIFY(first.contains(QStringLiteral("6216 6100 0001 2345")));
+
+        QVERIFY(m_data->exec(QStringLiteral("update CKPersonalInfoTable set 识别号=?, 地址=?, 电话=?, 开户行账号=? "
+                                            "where 全称=?"),
+                             {QStringLiteral("NEW-TAX"), QStringLiteral("新地址"), QStringLiteral("020-12345678"),
+                              QStringLiteral("NEW-ACCOUNT"), QStringLiteral("墨雀科技有限公司")}));
+        auto again = openWindow();
+        QVERIFY(again->openSavedBill(QStringLiteral("通用收据"), id));
+        const QStringList own{"zdInComp", "zdInShuiHao", "zdInAddr", "zdInPhone", "zdInBank", "zdInBankAcct"};
+        for (const QString &box : own)
+            QCOMPARE(test::shownText(*again, box), test::shownText(*w, box));
+        QCOMPARE(test::shownText(*again, "zdInPhone"), QString());
+        const QString reprint = printTo(*again, "reprint.pdf");
+        QCOMPARE(reprint.toUcs4(), first.toUcs4());
+    }
+
+    // A receipt saved before the company's details were kept with it takes
+    // them from the address book by the company's name.
+    void anEarlierReceiptTakesTheCompanyFromTheAddressBook()
+    {
+        addCompany();
+        QVERIFY(m_data->exec(QStringLiteral("insert into DataCheckReceipt (模板种类,票据状态,销货方名称,合计金额) "
+                                            "values('通用收据','已用',?,'12.50')"),
+                             {QStringLiteral("墨雀科技有限公司")}));
+        auto w = openWindow();
+        QVERIFY(w->openSavedBill(QStringLiteral("通用收据"), lastId()));
+        QCOMPARE(test::shownText(*w, "zdInComp"), QStringLiteral("墨雀科技有限公司"));
+        QCOMPARE(test::shownText(*w, "zdInShuiHao"), QStringLiteral("91440101MA5CXXXX1K"));
+        QCOMPARE(test::shownText(*w, "zdInAddr"), QStringLiteral("广州市天河区体育西路1号"));
+        QCOMPARE(test::shownText(*w, "zdInBank"), QStringLiteral("中国银行天河支行"));
+        QCOMPARE(test::shownText(*w, "zdInBankAcct"), QStringLiteral("6216 6100 0001 2345"));
+    }
+
+    // A clerk types a whole receipt without the mouse: the window starts in
+    // the customer's name, picked from its list with the arrow keys and Enter;
+    // Tab goes round the form as printed (the customer, the charge lines, the
+    // payee's block, the remark and the signatures, the invoice numbers at
+    // the top last); a unit is picked with the arrow keys; Alt+S saves and
+    // Alt+P prints.
+    void aWholeReceiptByKeyboardAlone()
+    {
+        addCompany();
+        QVERIFY(m_data->exec(QStringLiteral("insert into CKPersonalInfoTable(全称,识别号,地址,电话,单位类型) "
+                                            "values(?,?,?,?,?)"),
+                             {QStringLiteral("广州明远贸易有限公司"), QStringLiteral("91440106MA9XYZ0001"),
+                              QStringLiteral("广州市越秀区中山五路2号"), QStringLiteral("020-87654321"),
+                              refdata::partyPartner}));
+        m_data->core->session().params.useDefaultIssuer = false;
+        auto w = openWindow();
+        QTRY_COMPARE(QApplication::focusWidget(), w->control("zdGKMC"));
+        const auto keyHere = [](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+        };
+
+        // The customer from its list.
+        keyHere(Qt::Key_Down);
+        keyHere(Qt::Key_Return);
+        QCOMPARE(test::shownText(*w, "zdGKMC"), QStringLiteral("广州明远贸易有限公司"));
+        QCOMPARE(test::shownText(*w, "zdGKShuiHao"), QStringLiteral("91440106MA9XYZ0001"));
+
+        QSet<QWidget *> shown;
+        for (const entry::BillField &field : entry::receiptKind().fields) {
+            QWidget *c = w->control(field.name);
+            if (field.isInput() && !field.readOnly && c && c->isVisibleTo(w.get()) && c->isEnabled())
+                shown << c;
+        }
+        for (QCheckBox *box : w->itemChecks())
+            if (box->isVisibleTo(w.get()))
+                shown << box;
+        QVERIFY(shown.size() > 30);
+        const QHash<QString, QString> typed{
+            {QStringLiteral("zdSFNR1"), QStringLiteral("打印纸")},
+            {QStringLiteral("zdSL1"), QStringLiteral("3")},
+            {QStringLiteral("zdDJ1"), QStringLiteral("101.3")},
+            {QStringLiteral("zdInComp"), QStringLiteral("墨雀科技有限公司")},
+            {QStringLiteral("zdInShuiHao"), QStringLiteral("91440101MA5CXXXX1K")},
+            {QStringLiteral("zdRemark"), QStringLiteral("三月办公用品")},
+            {QStringLiteral("zdPJBH"), QStringLiteral("00001234")},
+        };
+        QStringList round;
+        for (qsizetype step = 0; step < shown.size(); ++step) {
+            QWidget *field = QApplication::focusWidget();
+            QVERIFY2(shown.contains(field), qPrintable(field ? field->objectName() : QStringLiteral("nothing")));
+            round << field->objectName();
+            if (typed.contains(field->objectName()))
+                test::typeAtFocus(typed.value(field->objectName()));
+            if (field == w->control("zdDW1")) {
+                keyHere(Qt::Key_Down);
+                keyHere(Qt::Key_Down);
+            }
+            keyHere(Qt::Key_Tab);
+        }
+        QCOMPARE(QApplication::focusWidget(), w->control("zdGKMC"));
+        QCOMPARE(QSet<QString>(round.begin(), round.end()).size(), shown.size());
+        // The form as printed, row by row.
+        QCOMPARE(round.mid(0, 10), (QStringList{"zdGKMC", "zdGKShuiHao", "zdGKAddr", "zdGKPhone", "zdSFNR1",
+                                                "zdHuoHao1", "zdGuiGe1", "zdDW1", "zdSL1", "zdDJ1"}));
+        const qsizetype payee = round.indexOf(QStringLiteral("zdInComp"));
+        QCOMPARE(round.at(payee - 1), QStringLiteral("zdDJ5"));
+        QCOMPARE(round.mid(payee, 7), (QStringList{"zdInComp", "zdInShuiHao", "zdInAddr", "zdInPhone", "zdInBank",
+                                                   "zdInBankAcct", "zdRemark"}));
+        QVERIFY(round.indexOf("KPRen") > round.indexOf("zdDef3"));
+        QCOMPARE(round.mid(round.size() - 2), (QStringList{"zdFPDM", "zdPJBH"}));
+        QCOMPARE(test::shownText(*w, "zdDW1"), QStringLiteral("件"));
+        QCOMPARE(test::shownText(*w, "zdHJJEXX"), QStringLiteral("303.90"));
+
+        keyHere(Qt::Key_S, Qt::AltModifier);
+        QCOMPARE(dialogs().lastText(), QStringLiteral("新普通发票收据保存成功！ "));
+        const int id = w->state().checkId();
+        QVERIFY(id > 0);
+        const QList<std::pair<const char *, QString>> stored{
+            {"顾客名称", QStringLiteral("广州明远贸易有限公司")}, {"顾客税号", QStringLiteral("91440106MA9XYZ0001")},
+            {"收费内容1", QStringLiteral("打印纸")},             {"单位1", QStringLiteral("件")},
+            {"数量1", QStringLiteral("3")},                      {"单价1", QStringLiteral("101.3")},
+            {"合计金额", QStringLiteral("303.90")},              {"备注", QStringLiteral("三月办公用品")},
+            {"票据编号", QStringLiteral("00001234")},            {"销货方名称", QStringLiteral("墨雀科技有限公司")},
+            {"销货方税号", QStringLiteral("91440101MA5CXXXX1K")}, {"票据状态", QStringLiteral("已用")},
+        };
+        for (const auto &[name, value] : stored)
+            QCOMPARE(column(id, QString::fromUtf8(name)), value);
+
+        const QString path = m_out.filePath("keyboard.pdf");
+        dialogs().files.enqueue(path);
+        keyHere(Qt::Key_P, Qt::AltModifier);
+        QVERIFY2(QFile::exists(path), qPrintable(dialogs().texts().join('|')));
+        QStringList words;
+        for (const test::PdfWord &word : test::readPdfWords(path))
+            words << word.text;
+        for (const QString &printed : {QStringLiteral("广州明远贸易有限公司"), QStringLiteral("打印纸"),
+                                       QStringLiteral("件"), QStringLiteral("101.3"), QStringLiteral("00001234"),
+                                       QStringLiteral("墨雀科技有限公司"), QStringLiteral("91440101MA5CXXXX1K"),
+                                       QStringLiteral("三月办公用品"), QStringLiteral("叁"), QStringLiteral("玖")})
+            QVERIFY2(words.contains(printed), qPrintable(printed + QStringLiteral(" not in ") + words.join(' ')));
+    }
+
+    // A data file of an earlier version, not upgraded yet, still takes and
+    // reopens receipts; the company comes from the address book then.
+    void aDataFileNotUpgradedStillSavesReceipts()
+    {
+        addCompany();
+        for (const char *kept : {"销货方税号", "销货方地址", "销货方电话", "销货方开户行", "销货方账号", "验证码"})
+            QVERIFY(m_data->exec(QStringLiteral("alter table DataCheckReceipt drop column ") + QString::fromUtf8(kept)));
+        auto w = openWindow();
+        w->setOurCompany(refdata::DAOPerson(m_data->db()).FindPersonByFullName(QStringLiteral("墨雀科技有限公司")));
+        fillReceipt(*w);
+        test::click(w.get(), "btSaveCheck");
+        QCOMPARE(dialogs().lastText(), QStringLiteral("新普通发票收据保存成功！ "));
+        auto again = openWindow();
+        QVERIFY(again->openSavedBill(QStringLiteral("通用收据"), w->state().checkId()));
+        QCOMPARE(test::shownText(*again, "zdInShuiHao"), QStringLiteral("91440101MA5CXXXX1K"));
+    }
+
     void aSavedReceiptCopiedIsSavedAsANewOne()
     {
         auto w = openWindow();
@@ -423,6 +678,7 @@ private Q_SLOTS:
         auto again = openWindow();
         QVERIFY(again->openSavedBill(QStringLiteral("通用收据"), id));
         QVERIFY(again->state().isHistory());
+        QCOMPARE(again->windowTitle(), QStringLiteral("【已作废】历史票据查看（流水号为：%1)").arg(id));
         test::enterText(*again, "zdDJ1", QStringLiteral("10"));
         dialogs().answers << true << true << false;
         again->close();

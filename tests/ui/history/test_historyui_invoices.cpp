@@ -10,6 +10,7 @@
 #include <QDateEdit>
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -176,10 +177,10 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("present");
         QTest::addColumn<QStringList>("absent");
         QTest::newRow("receipt") << InvoiceKind::Receipt << "fmSearch_Receipts" << "收据及发票查询"
-                                 << "金额汇总:￥120.5" << QStringList({"filterTemplate", "btFailedSelects"})
+                                 << "金额汇总:￥100.00" << QStringList({"filterTemplate", "btFailedSelects"})
                                  << QStringList({"cbStates", "edtHeTNo", "btRecordNOs", "panelImport"});
         QTest::newRow("freight") << InvoiceKind::Freight << "fmSearch_IVIntel" << "国际货运发票查询"
-                                 << "金额汇总:￥120.5" << QStringList({"filterTemplate"})
+                                 << "金额汇总:￥100.00" << QStringList({"filterTemplate"})
                                  << QStringList({"cbStates", "edtHeTNo", "btFailedSelects", "btRecordNOs"});
         QTest::newRow("export") << InvoiceKind::Export << "fmSearch_CKSP" << "出口商品发票查询" << ""
                                 << QStringList({"cbStates", "edtHeTNo", "btFailedSelects", "btRecordNOs",
@@ -264,23 +265,23 @@ private Q_SLOTS:
         const auto receipt = InvoiceKind::Receipt;
         const auto exportKind = InvoiceKind::Export;
         QTest::newRow("receipt, customer contains") << receipt << " 广州甲 " << "" << "" << "" << "" << "" << false
-                                                    << L{3, 1} << "100";
+                                                    << L{3, 1} << "100.00";
         QTest::newRow("receipt, customer exact") << receipt << "广州甲公司" << "" << "" << "" << "" << "" << true
-                                                 << L{1} << "100";
+                                                 << L{1} << "100.00";
         QTest::newRow("receipt, number exact, letter case ignored")
-            << receipt << "" << "fp002" << "" << "" << "" << "" << true << L{2} << "20.5";
+            << receipt << "" << "fp002" << "" << "" << "" << "" << true << L{2} << "";
         QTest::newRow("receipt, number contains") << receipt << "" << "FP00" << "" << "" << "" << "" << false
-                                                  << L{4, 3, 2, 1} << "120.5";
+                                                  << L{4, 3, 2, 1} << "100.00";
         QTest::newRow("receipt, template exact") << receipt << "" << "" << "定额收据" << "" << "" << "" << true
-                                                 << L{4, 2} << "20.5";
+                                                 << L{4, 2} << "0.00";
         QTest::newRow("receipt, amount from") << receipt << "" << "" << "" << "" << " 20 " << "" << false << L{2, 1}
-                                              << "120.5";
+                                              << "100.00";
         QTest::newRow("receipt, amount range: blank and text count 0")
-            << receipt << "" << "" << "" << "" << "0" << "50" << false << L{4, 3, 2} << "20.5";
+            << receipt << "" << "" << "" << "" << "0" << "50" << false << L{4, 3, 2} << "0.00";
         QTest::newRow("receipt, nothing found") << receipt << "nobody" << "" << "" << "" << "" << "" << false << L{}
                                                 << "";
         QTest::newRow("freight, payer contains") << InvoiceKind::Freight << "广州" << "" << "" << "" << "" << ""
-                                                 << false << L{3, 1} << "100";
+                                                 << false << L{3, 1} << "100.00";
         QTest::newRow("export, buyer exact") << exportKind << "北京丙" << "" << "" << "" << "" << "" << true << L{2}
                                              << "";
         QTest::newRow("export, state exact") << exportKind << "" << "" << "作废" << "" << "" << "" << true << L{2}
@@ -562,13 +563,15 @@ private Q_SLOTS:
         QTest::addColumn<QList<int>>("selected");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QStringList>("states"); // rows 1..4 afterwards
+        QTest::addColumn<QString>("sum");        // the total label afterwards; empty: none shown
         QTest::newRow("receipt, none selected")
             << InvoiceKind::Receipt << QList<int>{} << "没有点中要作废的票据!（按住ctrl+点击，可多选哦）"
-            << QStringList({"已用", "作废", "未用", ""});
-        QTest::newRow("receipt, two rows") << InvoiceKind::Receipt << QList<int>{1, 3} << "成功作废2条记录！"
-                                           << QStringList({"作废", "作废", "作废", ""});
+            << QStringList({"已用", "作废", "未用", ""}) << "金额汇总:￥100.00";
+        QTest::newRow("receipt, two rows: the voided amount leaves the total")
+            << InvoiceKind::Receipt << QList<int>{1, 3} << "成功作废2条记录！"
+            << QStringList({"作废", "作废", "作废", ""}) << "金额汇总:￥0.00";
         QTest::newRow("export, one row") << InvoiceKind::Export << QList<int>{4} << "成功作废1条记录！"
-                                         << QStringList({"已用", "作废", "未用", "作废"});
+                                         << QStringList({"已用", "作废", "未用", "作废"}) << "";
     }
     void voidSelected()
     {
@@ -576,6 +579,7 @@ private Q_SLOTS:
         QFETCH(QList<int>, selected);
         QFETCH(QString, message);
         QFETCH(QStringList, states);
+        QFETCH(QString, sum);
         QVERIFY(openData());
         QVERIFY(addInvoices(*m_data, kind));
         InvoiceHistoryWindow w(*m_data->core, kind);
@@ -587,6 +591,33 @@ private Q_SLOTS:
         // The list shows the new states.
         for (int id = 1; id <= 4; ++id)
             QCOMPARE(w.model()->fieldValue(rowOf(w, id), QStringLiteral("票据状态")).toString(), states[id - 1]);
+        if (!sum.isEmpty())
+            QCOMPARE(child<QLabel>(&w, "lbSumMoney")->text(), sum);
+    }
+
+    // At its first size on a 1366×768 desk, the receipt list shows who was
+    // billed, how much and in which state without scrolling.
+    void receiptListShowsCustomerAndAmountAtFirstSize()
+    {
+        QVERIFY(openData());
+        QVERIFY(addInvoices(*m_data, InvoiceKind::Receipt));
+        QVERIFY(m_data->exec(QStringLiteral("update DataCheckReceipt set 其他选项=?, 销货方名称=?, 备注=?"),
+                             {QStringLiteral("打印复写联,打印存根联,打印记账联,打印发票联"),
+                              QStringLiteral("广州明远贸易有限公司华南分公司"),
+                              QStringLiteral("三月份办公用品采购，已经核对无误")}));
+        InvoiceHistoryWindow w(*m_data->core, InvoiceKind::Receipt);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.width() <= 1366 && w.height() <= 768);
+        auto *grid = child<QTableView>(&w, "DBGrid1");
+        const QHeaderView *header = grid->horizontalHeader();
+        for (const char *column : {"票据编号", "顾客名称", "合计金额", "票据状态"}) {
+            const int c = w.model()->fieldIndex(QString::fromUtf8(column));
+            QVERIFY2(c >= 0, column);
+            QVERIFY2(header->sectionViewportPosition(c) >= 0
+                         && header->sectionViewportPosition(c) + header->sectionSize(c) <= grid->viewport()->width(),
+                     column);
+        }
     }
 
     void rowColoursFollowTheState_data()
