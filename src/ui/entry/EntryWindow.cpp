@@ -629,6 +629,8 @@ void EntryWindow::fitToForm()
         resize(form);
         return;
     }
+    // A change of the program's window refits the form to the room left.
+    sub->mdiArea()->viewport()->installEventFilter(this);
     // The sub-window's title bar and borders, once it has laid the form out.
     const QSize border = sub->isVisible() ? sub->size() - size() : QSize();
     const QSize room = sub->mdiArea()->viewport()->size();
@@ -792,6 +794,13 @@ void EntryWindow::lookUpParty(Party party)
 
 bool EntryWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Resize) {
+        const auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+        if (sub && sub->mdiArea() && watched == sub->mdiArea()->viewport()) {
+            fitToForm();
+            return QWidget::eventFilter(watched, event);
+        }
+    }
     if (event->type() == QEvent::MouseButtonDblClick && m_selectAllOnDoubleClick.contains(watched)) {
         static_cast<QLineEdit *>(watched)->selectAll();
         return true;

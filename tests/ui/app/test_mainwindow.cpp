@@ -536,6 +536,14 @@ private Q_SLOTS:
             QCOMPARE(sub->size(), size);
         }
         QCOMPARE(form->width(), 911);
+        // A smaller program window keeps the bill inside it, scrolling; a larger one gives the form back.
+        const QSize whole = sub->size();
+        f.window->resize(800, 500);
+        QTRY_VERIFY(f.window->mdiArea()->viewport()->rect().contains(sub->geometry()));
+        QVERIFY(sub->width() < whole.width() && sub->height() < whole.height());
+        f.window->resize(1366, 768);
+        QTRY_COMPARE(sub->size(), whole);
+        QTRY_COMPARE(scroll->viewport()->size(), form->size());
         sub->move(70, 20);
         waybill->close();
         QCOMPARE(f.configIni().value("FMCHECKKDD", "PositionX"), QStringLiteral("70"));
