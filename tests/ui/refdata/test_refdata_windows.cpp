@@ -315,6 +315,33 @@ private Q_SLOTS:
         QCOMPARE(picked->group(), QStringLiteral("华南客户"));
     }
 
+    // By keys alone: arrows to a row and Enter pick it; Esc picks nothing.
+    void pickModeAnswersKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("picked");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << QStringLiteral("客户乙");
+        QTest::newRow("Esc") << int(Qt::Key_Escape) << QString();
+    }
+    void pickModeAnswersKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, picked);
+        QTimer::singleShot(0, this, [&] {
+            auto *w = qobject_cast<AddressBookWindow *>(QApplication::activeModalWidget());
+            QVERIFY(w);
+            auto *grid = child<QTableView>(w, "gridPerson");
+            grid->setFocus();
+            grid->setCurrentIndex(grid->model()->index(0, 0));
+            while (grid->currentIndex().row() != rowOf(*w, QStringLiteral("客户乙")))
+                QTest::keyClick(grid, Qt::Key_Down);
+            QTest::keyClick(grid, Qt::Key(key));
+        });
+        const std::optional<TPerson> person =
+            AddressBookWindow::fetchOnePerson(*m_data->core, refdata::partyPartner, QStringLiteral("选择收件人资料"));
+        QCOMPARE(person ? person->fullName() : QString(), picked);
+    }
+
     void pickModeClosedWithoutChoiceReturnsNone()
     {
         QTimer::singleShot(0, this, [] {
