@@ -7,6 +7,7 @@
 #include "entry/FreightInvoiceWindow.h"
 #include "entry/ReceiptWindow.h"
 #include "entry/WaybillWindow.h"
+#include "refdata/DAOPerson.h"
 #include "support/CliRun.h"
 #include "support/PdfText.h"
 #include "support/TestData.h"
@@ -30,6 +31,8 @@ namespace {
 const QString kReceipt = QStringLiteral("普通发票收据");
 const QString kFreight = QStringLiteral("国际货运发票");
 const QString kExport = QStringLiteral("出口商品发票");
+// An address book entry with bank details.
+const QString kBookedBuyer = QStringLiteral("港湾贸易有限公司");
 const QString kWaybill = QStringLiteral("快递单");
 constexpr int kReceiptTemplate = 3; // 普通发票收据（通用收据）
 constexpr int kFreightTemplate = 4; // 国际货运发票（国际货运代理发票）
@@ -301,6 +304,12 @@ private Q_SLOTS:
             << QStringList{"寄件单位=墨雀科技", "收件单位=星河贸易", "收件联系人=李四", "收件省=浙江省",
                            "收件市县=宁波市", "收件地址=江北区人民路1号", "寄件日期=2026-03-05"}
             << QStringList{"cfgDestSiteIsCity=1"};
+        // Its bank details are kept by no column: the window and the command line both take them
+        // from the address book entry of the buyer's name.
+        QTest::newRow("export invoice whose buyer's bank is in the address book")
+            << kExport
+            << QStringList{"购方单位=" + kBookedBuyer, "当期汇率=100:700", "数量1=2", "单价1=10", "出票日期=2026-03-05"}
+            << QStringList{};
         QTest::newRow("export invoice with a quantity longer than its box")
             << kExport
             << QStringList{"购方单位=ACME", "当期汇率=100:700", "数量1=1234567890.5678", "单价1=2", "出票日期=2026-03-05"}
@@ -320,6 +329,13 @@ private Q_SLOTS:
         QFETCH(QStringList, options);
         const bool receipt = kind == kReceipt;
         QVERIFY(setOptions(kindData(kind).templateId, options));
+        refdata::TPerson buyer;
+        buyer.setText(refdata::TPerson::FullName, kBookedBuyer);
+        buyer.setText(refdata::TPerson::Bank, QStringLiteral("中国银行宁波分行"));
+        buyer.setText(refdata::TPerson::BankAccount, QStringLiteral("6216600100001234"));
+        buyer.setText(refdata::TPerson::PartyType, refdata::partyPartner);
+        QString saveError;
+        QVERIFY2(refdata::DAOPerson(m_data->db()).SavePerson(buyer, &saveError) > 0, qPrintable(saveError));
         const int id = saveBill(kind, bill);
         QVERIFY(id > 0);
 

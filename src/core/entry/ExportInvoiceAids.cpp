@@ -37,6 +37,16 @@ std::optional<refdata::TPerson> lastEntryNamed(QSqlDatabase db, const QString &n
     return found;
 }
 
+QHash<QString, QString> unsavedPartyDetails(const BillFields &fields, BillField::Party party,
+                                            const std::optional<refdata::TPerson> &entry)
+{
+    QHash<QString, QString> details;
+    for (const BillField &field : partyFields(fields, party, true))
+        if (field.column.isEmpty())
+            details.insert(field.name, entry ? entry->text(*field.role) : QString());
+    return details;
+}
+
 QString exportStartCurrency(const QStringList &currencies)
 {
     static const QString usual = QStringLiteral("美元");

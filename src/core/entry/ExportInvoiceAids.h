@@ -1,8 +1,10 @@
 #pragma once
 
+#include "entry/BillFields.h"
 #include "entry/InvoiceAmounts.h"
 #include "refdata/Person.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -39,6 +41,13 @@ TypedRate typedRate(const QString &typed);
 // The address book entry whose 全称, trimmed, is the trimmed name; the last one
 // when several are. Nothing for an empty name, when none is or on an error.
 std::optional<refdata::TPerson> lastEntryNamed(QSqlDatabase db, const QString &name);
+
+// A saved invoice keeps no column for some of a party's details (its bank and
+// account): the values of those fields by name, from the address book entry of
+// the name it was saved with, so that it prints again as it printed; empty
+// without an entry.
+QHash<QString, QString> unsavedPartyDetails(const BillFields &fields, BillField::Party party,
+                                            const std::optional<refdata::TPerson> &entry);
 
 // The currency a template starts with when it keeps none: 美元 when listed,
 // else the first listed.

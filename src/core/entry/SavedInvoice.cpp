@@ -456,6 +456,13 @@ std::optional<InvoiceBill> loadSavedInvoice(app::AppCore &core, const BillKind &
         sheet.keepCode(row->value(QStringLiteral("验证码")));
     }
     if (isExport(kind)) {
+        for (const BillField::Party party : {BillField::Party::Own, BillField::Party::Partner}) {
+            const QString name = sheet.text(partyControl(kind.fields, party, refdata::TPerson::FullName));
+            const QHash<QString, QString> details =
+                unsavedPartyDetails(kind.fields, party, lastEntryNamed(core.db(), name));
+            for (auto it = details.cbegin(); it != details.cend(); ++it)
+                sheet.setText(it.key(), it.value());
+        }
         // A registered number not filled in yet has its number in 发票编号 only.
         if (sheet.text(QStringLiteral("zdCheckNo")).isEmpty())
             sheet.setText(QStringLiteral("zdCheckNo"), row->value(QStringLiteral("发票编号")));

@@ -419,9 +419,9 @@ void ExportInvoiceWindow::refillUnsavedDetails(const QList<Party> &parties)
     for (const Party party : parties) {
         const std::optional<TPerson> entry =
             entry::lastEntryNamed(core().db(), text(entry::partyControl(kind().fields, party, TPerson::FullName)));
-        for (const BillField &field : entry::partyFields(kind().fields, party, true))
-            if (field.column.isEmpty())
-                setText(field.name, entry ? entry->text(*field.role) : QString());
+        const QHash<QString, QString> details = entry::unsavedPartyDetails(kind().fields, party, entry);
+        for (auto it = details.cbegin(); it != details.cend(); ++it)
+            setText(it.key(), it.value());
         if (party == Party::Partner) {
             m_buyerFilled.clear();
             if (entry)
