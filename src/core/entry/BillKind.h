@@ -2,6 +2,7 @@
 
 #include "entry/BillFields.h"
 #include "entry/BillState.h"
+#include "history/InvoiceStates.h"
 
 #include <QString>
 
@@ -66,9 +67,9 @@ const BillKind &freightInvoiceKind();
 const BillKind &exportInvoiceKind();
 
 // The invoice states of stateColumn.
-inline const QString kStateUnused = QStringLiteral("未用");
-inline const QString kStateUsed = QStringLiteral("已用");
-inline const QString kStateVoided = QStringLiteral("作废");
+using history::kStateUnused;
+using history::kStateUsed;
+using history::kStateVoided;
 
 // The prompt the invoices' customer name box may show; it counts as an empty name.
 inline QString customerPlaceholder()

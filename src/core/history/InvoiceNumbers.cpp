@@ -1,5 +1,6 @@
 #include "history/InvoiceNumbers.h"
 
+#include "history/InvoiceStates.h"
 #include "store/Store.h"
 #include "store/WriteTransaction.h"
 
@@ -46,7 +47,7 @@ Outcome registerNumber(QSqlDatabase db, const NumberRange &range, const QString 
     insert.bindValue(0, range.templateName);
     insert.bindValue(1, code);
     insert.bindValue(2, number);
-    insert.bindValue(3, QStringLiteral("未用"));
+    insert.bindValue(3, kStateUnused);
     if (!insert.exec()) {
         *error = store::errorMessage(db, insert.lastError());
         return Outcome::Failed;
@@ -125,7 +126,7 @@ int voidInvoices(QSqlDatabase db, InvoiceKind kind, const QVariantList &keys, QS
                   + store::quoteIdentifier(InvoiceQuery::stateColumn()) + QStringLiteral(" = ? WHERE ")
                   + store::quoteIdentifier(InvoiceQuery::keyColumn()) + QStringLiteral(" IN (")
                   + QStringList(n, QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')'));
-        q.bindValue(0, QStringLiteral("作废"));
+        q.bindValue(0, kStateVoided);
         for (int i = 0; i < n; ++i)
             q.bindValue(i + 1, keys[start + i]);
         if (!q.exec())

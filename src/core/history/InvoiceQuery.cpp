@@ -1,5 +1,6 @@
 #include "history/InvoiceQuery.h"
 
+#include "history/InvoiceStates.h"
 #include "store/Schema.h"
 #include "store/Store.h"
 
@@ -148,7 +149,7 @@ BoundStatement InvoiceQuery::totalsStatement(const InvoiceFilter &filter) const
                   + QStringLiteral(", '') <> ? THEN val(") + amount + QStringLiteral(") END) FROM ") + table();
     if (!c.isEmpty())
         sql += QStringLiteral(" WHERE 1=1") + c.sql();
-    return {sql, QVariantList{voidedState()} + c.values()};
+    return {sql, QVariantList{kStateVoided} + c.values()};
 }
 
 QString InvoiceQuery::totalLabel(const Totals &totals)
@@ -160,9 +161,9 @@ QString InvoiceQuery::totalLabel(const Totals &totals)
 RowColours rowColoursOfState(const QString &state)
 {
     const QString s = state.trimmed();
-    if (s == InvoiceQuery::voidedState())
+    if (s == kStateVoided)
         return {Qt::white, Qt::red};
-    if (s == QStringLiteral("已用"))
+    if (s == kStateUsed)
         return {Qt::black, Qt::yellow};
     return {Qt::black, Qt::white};
 }

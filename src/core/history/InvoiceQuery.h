@@ -107,7 +107,6 @@ public:
 
     // "金额汇总:￥" + the sum in yuan and fen (two decimals); nothing after "￥" when no row has an amount.
     static QString totalLabel(const Totals &totals);
-    static QString voidedState() { return QStringLiteral("作废"); }
 
 private:
     // The select list of the rows listed.
