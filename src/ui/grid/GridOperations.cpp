@@ -8,6 +8,7 @@
 #include <QAbstractProxyModel>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QSet>
 #include <QTableView>
@@ -57,6 +58,25 @@ QVariantList listedKeys(const QTableView *grid, const SqlListModel *list)
     return keys;
 }
 
+class EnterKeyFilter : public QObject
+{
+public:
+    EnterKeyFilter(QObject *parent, std::function<bool()> open) : QObject(parent), m_open(std::move(open)) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter)
+                return m_open();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<bool()> m_open;
+};
+
 } // namespace
 
 void setUpListGrid(QTableView *grid, const QString &name, QAbstractItemModel *model, QObject *filter)
@@ -71,6 +91,11 @@ void setUpListGrid(QTableView *grid, const QString &name, QAbstractItemModel *mo
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
     grid->horizontalHeader()->setSectionsClickable(true);
     grid->viewport()->installEventFilter(filter);
+}
+
+void openRowOnEnter(QTableView *grid, std::function<bool()> open)
+{
+    grid->installEventFilter(new EnterKeyFilter(grid, std::move(open)));
 }
 
 void FormFaceSave(QWidget *window, settings::UserSettings &settings)

@@ -26,6 +26,11 @@ namespace moque::ui {
 // titles that can be clicked; the viewport's events go to `filter`.
 void setUpListGrid(QTableView *grid, const QString &name, QAbstractItemModel *model, QObject *filter);
 
+// Enter on the grid runs `open` (what a double click on a row does), so the
+// list is worked by the keys alone; the key goes on to the window when `open`
+// returns false.
+void openRowOnEnter(QTableView *grid, std::function<bool()> open);
+
 // Window sizes in Config.ini under the window's objectName (upper case); only
 // a window in normal state (not maximised or minimised) is stored or resized.
 // A stored size larger than the screen is cut to the screen's available size.

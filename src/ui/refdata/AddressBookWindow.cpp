@@ -12,7 +12,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -170,7 +169,12 @@ void AddressBookWindow::buildGrid()
     setUpListGrid(m_grid, QStringLiteral("gridPerson"), m_model, this);
 
     // Enter on a row does what a double click does: picks it, or opens it.
-    m_grid->installEventFilter(this);
+    openRowOnEnter(m_grid, [this] {
+        if (currentRow() < 0)
+            return false;
+        rowDoubleClicked(currentRow());
+        return true;
+    });
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &AddressBookWindow::headerClicked);
     connect(m_grid, &QTableView::doubleClicked, this, [this](const QModelIndex &index) { rowDoubleClicked(index.row()); });
     connect(m_grid, &QTableView::clicked, this, &AddressBookWindow::showSelection);
@@ -349,13 +353,6 @@ bool AddressBookWindow::eventFilter(QObject *watched, QEvent *event)
         }
         if (watched == m_deleteAllLabel) {
             toggleDeleteAll();
-            return true;
-        }
-    }
-    if (watched == m_grid && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && currentRow() >= 0) {
-            rowDoubleClicked(currentRow());
             return true;
         }
     }

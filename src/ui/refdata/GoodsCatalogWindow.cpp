@@ -14,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -157,7 +156,11 @@ void GoodsCatalogWindow::buildGrid()
 
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &GoodsCatalogWindow::headerClicked);
     connect(m_grid, &QTableView::doubleClicked, this, &GoodsCatalogWindow::editGood);
-    m_grid->installEventFilter(this);
+    // Enter on a row opens it, as a double click does, so the list is worked by keys alone.
+    openRowOnEnter(m_grid, [this] {
+        editGood();
+        return true;
+    });
     connect(m_grid, &QTableView::customContextMenuRequested, this, &GoodsCatalogWindow::gridMenu);
     connect(m_pickAction, &QAction::triggered, this, &GoodsCatalogWindow::editGood);
     connect(m_pickAndCloseAction, &QAction::triggered, this, [this] {
@@ -383,19 +386,6 @@ void GoodsCatalogWindow::changeEvent(QEvent *event)
         reloadTree();
         reloadNames();
     }
-}
-
-// Enter on a row opens it, as a double click does, so the list is worked by keys alone.
-bool GoodsCatalogWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_grid && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            editGood();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void GoodsCatalogWindow::addMenuAction(QWidget *owner, const QString &name, const QString &caption,

@@ -45,7 +45,6 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void addMenuAction(QWidget *owner, const QString &name, const QString &caption, const std::function<void()> &run);
