@@ -47,6 +47,28 @@ bool execList(QSqlQuery &q, const ListFilter &filter, const QString &selected, Q
     return false;
 }
 
+// A row waits for the printer while it has no print time.
+QString notPrintedCondition()
+{
+    return QStringLiteral("(%1 is null or %1='')").arg(store::quoteIdentifier(BatchList::printedAtColumn()));
+}
+
+// Writes the print mark (time, template) of the row whose ID is bound last.
+QString markUpdate()
+{
+    return QStringLiteral("update ReceiverList set %1=?,%2=? where ID=?")
+        .arg(store::quoteIdentifier(BatchList::printedAtColumn()),
+             store::quoteIdentifier(BatchList::printTemplateColumn()));
+}
+
+// The print mark of the row whose ID is bound.
+QString markStatement()
+{
+    return QStringLiteral("select %1,%2 from ReceiverList where ID=?")
+        .arg(store::quoteIdentifier(BatchList::printedAtColumn()),
+             store::quoteIdentifier(BatchList::printTemplateColumn()));
+}
+
 } // namespace
 
 QStringList BatchList::columns()
@@ -84,7 +106,7 @@ history::BoundStatement BatchList::listStatement(const ListFilter &filter, const
     if (filter.printState != PrintState::Any) {
         const QString printedAt = store::quoteIdentifier(printedAtColumn());
         s.sql += filter.printState == PrintState::Printed ? QStringLiteral(" and %1<>''").arg(printedAt)
-                                                          : QStringLiteral(" and (%1 is null or %1='')").arg(printedAt);
+                                                          : QStringLiteral(" and ") + notPrintedCondition();
     }
     // Only the list's own columns reach the statement: a name is never taken as text.
     const QStringList known = columns() + printColumns();
@@ -328,18 +350,15 @@ std::optional<QList<MarkedRow>> BatchList::markPrinted(const QList<qint64> &ids,
     QList<MarkedRow> marked;
     if (ids.isEmpty())
         return marked;
-    const QString printedAt = store::quoteIdentifier(printedAtColumn());
-    const QString printTemplate = store::quoteIdentifier(printTemplateColumn());
     store::WriteTransaction t(m_db);
     QSqlQuery read(m_db);
     QSqlQuery write(m_db);
     // The condition is checked again as the row is written: on a server the
     // write waits for another program's claim and then finds the row printed.
-    QString update = QStringLiteral("update ReceiverList set %1=?,%2=? where ID=?").arg(printedAt, printTemplate);
+    QString update = markUpdate();
     if (onlyUnprinted)
-        update += QStringLiteral(" and (%1 is null or %1='')").arg(printedAt);
-    bool ok = t && read.prepare(QStringLiteral("select %1,%2 from ReceiverList where ID=?").arg(printedAt, printTemplate))
-              && write.prepare(update);
+        update += QStringLiteral(" and ") + notPrintedCondition();
+    bool ok = t && read.prepare(markStatement()) && write.prepare(update);
     const QString time = timeText(when);
     for (qsizetype i = 0; ok && i < ids.size(); ++i) {
         read.bindValue(0, ids[i]);
@@ -372,9 +391,7 @@ bool BatchList::restoreMarks(const QList<MarkedRow> &rows, QString *error)
         return true;
     store::WriteTransaction t(m_db);
     QSqlQuery q(m_db);
-    bool ok = t && q.prepare(QStringLiteral("update ReceiverList set %1=?,%2=? where ID=?")
-                                 .arg(store::quoteIdentifier(printedAtColumn()),
-                                      store::quoteIdentifier(printTemplateColumn())));
+    bool ok = t && q.prepare(markUpdate());
     for (qsizetype i = 0; ok && i < rows.size(); ++i) {
         const PrintMark &mark = rows[i].before;
         // A row never printed has no mark at all, as a new row.
@@ -402,8 +419,7 @@ QHash<qint64, PrintMark> BatchList::marksOf(const QList<qint64> &ids) const
 {
     QHash<qint64, PrintMark> marks;
     QSqlQuery q(m_db);
-    if (!q.prepare(QStringLiteral("select %1,%2 from ReceiverList where ID=?")
-                       .arg(store::quoteIdentifier(printedAtColumn()), store::quoteIdentifier(printTemplateColumn()))))
+    if (!q.prepare(markStatement()))
         return marks;
     for (qint64 id : ids) {
         q.bindValue(0, id);
