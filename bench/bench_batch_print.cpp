@@ -104,10 +104,10 @@ int main(int argc, char *argv[])
     for (int i = 0; i < recipients; ++i) {
         print::PdfPrintDevice single(dir.filePath(QStringLiteral("single.pdf")));
         app::PrintJob job(core, single);
-        if (!job.PrintPrepare(side->templateId, side->templateName) || !job.PrinterTransBegin(0))
+        if (!job.prepare(side->templateId, side->templateName) || !job.begin(0))
             return 1;
-        job.SendCheckToPrinter(batch::billFor(*side, list.row(ids[i]), grid));
-        if (!job.PrinterTransEnd())
+        job.send(batch::billFor(*side, list.row(ids[i]), grid));
+        if (!job.finish())
             return 1;
     }
     const qint64 singleMs = t.elapsed();

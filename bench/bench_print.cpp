@@ -56,14 +56,14 @@ int main(int argc, char *argv[])
     t.start();
     moque::print::PdfPrintDevice device(pdf);
     moque::app::PrintJob job(core, device);
-    if (!job.PrintPrepare(templateId) || !job.PrinterTransBegin(1))
+    if (!job.prepare(templateId) || !job.begin(1))
         return 1;
     for (int i = 0; i < bills; ++i) {
         if (i > 0)
-            job.NewCheckPage();
-        job.SendCheckToPrinter(values[i]);
+            job.newPage();
+        job.send(values[i]);
     }
-    if (!job.PrinterTransEnd())
+    if (!job.finish())
         return 1;
     const qint64 ms = t.elapsed();
 

@@ -7,7 +7,7 @@
 #include "entry/SavedInvoice.h"
 #include "entry/SavedWaybill.h"
 #include "print/BillValuesJson.h"
-#include "app/PrintJob.h"
+#include "app/BillPrinting.h"
 #include "templates/PrintItemStore.h"
 #include "templates/TemplateCatalog.h"
 
@@ -96,31 +96,28 @@ int printBills(app::AppCore &core, const PrintOptions &options)
     if (!device)
         return 1;
 
-    app::PrintJob job(core, *device);
-    job.setPaperShort(warnPaperShort);
-    if (!job.PrintPrepare(row->id, row->fullName))
-        return 1;
     // One bill is named by its number, several by how many they are.
     const entry::BillKind *kind = entry::invoiceKindNamed(row->kind);
     const QString numberField = kind ? kind->numberField : entry::waybillKind().numberField;
-    const QString which = bills.size() > 1 ? QStringLiteral("共%1张").arg(bills.size())
-                          : numberField.isEmpty() ? QString()
+    app::PrintRequest request;
+    request.templateId = row->id;
+    request.templateName = row->fullName;
+    request.copies = options.copies;
+    request.queueBills = bills.size() > 1 ? QStringLiteral("共%1张").arg(bills.size())
+                         : numberField.isEmpty()  ? QString()
                                                   : bills.first().value(numberField).text;
-    if (!job.PrinterTransBegin(options.copies, job.titleFor(which)))
-        return 1;
-    bool itemsOk = true;
-    for (int i = 0; i < bills.size(); ++i) {
-        if (i > 0 && !job.NewCheckPage())
-            return 1;
-        itemsOk = job.SendCheckToPrinter(bills[i], moneyCodes[i]) && itemsOk;
-    }
-    if (!job.PrinterTransEnd())
+    request.paperShort = warnPaperShort;
+    QList<app::BillToPrint> toPrint;
+    for (int i = 0; i < bills.size(); ++i)
+        toPrint.append({&bills[i], moneyCodes[i]});
+    const app::PrintOutcome outcome = app::printBills(core, *device, request, toPrint);
+    if (!outcome.printed())
         return 1;
     QTextStream out(stdout);
     out << QStringLiteral("printed %1 bill(s) on %2").arg(bills.size()).arg(where)
         << Qt::endl;
     // The rest of a bill prints when one item fails, but a script must know.
-    return itemsOk ? 0 : 2;
+    return outcome.itemsOk ? 0 : 2;
 }
 
 int listTemplates(app::AppCore &core)

@@ -30,7 +30,7 @@ PrintJob::PrintJob(AppCore &core, PrintDevice &device)
 PrintJob::~PrintJob()
 {
     if (m_open)
-        AbortPrint();
+        abort();
 }
 
 void PrintJob::setReady(bool ready)
@@ -53,7 +53,7 @@ void PrintJob::fail(const QString &message)
     m_dialogs.message(message, QStringLiteral("提示"), Dialogs::Icon::Warning);
 }
 
-bool PrintJob::PrintPrepare(int templateId, const QString &templateName)
+bool PrintJob::prepare(int templateId, const QString &templateName)
 {
     setReady(false);
     templates::PrintItemStore store(m_core.db());
@@ -88,7 +88,7 @@ bool PrintJob::PrintPrepare(int templateId, const QString &templateName)
     return m_ready;
 }
 
-bool PrintJob::PrinterTransBegin(int copies, const QString &title)
+bool PrintJob::begin(int copies, const QString &title)
 {
     if (!m_ready)
         return false;
@@ -148,7 +148,7 @@ QString PrintJob::titleFor(const QString &bills) const
     return title;
 }
 
-bool PrintJob::SendCheckToPrinter(const ValueSource &values, const QString &moneyCode)
+bool PrintJob::send(const ValueSource &values, const QString &moneyCode)
 {
     if (!m_ready || !m_open)
         return false;
@@ -158,7 +158,7 @@ bool PrintJob::SendCheckToPrinter(const ValueSource &values, const QString &mone
     const int pages = m_device.makesCopies() ? 1 : m_copies;
     bool ok = true;
     for (int copy = 0; copy < pages; ++copy) {
-        if (copy > 0 && !NewCheckPage())
+        if (copy > 0 && !newPage())
             return false;
         ok = bill.render(values) && ok;
     }
@@ -166,19 +166,19 @@ bool PrintJob::SendCheckToPrinter(const ValueSource &values, const QString &mone
     return ok;
 }
 
-bool PrintJob::NewCheckPage()
+bool PrintJob::newPage()
 {
     if (!m_ready || !m_open)
         return false;
     if (!m_device.newPage()) {
         failDevice();
-        AbortPrint();
+        abort();
         return false;
     }
     return true;
 }
 
-bool PrintJob::PrinterTransEnd()
+bool PrintJob::finish()
 {
     if (!m_ready || !m_open)
         return false;
@@ -193,7 +193,7 @@ bool PrintJob::PrinterTransEnd()
     return true;
 }
 
-void PrintJob::AbortPrint()
+void PrintJob::abort()
 {
     m_renderer.reset();
     m_device.abort();

@@ -19,9 +19,11 @@ namespace moque::app {
 
 class AppCore;
 
-// One print job on one device: prepare reads the template (offsets,
-// orientation, paper, print items, printable fields) once; then any number of
-// bills are sent, with a new page between them.
+// The steps of one print job on one device: prepare reads the template
+// (offsets, orientation, paper, print items, printable fields) once; begin
+// opens the job; any number of bills are sent, with a new page between them;
+// finish ends the job, abort abandons it. The program prints through
+// app::printBills (BillPrinting.h), which takes these steps in their order.
 class PrintJob
 {
 public:
@@ -38,11 +40,11 @@ public:
     void setPaperShort(PaperShort decide) { m_paperShort = std::move(decide); }
 
     // Reads the template; false (with the system's message) when it cannot be printed.
-    bool PrintPrepare(int templateId, const QString &templateName = {});
+    bool prepare(int templateId, const QString &templateName = {});
     // Opens the job with the copy count (below 1 means 1; a waybill makes at most 50) and an optional title.
     // A printer is first set up with the form's paper; when its paper cannot hold
     // the form and printing anyway is declined, nothing is opened or said.
-    bool PrinterTransBegin(int copies, const QString &title = {});
+    bool begin(int copies, const QString &title = {});
     // The title a printer's queue shows for the job: the prepared template and
     // which bills it prints (a bill's number, or how many); empty parts are left out.
     QString titleFor(const QString &bills) const;
@@ -50,10 +52,12 @@ public:
     QRectF printedArea() const;
     // Renders one bill onto the open page (repeating it for each copy when the
     // device does not make copies). The currency code moves amount codes into their box.
-    bool SendCheckToPrinter(const print::ValueSource &values, const QString &moneyCode = {});
-    bool NewCheckPage();
-    bool PrinterTransEnd();
-    void AbortPrint();
+    bool send(const print::ValueSource &values, const QString &moneyCode = {});
+    // A new page for the next bill; on failure the job is abandoned.
+    bool newPage();
+    // Ends the job: false when it did not reach the printer or the file.
+    bool finish();
+    void abort();
 
     // The preview draws the bill at an offset of its own: the one being typed, or none.
     void setWholeOffset(int xMove, int yMove)

@@ -1,7 +1,7 @@
 #include "batch/BatchPrint.h"
 
 #include "app/AppCore.h"
-#include "app/PrintJob.h"
+#include "app/BillPrinting.h"
 #include "common/Dialogs.h"
 #include "entry/Amounts.h"
 #include "entry/BillFields.h"
@@ -207,6 +207,111 @@ print::MapValueSource billFor(const WaybillSide &side, const std::optional<Recei
     return bill;
 }
 
+namespace {
+
+// The rows of a batch, each claimed and marked printed as its bill goes to the
+// job. A claim becomes a mark once the page for its bill was opened.
+class BatchFeed : public app::BillFeed
+{
+public:
+    BatchFeed(app::AppCore &core, const WaybillSide &side, const QList<qint64> &ids, const QStringList &gridColumns,
+              const BatchPrint::Progress &progress, BatchResult &result)
+        : m_core(core)
+        , m_list(core.db())
+        , m_side(side)
+        , m_ids(ids)
+        , m_gridColumns(gridColumns)
+        , m_progress(progress)
+        , m_result(result)
+    {
+    }
+
+    bool onlyUnprinted = false;
+    QSet<qint64> reprints;
+    BatchResult::Status stopStatus = BatchResult::Status::Failed;
+
+    Step next(app::BillToPrint &bill) override
+    {
+        keepClaim();
+        const int total = int(m_ids.size());
+        if (m_index == total) {
+            if (m_progress && !m_progress(total, total))
+                return stop(BatchResult::Status::Cancelled);
+            return Step::End;
+        }
+        const qint64 id = m_ids[m_index];
+        if (m_progress && !m_progress(m_index, total))
+            return stop(BatchResult::Status::Cancelled);
+        ++m_index;
+        QString error;
+        const bool claiming = onlyUnprinted && !reprints.contains(id);
+        const std::optional<QList<MarkedRow>> claim =
+            m_list.markPrinted({id}, m_side.templateName, QDateTime::currentDateTime(), claiming, &error);
+        if (!claim) {
+            m_core.dialogs().error(QStringLiteral("错误，") + error);
+            return stop(BatchResult::Status::Failed);
+        }
+        if (claiming && claim->isEmpty()) {
+            m_result.skipped << id;
+            return Step::Skip;
+        }
+        const std::optional<Receiver> row = m_list.row(id);
+        if (!row) {
+            m_core.dialogs().info(QStringLiteral("调用错误，找不到记录，编号=") + QString::number(id));
+            m_result.missing << id;
+        }
+        m_claim = *claim;
+        m_bill = billFor(m_side, row, m_gridColumns);
+        bill.values = &m_bill;
+        return Step::Send;
+    }
+
+    // The bill last given reached the job.
+    void keepClaim()
+    {
+        if (m_claim) {
+            m_marked << *m_claim;
+            m_claim.reset();
+        }
+    }
+    // The page for the bill last given could not be opened: its row is as before.
+    void dropClaim()
+    {
+        if (m_claim) {
+            unmark(*m_claim);
+            m_claim.reset();
+        }
+    }
+    void unmark(const QList<MarkedRow> &rows)
+    {
+        QString error;
+        if (!m_list.restoreMarks(rows, &error))
+            m_core.dialogs().error(QStringLiteral("错误，") + error);
+    }
+    QList<MarkedRow> &marked() { return m_marked; }
+
+private:
+    Step stop(BatchResult::Status status)
+    {
+        stopStatus = status;
+        return Step::Stop;
+    }
+
+    app::AppCore &m_core;
+    BatchList m_list;
+    const WaybillSide &m_side;
+    const QList<qint64> &m_ids;
+    const QStringList &m_gridColumns;
+    const BatchPrint::Progress &m_progress;
+    BatchResult &m_result;
+    int m_index = 0;
+    std::optional<QList<MarkedRow>> m_claim;
+    QList<MarkedRow> m_marked; // the rows this job marked, with the marks they had
+    print::MapValueSource m_bill;
+};
+
+} // namespace
+
 BatchResult BatchPrint::print(const WaybillSide &side, const QList<qint64> &ids, const QStringList &gridColumns,
                               const Progress &progress)
 {
@@ -214,74 +319,50 @@ BatchResult BatchPrint::print(const WaybillSide &side, const QList<qint64> &ids,
     const int total = int(ids.size());
     if (total == 0)
         return result;
-    app::PrintJob job(m_core, m_device);
-    job.setPrinterSetup(m_printerSetup);
-    job.setPaperShort(m_paperShort);
-    if (!job.PrintPrepare(side.templateId, side.templateName)
-        || !job.PrinterTransBegin(0, job.titleFor(QStringLiteral("共%1张").arg(total))))
+    BatchFeed feed(m_core, side, ids, gridColumns, progress, result);
+    feed.onlyUnprinted = m_onlyUnprinted;
+    feed.reprints = m_reprints;
+    app::PrintRequest request;
+    request.templateId = side.templateId;
+    request.templateName = side.templateName;
+    request.copies = 0;
+    request.queueBills = QStringLiteral("共%1张").arg(total);
+    request.printerSetup = m_printerSetup;
+    request.paperShort = m_paperShort;
+    const app::PrintOutcome outcome = app::printBills(m_core, m_device, request, feed);
+    result.itemsOk = outcome.itemsOk;
+    switch (outcome.status) {
+    case app::PrintOutcome::Status::NotStarted:
         return result;
-    BatchList list(m_core.db());
-    QList<MarkedRow> marked; // the rows this job marked, with the marks they had
-    const auto unmark = [&](const QList<MarkedRow> &rows) {
-        QString error;
-        if (!list.restoreMarks(rows, &error))
-            m_core.dialogs().error(QStringLiteral("错误，") + error);
-    };
-    const auto stop = [&](BatchResult::Status status) {
-        job.AbortPrint();
+    case app::PrintOutcome::Status::PageFailed:
+        feed.dropClaim(); // the job has shown the device's failure and aborted before this bill
+        feed.stopStatus = BatchResult::Status::Failed;
+        [[fallthrough]];
+    case app::PrintOutcome::Status::Stopped:
+        // A file is not written when its job stops; a printer's queue prints what it was sent.
         if (!m_device.isPrinter()) {
-            unmark(marked);
-            marked.clear();
+            feed.unmark(feed.marked());
+            feed.marked().clear();
         }
-        result.status = status;
-        result.marked = int(marked.size());
+        result.status = feed.stopStatus;
+        result.marked = int(feed.marked().size());
         return result;
-    };
-    int sent = 0;
-    for (int i = 0; i < total; ++i) {
-        if (progress && !progress(i, total))
-            return stop(BatchResult::Status::Cancelled);
-        QString error;
-        const bool claiming = m_onlyUnprinted && !m_reprints.contains(ids[i]);
-        const std::optional<QList<MarkedRow>> claim =
-            list.markPrinted({ids[i]}, side.templateName, QDateTime::currentDateTime(), claiming, &error);
-        if (!claim) {
-            m_core.dialogs().error(QStringLiteral("错误，") + error);
-            return stop(BatchResult::Status::Failed);
-        }
-        if (claiming && claim->isEmpty()) {
-            result.skipped << ids[i];
-            continue;
-        }
-        const std::optional<Receiver> row = list.row(ids[i]);
-        if (!row) {
-            m_core.dialogs().info(QStringLiteral("调用错误，找不到记录，编号=") + QString::number(ids[i]));
-            result.missing << ids[i];
-        }
-        if (sent > 0 && !job.NewCheckPage()) {
-            unmark(*claim); // the job has shown the device's failure and aborted before this bill
-            return stop(BatchResult::Status::Failed);
-        }
-        marked << *claim;
-        result.itemsOk = job.SendCheckToPrinter(billFor(side, row, gridColumns)) && result.itemsOk;
-        ++sent;
-    }
-    if (progress && !progress(total, total))
-        return stop(BatchResult::Status::Cancelled);
-    if (sent == 0) {
+    case app::PrintOutcome::Status::NothingSent:
         // Another program printed every row first: no empty page is made.
-        job.AbortPrint();
         result.status = BatchResult::Status::Printed;
         return result;
-    }
-    if (!job.PrinterTransEnd()) {
+    case app::PrintOutcome::Status::EndFailed:
         // Nothing of the job reached the printer or the file.
-        unmark(marked);
+        feed.keepClaim();
+        feed.unmark(feed.marked());
         return result;
+    case app::PrintOutcome::Status::Printed:
+        break;
     }
+    feed.keepClaim();
     result.status = BatchResult::Status::Printed;
-    result.printed = sent;
-    result.marked = int(marked.size());
+    result.printed = outcome.sent;
+    result.marked = int(feed.marked().size());
     return result;
 }
 

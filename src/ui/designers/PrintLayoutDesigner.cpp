@@ -1,7 +1,7 @@
 #include "designers/PrintLayoutDesigner.h"
 
 #include "app/AppCore.h"
-#include "app/PrintJob.h"
+#include "app/BillPrinting.h"
 #include "common/Dialogs.h"
 #include "designers/LayoutCanvas.h"
 #include "designers/ScreenRoom.h"
@@ -1008,15 +1008,12 @@ void PrintLayoutDesigner::testPrint()
         m_core.session().billPrinterName, m_core.dialogs(), m_layout->templateRow().fullName + QStringLiteral(".pdf"));
     if (!device)
         return;
-    app::PrintJob job(m_core, *device);
-    job.setPrinterSetup(printerSetupFor(*device, this));
-    if (!job.PrintPrepare(m_layout->templateId(), m_layout->templateRow().fullName) || !job.PrinterTransBegin(1))
-        return;
-    if (!job.SendCheckToPrinter(values)) {
-        job.AbortPrint();
-        return;
-    }
-    job.PrinterTransEnd();
+    app::PrintRequest request;
+    request.templateId = m_layout->templateId();
+    request.templateName = m_layout->templateRow().fullName;
+    request.printerSetup = printerSetupFor(*device, this);
+    request.abortOnRefusedItem = true;
+    app::printBills(m_core, *device, request, {{&values, {}}});
 }
 
 void PrintLayoutDesigner::historyApplied()

@@ -1,7 +1,7 @@
 #include "entry/EntryWindow.h"
 
 #include "app/AppCore.h"
-#include "app/PrintJob.h"
+#include "app/BillPrinting.h"
 #include "common/Dialogs.h"
 #include "entry/BillStore.h"
 #include "entry/BillValues.h"
@@ -1035,18 +1035,14 @@ bool EntryWindow::print(int copies)
         makeBillPrintDevice(session.billPrinterName, m_core.dialogs(), m_kind.pdfFileName);
     if (!device)
         return false;
-    app::PrintJob job(m_core, *device);
-    job.setPrinterSetup(printerSetupFor(*device, this));
-    if (!job.PrintPrepare(m_curTypeId, m_templateBar->currentName()))
-        return false;
-    const QString number = m_kind.numberField.isEmpty() ? QString() : text(m_kind.numberField);
-    if (!job.PrinterTransBegin(copies, job.titleFor(number)))
-        return false;
-    if (!job.SendCheckToPrinter(*m_values, moneyCode())) {
-        job.AbortPrint();
-        return false;
-    }
-    return job.PrinterTransEnd();
+    app::PrintRequest request;
+    request.templateId = m_curTypeId;
+    request.templateName = m_templateBar->currentName();
+    request.copies = copies;
+    request.queueBills = m_kind.numberField.isEmpty() ? QString() : text(m_kind.numberField);
+    request.printerSetup = printerSetupFor(*device, this);
+    request.abortOnRefusedItem = true;
+    return app::printBills(m_core, *device, request, {{m_values.get(), moneyCode()}}).printed();
 }
 
 void EntryWindow::printOne()

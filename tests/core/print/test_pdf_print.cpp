@@ -55,14 +55,14 @@ class TestPdfPrint : public QObject
         const QString path = m_out.filePath(QStringLiteral("job%1.pdf").arg(templateId));
         print::PdfPrintDevice device(path);
         app::PrintJob job(*m_data.core, device);
-        if (!job.PrintPrepare(templateId) || !job.PrinterTransBegin(copies))
+        if (!job.prepare(templateId) || !job.begin(copies))
             return {};
         for (int i = 0; i < bills.size(); ++i) {
             if (i > 0)
-                job.NewCheckPage();
-            job.SendCheckToPrinter(bills[i]);
+                job.newPage();
+            job.send(bills[i]);
         }
-        if (!job.PrinterTransEnd())
+        if (!job.finish())
             return {};
         return test::readPdfPages(path);
     }
@@ -343,15 +343,15 @@ private Q_SLOTS:
             return false;
         });
         m_data.dialogs.clear();
-        QVERIFY(!job.PrintPrepare(901));
+        QVERIFY(!job.prepare(901));
         m_data.core->session().params.popPrinterSetup = false;
         QCOMPARE(asked, 1);
         QVERIFY(!m_data.core->session().printerReady);
-        QVERIFY(!job.PrinterTransBegin(1));
+        QVERIFY(!job.begin(1));
         print::MapValueSource bill;
         bill.set("ZDHKR", "x");
-        QVERIFY(!job.SendCheckToPrinter(bill));
-        QVERIFY(!job.PrinterTransEnd());
+        QVERIFY(!job.send(bill));
+        QVERIFY(!job.finish());
         QVERIFY(m_data.dialogs.shown.isEmpty());
         QVERIFY(!QFile::exists(path));
     }
@@ -362,9 +362,9 @@ private Q_SLOTS:
         const QString path = m_out.filePath(QStringLiteral("missing-folder/job.pdf"));
         print::PdfPrintDevice device(path);
         app::PrintJob job(*m_data.core, device);
-        QVERIFY(job.PrintPrepare(901));
+        QVERIFY(job.prepare(901));
         m_data.dialogs.clear();
-        QVERIFY(!job.PrinterTransBegin(1));
+        QVERIFY(!job.begin(1));
         QVERIFY2(m_data.dialogs.lastText().startsWith(QStringLiteral("无法写入文件：")), qPrintable(m_data.dialogs.lastText()));
         QVERIFY(!m_data.dialogs.lastText().contains(QLatin1Char('\n')));
         QVERIFY(!QFile::exists(path));
@@ -385,9 +385,9 @@ private Q_SLOTS:
         for (const auto &[path, cause] : refused) {
             print::PdfPrintDevice device(path);
             app::PrintJob job(*m_data.core, device);
-            QVERIFY(job.PrintPrepare(901));
+            QVERIFY(job.prepare(901));
             m_data.dialogs.clear();
-            QVERIFY2(!job.PrinterTransBegin(1), qPrintable(path));
+            QVERIFY2(!job.begin(1), qPrintable(path));
             QCOMPARE(m_data.dialogs.lastText(), QStringLiteral("无法写入文件：%1（%2）").arg(path, cause));
         }
         QVERIFY(!QFileInfo(fifo).isFile() && QFileInfo(folder).isDir() && !QFileInfo(QStringLiteral("/dev/null")).isFile());
@@ -400,8 +400,8 @@ private Q_SLOTS:
         {
             print::PdfPrintDevice device(link);
             app::PrintJob job(*m_data.core, device);
-            QVERIFY(job.PrintPrepare(901) && job.PrinterTransBegin(1) && job.SendCheckToPrinter(bill)
-                    && job.PrinterTransEnd());
+            QVERIFY(job.prepare(901) && job.begin(1) && job.send(bill)
+                    && job.finish());
         }
         QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(test::readPdfPages(target).value(0).words.value(0).text, QStringLiteral("Linked"));
@@ -413,12 +413,12 @@ private Q_SLOTS:
         {
             print::PdfPrintDevice device(path);
             app::PrintJob job(*m_data.core, device);
-            QVERIFY(job.PrintPrepare(901));
-            QVERIFY(job.PrinterTransBegin(1));
+            QVERIFY(job.prepare(901));
+            QVERIFY(job.begin(1));
             print::MapValueSource bill;
             bill.set("ZDHKR", "x");
-            QVERIFY(job.SendCheckToPrinter(bill));
-            job.AbortPrint();
+            QVERIFY(job.send(bill));
+            job.abort();
         }
         QVERIFY(!QFile::exists(path));
     }
@@ -429,11 +429,11 @@ private Q_SLOTS:
         print::PdfPrintDevice device(path);
         app::PrintJob job(*m_data.core, device);
         m_data.dialogs.clear();
-        QVERIFY(!job.PrintPrepare(4242, QStringLiteral("快递单（旧）")));
+        QVERIFY(!job.prepare(4242, QStringLiteral("快递单（旧）")));
         QCOMPARE(m_data.dialogs.lastText(),
                  QStringLiteral("Err:\"快递单（旧）\"没有进行初始化，无法取得整体打印偏移量！"));
         QCOMPARE(m_data.dialogs.lastCaption(), QStringLiteral("提示"));
-        QVERIFY(!job.PrinterTransBegin(1));
+        QVERIFY(!job.begin(1));
         QVERIFY(!QFile::exists(path));
     }
 };

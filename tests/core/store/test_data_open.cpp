@@ -325,7 +325,7 @@ private Q_SLOTS:
         QVERIFY2(core.open(), qPrintable(core.errorText()));
         print::PdfPrintDevice device(data.root() + QStringLiteral("out.pdf"));
         app::PrintJob job(core, device);
-        QVERIFY(!job.PrintPrepare(1));
+        QVERIFY(!job.prepare(1));
         QVERIFY2(dialogs.lastText().startsWith(message), qPrintable(dialogs.lastText()));
         QVERIFY(!QFile::exists(data.root() + QStringLiteral("out.pdf")));
     }

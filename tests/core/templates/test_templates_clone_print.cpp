@@ -37,8 +37,8 @@ class TestTemplatesClonePrint : public QObject
         const QString path = m_out.filePath(QStringLiteral("template%1.pdf").arg(templateId));
         print::PdfPrintDevice device(path);
         app::PrintJob job(*m_data.core, device);
-        if (!job.PrintPrepare(templateId) || !job.PrinterTransBegin(1) || !job.SendCheckToPrinter(bill)
-            || !job.PrinterTransEnd())
+        if (!job.prepare(templateId) || !job.begin(1) || !job.send(bill)
+            || !job.finish())
             return {};
         QStringList words;
         for (const test::PdfPage &page : test::readPdfPages(path)) {

@@ -135,13 +135,13 @@ private Q_SLOTS:
         ui::SystemPrintDevice device(QStringLiteral("文件打印机"));
         app::PrintJob job(core(), device);
         templates::TemplateCatalog catalog(core().db(), m_data->dialogs, core().store());
-        QVERIFY(job.PrintPrepare(catalog.templateByFullName(QStringLiteral("快递单（通用快递单）"))->id));
+        QVERIFY(job.prepare(catalog.templateByFullName(QStringLiteral("快递单（通用快递单）"))->id));
         QVERIFY(m_data->disk().fill());
-        QVERIFY(job.PrinterTransBegin(1));
+        QVERIFY(job.begin(1));
         print::MapValueSource bill;
         bill.set(QStringLiteral("zdHKR"), QStringLiteral("墨雀公司"));
-        job.SendCheckToPrinter(bill);
-        QVERIFY(!job.PrinterTransEnd());
+        job.send(bill);
+        QVERIFY(!job.finish());
         QCOMPARE(m_data->dialogs.texts(), QStringList{fullDisk(pdf)});
         QCOMPARE(readAll(pdf), earlier);
     }
