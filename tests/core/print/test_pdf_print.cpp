@@ -3,7 +3,7 @@
 
 #include "app/FontSetup.h"
 #include "print/PdfPrintDevice.h"
-#include "app/PrintJob.h"
+#include "app/BillPrinting.h"
 #include "templates/PrintItemStore.h"
 #include "templates/TemplateCatalog.h"
 #include "support/CupsQueue.h"
@@ -54,15 +54,13 @@ class TestPdfPrint : public QObject
     {
         const QString path = m_out.filePath(QStringLiteral("job%1.pdf").arg(templateId));
         print::PdfPrintDevice device(path);
-        app::PrintJob job(*m_data.core, device);
-        if (!job.prepare(templateId) || !job.begin(copies))
-            return {};
-        for (int i = 0; i < bills.size(); ++i) {
-            if (i > 0)
-                job.newPage();
-            job.send(bills[i]);
-        }
-        if (!job.finish())
+        app::PrintRequest request;
+        request.templateId = templateId;
+        request.copies = copies;
+        QList<app::BillToPrint> toPrint;
+        for (const print::MapValueSource &bill : bills)
+            toPrint.append(app::BillToPrint{&bill, {}});
+        if (!app::printBills(*m_data.core, device, request, toPrint).printed())
             return {};
         return test::readPdfPages(path);
     }
@@ -85,6 +83,9 @@ private Q_SLOTS:
                             "HVPrint) values (904,'普通发票收据（测试）','普通发票收据','测试',2100,1400,0)"));
         addItem(904, "ZDPJBH", 200, 200, "宋体", 10);
         addItem(903, "ZDHKR", 2500, 1900, "Arial", 10);
+        addTemplate(905, 2300, 1270, 0, 0, 0);
+        addItem(905, "ZDHKR", 200, 150, "Arial", 12);
+        addItem(905, "ZDSKR", 1200, 150, "Arial", 12, "1.5"); // an advance the engine refuses
     }
 
     void valuesLandAtTheirPlaces()
@@ -405,6 +406,67 @@ private Q_SLOTS:
         }
         QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(test::readPdfPages(target).value(0).words.value(0).text, QStringLiteral("Linked"));
+    }
+
+    // The one print call ends a job or abandons it: a bill typed on screen
+    // prints whole or not at all, a list prints the rest of a bill with a
+    // refused item, and a job that sends no bill or is stopped makes no file.
+    void printCallEndsOrAbandonsTheJob_data()
+    {
+        QTest::addColumn<bool>("wholeBills");
+        QTest::addColumn<int>("bills");
+        QTest::addColumn<int>("stopAfter"); // -1: the feed ends after its bills
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("printed");
+        using S = app::PrintOutcome::Status;
+        QTest::newRow("a bill on screen") << true << 1 << -1 << int(S::PageFailed) << QStringList();
+        QTest::newRow("a list") << false << 2 << -1 << int(S::Printed) << QStringList{"寄件公司", "寄件公司"};
+        QTest::newRow("no bill") << false << 0 << -1 << int(S::NothingSent) << QStringList();
+        QTest::newRow("stopped") << false << 2 << 1 << int(S::Stopped) << QStringList();
+    }
+    void printCallEndsOrAbandonsTheJob()
+    {
+        QFETCH(bool, wholeBills);
+        QFETCH(int, bills);
+        QFETCH(int, stopAfter);
+        QFETCH(int, status);
+        QFETCH(QStringList, printed);
+        class Feed : public app::BillFeed
+        {
+        public:
+            int left = 0;
+            int stopAfter = -1;
+            int given = 0;
+            print::MapValueSource bill;
+            Step next(app::BillToPrint &out) override
+            {
+                if (given == stopAfter)
+                    return Step::Stop;
+                if (left-- <= 0)
+                    return Step::End;
+                ++given;
+                out.values = &bill;
+                return Step::Send;
+            }
+        } feed;
+        feed.left = bills;
+        feed.stopAfter = stopAfter;
+        feed.bill.set("ZDHKR", QStringLiteral("寄件公司"));
+        feed.bill.set("ZDSKR", QStringLiteral("收件人"));
+        const QString path = m_out.filePath(QStringLiteral("call-%1.pdf").arg(QTest::currentDataTag()));
+        print::PdfPrintDevice device(path);
+        app::PrintRequest request;
+        request.templateId = 905;
+        request.abortOnRefusedItem = wholeBills;
+        const app::PrintOutcome outcome = app::printBills(*m_data.core, device, request, feed);
+        QCOMPARE(int(outcome.status), status);
+        QCOMPARE(outcome.itemsOk, bills == 0);
+        QCOMPARE(QFile::exists(path), !printed.isEmpty());
+        QStringList words;
+        for (const PdfPage &page : test::readPdfPages(path))
+            for (const PdfWord &word : page.words)
+                words << word.text;
+        QCOMPARE(words, printed);
     }
 
     void abortedJobLeavesNoFile()
