@@ -34,7 +34,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     moque::templates::TemplateCatalog catalog(core.db(), dialogs, core.store());
-    const int templateId = catalog.loadDefaultCheckTypeId(QStringLiteral("快递单"));
+    const int templateId = catalog.defaultTemplateId(QStringLiteral("快递单"));
     const auto row = catalog.templateById(templateId);
     if (!row) {
         out << "no default waybill template" << Qt::endl;

@@ -7,7 +7,7 @@
 #include "entry/FreightInvoiceWindow.h"
 #include "entry/ReceiptWindow.h"
 #include "entry/WaybillWindow.h"
-#include "refdata/DAOPerson.h"
+#include "refdata/PersonStore.h"
 #include "support/CliRun.h"
 #include "support/PdfText.h"
 #include "support/TestData.h"
@@ -329,13 +329,13 @@ private Q_SLOTS:
         QFETCH(QStringList, options);
         const bool receipt = kind == kReceipt;
         QVERIFY(setOptions(kindData(kind).templateId, options));
-        refdata::TPerson buyer;
-        buyer.setText(refdata::TPerson::FullName, kBookedBuyer);
-        buyer.setText(refdata::TPerson::Bank, QStringLiteral("中国银行宁波分行"));
-        buyer.setText(refdata::TPerson::BankAccount, QStringLiteral("6216600100001234"));
-        buyer.setText(refdata::TPerson::PartyType, refdata::partyPartner);
+        refdata::Person buyer;
+        buyer.setText(refdata::Person::FullName, kBookedBuyer);
+        buyer.setText(refdata::Person::Bank, QStringLiteral("中国银行宁波分行"));
+        buyer.setText(refdata::Person::BankAccount, QStringLiteral("6216600100001234"));
+        buyer.setText(refdata::Person::PartyType, refdata::partyPartner);
         QString saveError;
-        QVERIFY2(refdata::DAOPerson(m_data->db()).SavePerson(buyer, &saveError) > 0, qPrintable(saveError));
+        QVERIFY2(refdata::PersonStore(m_data->db()).save(buyer, &saveError) > 0, qPrintable(saveError));
         const int id = saveBill(kind, bill);
         QVERIFY(id > 0);
 

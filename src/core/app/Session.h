@@ -19,7 +19,7 @@ struct Session
     bool printerReady = false;       // a print job may be started
     QString billPrinterName;         // printer chosen by setDefaultPrinter
     settings::SysParams params;      // the option flags
-    std::optional<refdata::TPerson> defaultIssuer; // new bills start with it when the option is on
+    std::optional<refdata::Person> defaultIssuer; // new bills start with it when the option is on
     // The export invoice's exchange rate last used per currency in this run:
     // the next invoice in that currency starts with it.
     QHash<QString, QString> exchangeRates;

@@ -163,9 +163,9 @@ int BatchList::count() const
     return q.exec(QStringLiteral("select count(*) from ReceiverList")) && q.next() ? q.value(0).toInt() : 0;
 }
 
-QHash<QString, QString> BatchList::rowOf(const refdata::TPersonKDD &person)
+QHash<QString, QString> BatchList::rowOf(const refdata::WaybillParty &person)
 {
-    using F = refdata::TPerson;
+    using F = refdata::Person;
     return {
         {QStringLiteral("全称"), person.text(F::FullName)},
         {QStringLiteral("省"), person.text(F::Province)},

@@ -111,7 +111,7 @@ public:
     int addAll(const QList<QHash<QString, QString>> &rows, QString *error = nullptr);
     // The row a recognised or picked recipient makes: its address book fields,
     // its remark (扩展信息) as 备注, its goods and destination, in the default group.
-    static QHash<QString, QString> rowOf(const refdata::TPersonKDD &person);
+    static QHash<QString, QString> rowOf(const refdata::WaybillParty &person);
     // An in-place edit of one cell; ID is not editable.
     bool setCell(qint64 id, const QString &column, const QString &text, QString *error = nullptr);
     // Deletes the rows in one transaction; the number deleted, or -1 on an error.

@@ -9,7 +9,7 @@
 #include "entry/BillValues.h"
 #include "entry/FieldLists.h"
 #include "entry/WaybillAids.h"
-#include "refdata/DAOPerson.h"
+#include "refdata/PersonStore.h"
 #include "store/BoundQuery.h"
 #include "templates/PrintItemStore.h"
 #include "templates/TemplateCatalog.h"
@@ -62,7 +62,7 @@ std::optional<WaybillSide> waybillSideFor(app::AppCore &core, const QString &tem
     templates::TemplateCatalog catalog(core.db(), core.dialogs(), core.store());
     std::optional<templates::TemplateRow> tpl;
     if (templateName.isEmpty()) {
-        const int id = catalog.loadDefaultCheckTypeId(kind.name);
+        const int id = catalog.defaultTemplateId(kind.name);
         tpl = id > 0 ? catalog.templateById(id) : std::nullopt;
     } else {
         tpl = catalog.templateByFullName(templateName);
@@ -78,10 +78,10 @@ std::optional<WaybillSide> waybillSideFor(app::AppCore &core, const QString &tem
                                             : QStringLiteral("unknown template: %1").arg(templateName);
         return std::nullopt;
     }
-    refdata::TPerson sender;
+    refdata::Person sender;
     if (senderId > 0) {
         sender.setID(senderId);
-        if (refdata::DAOPerson(core.db()).LoadPersonByID(sender) != 1) {
+        if (refdata::PersonStore(core.db()).loadById(sender) != 1) {
             if (error)
                 *error = QStringLiteral("no address book entry %1").arg(senderId);
             return std::nullopt;

@@ -65,7 +65,7 @@ void setError(QString *error, const QString &text)
 
 } // namespace
 
-bool MatchColumnOK(const QString &title, const QString &aliases)
+bool columnMatches(const QString &title, const QString &aliases)
 {
     const QStringList list = aliases.split(QLatin1Char(','));
     for (const QString &alias : list) {
@@ -117,7 +117,7 @@ ColumnMapping autoMatch(const QList<SheetTitle> &titles, const AliasLists &alias
         for (const QString &name : order) {
             if (mapping.contains(name))
                 continue;
-            if (MatchColumnOK(title.title, aliases.value(name, name))) {
+            if (columnMatches(title.title, aliases.value(name, name))) {
                 mapping.insert(name, title.column);
                 break;
             }

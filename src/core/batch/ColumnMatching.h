@@ -50,7 +50,7 @@ inline const QString memberId = QStringLiteral("会员ID");
 // without "*" when it equals the title ignoring case, an alias with "*" (all
 // of them removed) when the title contains the rest. The first matching alias
 // decides; empty aliases, and aliases made only of "*", match nothing.
-bool MatchColumnOK(const QString &title, const QString &aliases);
+bool columnMatches(const QString &title, const QString &aliases);
 
 // One non-empty title of the sheet's first row.
 struct SheetTitle

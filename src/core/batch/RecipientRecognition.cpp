@@ -76,10 +76,10 @@ bool RecipientRecognition::containDivisionsOption(QSqlDatabase db)
     return settings::Options(db).getConfigByname(QStringLiteral("checkContainSS")) == QStringLiteral("checked");
 }
 
-refdata::TPersonKDD RecipientRecognition::recipient(const QString &text, AddressRecognizer::Layout layout) const
+refdata::WaybillParty RecipientRecognition::recipient(const QString &text, AddressRecognizer::Layout layout) const
 {
     const RecognizedAddress found = m_recognizer.recognize(text, layout);
-    refdata::TPersonKDD p;
+    refdata::WaybillParty p;
     p.reset();
     p.setFullName(found.company.trimmed());
     p.setContact(found.name.trimmed());
@@ -95,16 +95,16 @@ refdata::TPersonKDD RecipientRecognition::recipient(const QString &text, Address
     return p;
 }
 
-QList<refdata::TPersonKDD> RecipientRecognition::recipients(const QStringList &texts,
+QList<refdata::WaybillParty> RecipientRecognition::recipients(const QStringList &texts,
                                                             AddressRecognizer::Layout layout) const
 {
-    QList<refdata::TPersonKDD> found;
+    QList<refdata::WaybillParty> found;
     for (const QString &text : texts)
         found << recipient(text, layout);
     return found;
 }
 
-QStringList RecipientRecognition::missing(const refdata::TPersonKDD &person)
+QStringList RecipientRecognition::missing(const refdata::WaybillParty &person)
 {
     QStringList lacks;
     if (person.contact().trimmed().isEmpty())

@@ -34,15 +34,15 @@ public:
 
     // The recipient one address text describes, as the window hands it over
     // (目的站 = the city).
-    refdata::TPersonKDD recipient(const QString &text,
+    refdata::WaybillParty recipient(const QString &text,
                                   AddressRecognizer::Layout layout = AddressRecognizer::Layout::Any) const;
     // One recipient per address text (as AddressBlockSplitter cuts a pasted block), in order.
-    QList<refdata::TPersonKDD> recipients(const QStringList &texts,
+    QList<refdata::WaybillParty> recipients(const QStringList &texts,
                                           AddressRecognizer::Layout layout = AddressRecognizer::Layout::Any) const;
 
     // What the recipient lacks for a waybill, one text each ("没有联系人" …);
     // empty when nothing is missing.
-    static QStringList missing(const refdata::TPersonKDD &person);
+    static QStringList missing(const refdata::WaybillParty &person);
 
 private:
     AddressRecognizer m_recognizer;

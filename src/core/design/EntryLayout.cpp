@@ -173,10 +173,10 @@ int chooseTemplate(templates::TemplateCatalog &catalog, int requested, int curre
     for (const int id : {requested, current})
         if (id > 0 && catalog.templateById(id))
             return id;
-    const QString kind = catalog.loadDefaultTypeFirstName();
+    const QString kind = catalog.defaultKind();
     if (kind.isEmpty())
         return 0;
-    return catalog.loadDefaultCheckTypeId(kind);
+    return catalog.defaultTemplateId(kind);
 }
 
 EntryLayout::EntryLayout(QSqlDatabase db, DesignHistory &history) : m_db(db), m_history(history) {}

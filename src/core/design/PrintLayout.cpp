@@ -96,7 +96,7 @@ bool PrintLayout::open(int templateId)
     row.fullName = textOf(q, r, "TypeName");
     row.kind = textOf(q, r, "TypeFirstName");
     if (row.kind.isEmpty())
-        row.kind = templates::TemplateCatalog::kindOfFullName(row.fullName);
+        row.kind = templates::TemplateCatalog::kindByFullName(row.fullName);
     row.displayName = textOf(q, r, "TypeDescribe");
     row.paperWidth = intOf(q, r, "PWidth", 0);
     row.paperHeight = intOf(q, r, "PHeight", 0);

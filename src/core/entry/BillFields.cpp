@@ -31,7 +31,7 @@ BillField BillField::saved(const QString &historyColumn, int step) const
     return f;
 }
 
-BillField BillField::ofParty(Party p, std::optional<refdata::TPerson::Field> r) const
+BillField BillField::ofParty(Party p, std::optional<refdata::Person::Field> r) const
 {
     BillField f = *this;
     f.party = p;
@@ -158,7 +158,7 @@ BillFields dateBoxFields(const BillFields &fields)
     return fieldsWhere(fields, [](const BillField &f) { return f.dateBox != BillField::DateBox::None; });
 }
 
-QString partyControl(const BillFields &fields, BillField::Party party, refdata::TPerson::Field role)
+QString partyControl(const BillFields &fields, BillField::Party party, refdata::Person::Field role)
 {
     for (const BillField &f : fields)
         if (f.party == party && f.role == role)

@@ -74,7 +74,7 @@ struct BillField
     QString column; // the history column it is saved in; empty when not saved
     int readBackStep = 0; // its place when a saved bill is opened; 0 when it is not read back
     Party party = Party::None;
-    std::optional<refdata::TPerson::Field> role; // the address book field it shows
+    std::optional<refdata::Person::Field> role; // the address book field it shows
     ListSource list;
     DateBox dateBox = DateBox::None;
     bool clearedByNewBill = false;
@@ -88,7 +88,7 @@ struct BillField
 
     // The table reads as one line a field: BillField{…}.saved(…).ofParty(…).
     BillField saved(const QString &historyColumn, int step = 0) const;
-    BillField ofParty(Party p, std::optional<refdata::TPerson::Field> r = std::nullopt) const;
+    BillField ofParty(Party p, std::optional<refdata::Person::Field> r = std::nullopt) const;
     BillField listedFrom(ListSource source) const;
     BillField asDateBox(DateBox box) const;
     BillField clearedOnNew() const;
@@ -118,7 +118,7 @@ QStringList newBillClears(const BillFields &fields);
 BillFields partyFields(const BillFields &fields, BillField::Party party, bool withRoleOnly);
 BillFields dateBoxFields(const BillFields &fields);
 // The input control of that party's role, or nothing.
-QString partyControl(const BillFields &fields, BillField::Party party, refdata::TPerson::Field role);
+QString partyControl(const BillFields &fields, BillField::Party party, refdata::Person::Field role);
 
 // Everything a save reads from the window.
 struct BillInput

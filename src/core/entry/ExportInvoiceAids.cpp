@@ -1,6 +1,6 @@
 #include "entry/ExportInvoiceAids.h"
 
-#include "refdata/DAOPerson.h"
+#include "refdata/PersonStore.h"
 #include "settings/Options.h"
 #include "store/BoundQuery.h"
 
@@ -19,7 +19,7 @@ TypedRate typedRate(const QString &typed)
     return rate;
 }
 
-std::optional<refdata::TPerson> lastEntryNamed(QSqlDatabase db, const QString &name)
+std::optional<refdata::Person> lastEntryNamed(QSqlDatabase db, const QString &name)
 {
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty())
@@ -28,17 +28,17 @@ std::optional<refdata::TPerson> lastEntryNamed(QSqlDatabase db, const QString &n
     if (!store::execBound(q, QStringLiteral("select * from CKPersonalInfoTable where trim(全称)=:name order by ID"),
                           {{":name", trimmed}}))
         return std::nullopt;
-    std::optional<refdata::TPerson> found;
+    std::optional<refdata::Person> found;
     while (q.next()) {
-        refdata::TPerson person;
-        refdata::DAOPerson::ReadPersonFromRow(person, q.record());
+        refdata::Person person;
+        refdata::PersonStore::readFromRow(person, q.record());
         found = person;
     }
     return found;
 }
 
 QHash<QString, QString> unsavedPartyDetails(const BillFields &fields, BillField::Party party,
-                                            const std::optional<refdata::TPerson> &entry)
+                                            const std::optional<refdata::Person> &entry)
 {
     QHash<QString, QString> details;
     for (const BillField &field : partyFields(fields, party, true))

@@ -40,14 +40,14 @@ TypedRate typedRate(const QString &typed);
 
 // The address book entry whose 全称, trimmed, is the trimmed name; the last one
 // when several are. Nothing for an empty name, when none is or on an error.
-std::optional<refdata::TPerson> lastEntryNamed(QSqlDatabase db, const QString &name);
+std::optional<refdata::Person> lastEntryNamed(QSqlDatabase db, const QString &name);
 
 // A saved invoice keeps no column for some of a party's details (its bank and
 // account): the values of those fields by name, from the address book entry of
 // the name it was saved with, so that it prints again as it printed; empty
 // without an entry.
 QHash<QString, QString> unsavedPartyDetails(const BillFields &fields, BillField::Party party,
-                                            const std::optional<refdata::TPerson> &entry);
+                                            const std::optional<refdata::Person> &entry);
 
 // The currency a template starts with when it keeps none: 美元 when listed,
 // else the first listed.

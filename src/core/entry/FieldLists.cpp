@@ -1,19 +1,19 @@
 #include "entry/FieldLists.h"
 
 #include "refdata/CodeLists.h"
-#include "refdata/DAOPerson.h"
+#include "refdata/PersonStore.h"
 #include "refdata/Dictionaries.h"
 
 namespace moque::entry {
 
 using Kind = ListSource::Kind;
-using refdata::TPerson;
+using refdata::Person;
 
 std::optional<QStringList> FieldLists::values(const BillField &field, int templateId, const TextOf &textOf) const
 {
     switch (field.list.kind) {
     case Kind::AddressBook:
-        return refdata::DAOPerson(m_db).loadCompanyList(field.party == BillField::Party::Own
+        return refdata::PersonStore(m_db).loadCompanyList(field.party == BillField::Party::Own
                                                             ? m_kind.ownShape.partyType
                                                             : m_kind.partnerShape.partyType);
     case Kind::Dictionary: {
@@ -27,9 +27,9 @@ std::optional<QStringList> FieldLists::values(const BillField &field, int templa
         return refdata::CodeLists(m_db).loadProvinces();
     case Kind::Cities: {
         // The cities of the party's own province, else of the receiver's.
-        QString province = textOf(partyControl(m_kind.fields, field.party, TPerson::Province));
+        QString province = textOf(partyControl(m_kind.fields, field.party, Person::Province));
         if (province.isEmpty())
-            province = textOf(partyControl(m_kind.fields, BillField::Party::Partner, TPerson::Province));
+            province = textOf(partyControl(m_kind.fields, BillField::Party::Partner, Person::Province));
         const QStringList cities = refdata::CodeLists(m_db).loadCitysByProvince(province);
         if (province.isEmpty() || cities.isEmpty())
             return std::nullopt;

@@ -11,7 +11,7 @@ using P = BillField::Party;
 using D = BillField::DateBox;
 using L = ListSource::Kind;
 using S = ListSource::Scope;
-using R = refdata::TPerson;
+using R = refdata::Person;
 
 inline BillField field(const char *name, C control, B block, const QString &hint)
 {

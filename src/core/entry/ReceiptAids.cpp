@@ -102,13 +102,13 @@ QString verificationCode(int length, int groupSize, const QString &seeds, QRando
     return code.toUpper().trimmed();
 }
 
-refdata::TPerson savedSeller(const BillFields &fields, const QHash<QString, QString> &row,
-                             const refdata::DAOPerson &book)
+refdata::Person savedSeller(const BillFields &fields, const QHash<QString, QString> &row,
+                             const refdata::PersonStore &book)
 {
     using Party = BillField::Party;
-    const BillField *name = findField(fields, partyControl(fields, Party::Own, refdata::TPerson::FullName));
-    const std::optional<refdata::TPerson> entry = book.FindPersonByFullName(row.value(name->column));
-    refdata::TPerson seller = entry.value_or(refdata::TPerson{});
+    const BillField *name = findField(fields, partyControl(fields, Party::Own, refdata::Person::FullName));
+    const std::optional<refdata::Person> entry = book.findByFullName(row.value(name->column));
+    refdata::Person seller = entry.value_or(refdata::Person{});
     for (const BillField &f : partyFields(fields, Party::Own, true)) {
         const QString kept = f.column.isEmpty() ? QString() : row.value(f.column);
         if (!kept.isNull() || !entry)

@@ -2,7 +2,7 @@
 
 #include "entry/BillFields.h"
 #include "entry/WaybillAids.h"
-#include "refdata/DAOPerson.h"
+#include "refdata/PersonStore.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>
@@ -45,7 +45,7 @@ QString verificationCode(int length, int groupSize, const QString &seeds, QRando
 // the first print. A value the row never kept (NULL: a receipt saved before
 // the company's details were kept with it, or a registered number) comes from
 // the address book entry of the row's company name.
-refdata::TPerson savedSeller(const BillFields &fields, const QHash<QString, QString> &row,
-                             const refdata::DAOPerson &book);
+refdata::Person savedSeller(const BillFields &fields, const QHash<QString, QString> &row,
+                             const refdata::PersonStore &book);
 
 } // namespace moque::entry

@@ -11,7 +11,7 @@
 #include "entry/NumberedFields.h"
 #include "entry/ReceiptAids.h"
 #include "refdata/Currencies.h"
-#include "refdata/DAOPerson.h"
+#include "refdata/PersonStore.h"
 #include "templates/PrintItemStore.h"
 #include "templates/TemplateCache.h"
 #include "templates/TemplateCatalog.h"
@@ -128,7 +128,7 @@ public:
         m_bill.templateName = tpl.fullName;
         templates::TemplateCatalog catalog(m_core.db(), m_core.dialogs(), m_core.store());
         templates::TemplateCache cache(catalog, m_core.dialogs(), m_core.dir());
-        const std::unique_ptr<templates::TemplateCacheFile> file = cache.OpenCheckInif(tpl.id);
+        const std::unique_ptr<templates::TemplateCacheFile> file = cache.openCacheFile(tpl.id);
         if (!file) {
             *error = QStringLiteral("模板(%1)的缓存文件无法建立").arg(tpl.fullName);
             return false;
@@ -139,8 +139,8 @@ public:
         // A new window starts with the default own company (出票人); the
         // template's start values come over it.
         if (m_core.session().params.useDefaultIssuer) {
-            std::optional<refdata::TPerson> issuer = m_core.session().defaultIssuer;
-            setParty(BillField::Party::Own, issuer ? issuer : refdata::DAOPerson(m_core.db()).LoadDefaultIssuer());
+            std::optional<refdata::Person> issuer = m_core.session().defaultIssuer;
+            setParty(BillField::Party::Own, issuer ? issuer : refdata::PersonStore(m_core.db()).loadDefaultIssuer());
         }
         QString namesError;
         const QStringList names = templates::PrintItemStore(m_core.db()).fieldNames(m_kind.name, &namesError);
@@ -162,7 +162,7 @@ public:
         return true;
     }
 
-    void setParty(BillField::Party party, const std::optional<refdata::TPerson> &person)
+    void setParty(BillField::Party party, const std::optional<refdata::Person> &person)
     {
         for (const BillField &f : partyFields(m_kind.fields, party, true))
             setText(f.name, person ? person->text(*f.role) : QString());
@@ -422,7 +422,7 @@ std::optional<InvoiceBill> loadSavedInvoice(app::AppCore &core, const BillKind &
         if (f.control == BillField::Control::TemplateChoice)
             savedName = row->value(f.column);
     templates::TemplateCatalog catalog(core.db(), core.dialogs(), core.store());
-    int templateId = catalog.loadCheckTypeIDByFirstAndLastName(kind.name, savedName);
+    int templateId = catalog.idByName(kind.name, savedName);
     if (templateId <= 0)
         if (const auto byFullName = catalog.templateByFullName(savedName); byFullName && byFullName->kind == kind.name)
             templateId = byFullName->id;
@@ -452,12 +452,12 @@ std::optional<InvoiceBill> loadSavedInvoice(app::AppCore &core, const BillKind &
     if (!dated && !kind.stateColumn.isEmpty() && opensFillable(row->value(kind.stateColumn)))
         sheet.setDate(QDate::currentDate());
     if (isReceipt(kind)) {
-        sheet.setParty(BillField::Party::Own, savedSeller(kind.fields, *row, refdata::DAOPerson(core.db())));
+        sheet.setParty(BillField::Party::Own, savedSeller(kind.fields, *row, refdata::PersonStore(core.db())));
         sheet.keepCode(row->value(QStringLiteral("验证码")));
     }
     if (isExport(kind)) {
         for (const BillField::Party party : {BillField::Party::Own, BillField::Party::Partner}) {
-            const QString name = sheet.text(partyControl(kind.fields, party, refdata::TPerson::FullName));
+            const QString name = sheet.text(partyControl(kind.fields, party, refdata::Person::FullName));
             const QHash<QString, QString> details =
                 unsavedPartyDetails(kind.fields, party, lastEntryNamed(core.db(), name));
             for (auto it = details.cbegin(); it != details.cend(); ++it)

@@ -39,7 +39,7 @@ std::optional<SavedWaybill> loadSavedWaybill(app::AppCore &core, qint64 id, QStr
     }
     const QString savedName = row->value(QStringLiteral("模板种类"));
     templates::TemplateCatalog catalog(core.db(), core.dialogs(), core.store());
-    int templateId = catalog.loadCheckTypeIDByFirstAndLastName(waybillKind().name, savedName);
+    int templateId = catalog.idByName(waybillKind().name, savedName);
     if (templateId <= 0)
         if (const auto byFullName = catalog.templateByFullName(savedName))
             templateId = byFullName->id;

@@ -12,8 +12,8 @@ TemplateOffer templateOffer(templates::TemplateCatalog &catalog, const QString &
                             const QString &inUseName)
 {
     TemplateOffer offer;
-    offer.names = catalog.loadCheckTypeLastNameList(kind);
-    offer.commonNames = catalog.loadCommonTypeLastNameList(kind);
+    offer.names = catalog.displayNames(kind);
+    offer.commonNames = catalog.commonDisplayNames(kind);
 
     std::optional<templates::TemplateRow> replacement;
     for (const templates::TemplateRow &row : catalog.allTemplates()) {

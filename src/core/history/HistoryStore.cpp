@@ -2,7 +2,7 @@
 
 #include "store/SqlListModel.h"
 #include "history/HistoryQuery.h"
-#include "refdata/DAOPerson.h"
+#include "refdata/PersonStore.h"
 #include "store/Schema.h"
 #include "store/Store.h"
 #include "store/WriteTransaction.h"
@@ -131,7 +131,7 @@ QString expandPartyCode(QSqlDatabase db, const QString &text)
     const QString code = text.trimmed();
     if (code.isEmpty())
         return code;
-    const std::optional<refdata::TPerson> person = refdata::DAOPerson(db).FindPersonByInputCode(code);
+    const std::optional<refdata::Person> person = refdata::PersonStore(db).findByInputCode(code);
     return person ? person->fullName() : code;
 }
 

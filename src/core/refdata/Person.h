@@ -8,7 +8,7 @@ namespace moque::refdata {
 
 // One address book entry as the entry windows and the address book pass it
 // around: the ID (0 or less: not stored) and the 22 texts.
-class TPerson
+class Person
 {
 public:
     // The texts in their declared order.
@@ -38,10 +38,10 @@ public:
         FieldCount
     };
 
-    TPerson() = default;
-    virtual ~TPerson() = default;
-    TPerson(const TPerson &) = default;
-    TPerson &operator=(const TPerson &) = default;
+    Person() = default;
+    virtual ~Person() = default;
+    Person(const Person &) = default;
+    Person &operator=(const Person &) = default;
 
     // The column of CKPersonalInfoTable that holds the text.
     static QString columnName(Field field);
@@ -97,7 +97,7 @@ public:
     QString remark() const { return m_texts[Remark]; }
     void setRemark(const QString &v) { m_texts[Remark] = v; }
 
-    bool operator==(const TPerson &other) const { return m_id == other.m_id && m_texts == other.m_texts; }
+    bool operator==(const Person &other) const { return m_id == other.m_id && m_texts == other.m_texts; }
 
 protected:
     void clearTexts() { m_texts.fill(QString()); }
@@ -108,7 +108,7 @@ private:
 };
 
 // An entry with the waybill texts the batch print list adds to a recognised recipient.
-class TPersonKDD : public TPerson
+class WaybillParty : public Person
 {
 public:
     QString goodsDescription() const { return m_goods; }   // 内件说明

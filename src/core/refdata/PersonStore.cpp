@@ -1,4 +1,4 @@
-#include "refdata/DAOPerson.h"
+#include "refdata/PersonStore.h"
 
 #include "store/BoundQuery.h"
 #include "store/WriteTransaction.h"
@@ -31,7 +31,7 @@ QVariant storedText(const QString &text)
 
 } // namespace
 
-QString TPerson::columnName(Field field)
+QString Person::columnName(Field field)
 {
     static const std::array<QString, FieldCount> names = {
         QStringLiteral("全称"),     QStringLiteral("识别号"),   QStringLiteral("助记码"),     QStringLiteral("联系人"),
@@ -44,16 +44,16 @@ QString TPerson::columnName(Field field)
     return names[field];
 }
 
-void DAOPerson::ReadPersonFromRow(TPerson &person, const QSqlRecord &row)
+void PersonStore::readFromRow(Person &person, const QSqlRecord &row)
 {
     person.setID(row.value(QStringLiteral("ID")).toInt());
-    for (int f = 0; f < TPerson::FieldCount; ++f) {
-        const auto field = TPerson::Field(f);
-        person.setText(field, row.value(TPerson::columnName(field)).toString());
+    for (int f = 0; f < Person::FieldCount; ++f) {
+        const auto field = Person::Field(f);
+        person.setText(field, row.value(Person::columnName(field)).toString());
     }
 }
 
-int DAOPerson::LoadPersonByID(TPerson &person) const
+int PersonStore::loadById(Person &person) const
 {
     if (person.ID() <= 0)
         return -1;
@@ -62,21 +62,21 @@ int DAOPerson::LoadPersonByID(TPerson &person) const
         return -1;
     if (!q.next())
         return 0;
-    ReadPersonFromRow(person, q.record());
+    readFromRow(person, q.record());
     return 1;
 }
 
-std::optional<TPerson> DAOPerson::findFirst(const QString &where, const QVariantList &values) const
+std::optional<Person> PersonStore::findFirst(const QString &where, const QVariantList &values) const
 {
     QSqlQuery q(m_db);
     if (!execBound(q, selectAll + QStringLiteral(" where ") + where, values) || !q.next())
         return std::nullopt;
-    TPerson person;
-    ReadPersonFromRow(person, q.record());
+    Person person;
+    readFromRow(person, q.record());
     return person;
 }
 
-std::optional<TPerson> DAOPerson::FindPersonByInputCode(const QString &code) const
+std::optional<Person> PersonStore::findByInputCode(const QString &code) const
 {
     if (code.isEmpty())
         return std::nullopt;
@@ -91,40 +91,40 @@ std::optional<TPerson> DAOPerson::FindPersonByInputCode(const QString &code) con
     return findFirst(QStringLiteral("助记码=?"), {code});
 }
 
-std::optional<TPerson> DAOPerson::FindPersonByFullName(const QString &name) const
+std::optional<Person> PersonStore::findByFullName(const QString &name) const
 {
     if (name.isEmpty())
         return std::nullopt;
     return findFirst(QStringLiteral("全称=?"), {name});
 }
 
-std::optional<TPerson> DAOPerson::FindPersonByNameAndAccount(const QString &name, const QString &account) const
+std::optional<Person> PersonStore::findByNameAndAccount(const QString &name, const QString &account) const
 {
     if (name.isEmpty())
         return std::nullopt;
     return findFirst(QStringLiteral("全称=? and 开户行账号=?"), {name, account});
 }
 
-std::optional<TPerson> DAOPerson::FindPersonByNameAndContact(const QString &name, const QString &contact) const
+std::optional<Person> PersonStore::findByNameAndContact(const QString &name, const QString &contact) const
 {
     if (name.isEmpty())
         return std::nullopt;
     return findFirst(QStringLiteral("全称=? and 联系人=?"), {name, contact});
 }
 
-std::optional<TPerson> DAOPerson::FindPersonByContact(const QString &contact) const
+std::optional<Person> PersonStore::findByContact(const QString &contact) const
 {
     if (contact.isEmpty())
         return std::nullopt;
     return findFirst(QStringLiteral("联系人=?"), {contact});
 }
 
-std::optional<TPerson> DAOPerson::LoadDefaultIssuer() const
+std::optional<Person> PersonStore::loadDefaultIssuer() const
 {
     return findFirst(QStringLiteral("分组=?"), {groupDefaultIssuer});
 }
 
-int DAOPerson::SavePerson(const TPerson &person, QString *error) const
+int PersonStore::save(const Person &person, QString *error) const
 {
     auto failWith = [&](const QString &text) {
         if (error)
@@ -145,9 +145,9 @@ int DAOPerson::SavePerson(const TPerson &person, QString *error) const
 
     QStringList columns;
     QVariantList values;
-    for (int f = 0; f < TPerson::FieldCount; ++f) {
-        columns << TPerson::columnName(TPerson::Field(f));
-        values << storedText(person.text(TPerson::Field(f)));
+    for (int f = 0; f < Person::FieldCount; ++f) {
+        columns << Person::columnName(Person::Field(f));
+        values << storedText(person.text(Person::Field(f)));
     }
     QSqlQuery write(m_db);
     if (exists) {
@@ -170,7 +170,7 @@ int DAOPerson::SavePerson(const TPerson &person, QString *error) const
     return written;
 }
 
-QStringList DAOPerson::loadList(const QString &sql, const QVariantList &values, bool skipBlank) const
+QStringList PersonStore::loadList(const QString &sql, const QVariantList &values, bool skipBlank) const
 {
     QStringList list;
     QSqlQuery q(m_db);
@@ -186,27 +186,27 @@ QStringList DAOPerson::loadList(const QString &sql, const QVariantList &values, 
     return list;
 }
 
-QStringList DAOPerson::loadCompanyList(const QString &type) const
+QStringList PersonStore::loadCompanyList(const QString &type) const
 {
     if (type.isEmpty())
         return loadList(QStringLiteral("select distinct 全称 from CKPersonalInfoTable"), {}, false);
     return loadList(QStringLiteral("select distinct 全称 from CKPersonalInfoTable where 单位类型=?"), {type}, false);
 }
 
-QStringList DAOPerson::loadPersonTableGroupList() const
+QStringList PersonStore::loadPersonTableGroupList() const
 {
     return loadList(QStringLiteral("select distinct 分组 from CKPersonalInfoTable where 分组 is not null and 分组<>? "
                                    "order by 分组"),
                     {groupDefaultIssuer}, true);
 }
 
-QStringList DAOPerson::loadPersonTableProvinceList() const
+QStringList PersonStore::loadPersonTableProvinceList() const
 {
     return loadList(QStringLiteral("select distinct 省 from CKPersonalInfoTable where 省 is not null order by 省"), {},
                     true);
 }
 
-QStringList DAOPerson::loadAccountsByCompany(const QString &name) const
+QStringList PersonStore::loadAccountsByCompany(const QString &name) const
 {
     const QString n = name.trimmed();
     if (n.isEmpty())
@@ -214,7 +214,7 @@ QStringList DAOPerson::loadAccountsByCompany(const QString &name) const
     return loadList(QStringLiteral("select distinct 开户行账号 from CKPersonalInfoTable where 全称=?"), {n}, false);
 }
 
-QStringList DAOPerson::loadBankNamesByAccount(const QString &account) const
+QStringList PersonStore::loadBankNamesByAccount(const QString &account) const
 {
     const QString a = account.trimmed();
     if (a.isEmpty())
@@ -222,37 +222,37 @@ QStringList DAOPerson::loadBankNamesByAccount(const QString &account) const
     return loadList(QStringLiteral("select distinct 开户银行 from CKPersonalInfoTable where 开户行账号=?"), {a}, false);
 }
 
-QStringList DAOPerson::loadProvinces() const
+QStringList PersonStore::loadProvinces() const
 {
     return loadList(QStringLiteral("select distinct 一级代码 from DMTable2 where 类型=? order by 一级代码"),
                     {QStringLiteral("省市")}, false);
 }
 
-QStringList DAOPerson::loadCitiesOfProvince(const QString &province) const
+QStringList PersonStore::loadCitiesOfProvince(const QString &province) const
 {
     return loadList(QStringLiteral("select 二级代码 from DMTable2 where 类型=? and trim(一级代码)=? order by 一级代码"),
                     {QStringLiteral("省市"), province.trimmed()}, false);
 }
 
-QStringList DAOPerson::loadCountries() const
+QStringList PersonStore::loadCountries() const
 {
     return loadList(QStringLiteral("select distinct DMValue from DMTable where DMName=? and CheckTypeID in(0)"),
                     {QStringLiteral("国家")}, false);
 }
 
-std::optional<TPerson> DAOPerson::FindPersonForBill(const TPerson &party) const
+std::optional<Person> PersonStore::findForBill(const Person &party) const
 {
     const bool name = !party.fullName().isEmpty();
     if (name && !party.bankAccount().isEmpty())
-        return FindPersonByNameAndAccount(party.fullName(), party.bankAccount());
+        return findByNameAndAccount(party.fullName(), party.bankAccount());
     if (name && !party.contact().isEmpty())
-        return FindPersonByNameAndContact(party.fullName(), party.contact());
+        return findByNameAndContact(party.fullName(), party.contact());
     if (name)
-        return FindPersonByFullName(party.fullName());
-    return FindPersonByContact(party.contact());
+        return findByFullName(party.fullName());
+    return findByContact(party.contact());
 }
 
-bool DAOPerson::SetDefaultIssuer(int id, QString *error) const
+bool PersonStore::setDefaultIssuer(int id, QString *error) const
 {
     store::WriteTransaction t(m_db);
     QSqlQuery clear(m_db);
@@ -269,7 +269,7 @@ bool DAOPerson::SetDefaultIssuer(int id, QString *error) const
     return false;
 }
 
-int DAOPerson::DeleteAllPersons(const QString &partyType, QString *error) const
+int PersonStore::deleteAll(const QString &partyType, QString *error) const
 {
     const QString type = partyType.trimmed();
     QSqlQuery q(m_db);
@@ -284,7 +284,7 @@ int DAOPerson::DeleteAllPersons(const QString &partyType, QString *error) const
     return q.numRowsAffected();
 }
 
-int DAOPerson::CountPersons() const
+int PersonStore::count() const
 {
     QSqlQuery q(m_db);
     if (!execBound(q, QStringLiteral("select count(*) from CKPersonalInfoTable"), {}) || !q.next())
@@ -292,7 +292,7 @@ int DAOPerson::CountPersons() const
     return q.value(0).toInt();
 }
 
-QStringList DAOPerson::loadClassPersonPaths() const
+QStringList PersonStore::loadClassPersonPaths() const
 {
     return loadList(QStringLiteral("select FullPathName from ClassPerson order by FullPathName"), {}, true);
 }
@@ -302,16 +302,16 @@ QString normalizedPartyType(const QString &chosen)
     return chosen == partyOwn ? partyOwn : partyPartner;
 }
 
-TPerson overlayBillParty(const TPerson &entry, const TPerson &party)
+Person overlayBillParty(const Person &entry, const Person &party)
 {
-    static const TPerson::Field carried[] = {
-        TPerson::FullName, TPerson::Country,  TPerson::Mobile,      TPerson::Contact,     TPerson::Address,
-        TPerson::Phone,    TPerson::Province, TPerson::City,        TPerson::Town,        TPerson::ZipCode,
-        TPerson::Bank,     TPerson::BankAccount, TPerson::BankAddress, TPerson::BankNo, TPerson::Def1,
-        TPerson::Def2,     TPerson::Def3,
+    static const Person::Field carried[] = {
+        Person::FullName, Person::Country,  Person::Mobile,      Person::Contact,     Person::Address,
+        Person::Phone,    Person::Province, Person::City,        Person::Town,        Person::ZipCode,
+        Person::Bank,     Person::BankAccount, Person::BankAddress, Person::BankNo, Person::Def1,
+        Person::Def2,     Person::Def3,
     };
-    TPerson result = entry;
-    for (const TPerson::Field f : carried)
+    Person result = entry;
+    for (const Person::Field f : carried)
         if (!party.text(f).isEmpty())
             result.setText(f, party.text(f));
     result.setPartyType(party.partyType() == partyPartner ? partyPartner : partyOwn);

@@ -17,7 +17,7 @@ UserSettings::UserSettings(const QString &configIniPath, Dialogs *dialogs)
 {
 }
 
-void UserSettings::OpenUserIniFile()
+void UserSettings::reread()
 {
     // Only changes of our own are written back, so that a clean copy never
     // overwrites what other windows wrote since it was read.
@@ -91,7 +91,7 @@ QSize UserSettings::loadFormSize(const QString &formName, const QSize &current, 
 bool UserSettings::saveGridWidths(const QString &key, const QString &gridName, const QList<int> &widths,
                                   OnFailure onFailure)
 {
-    OpenUserIniFile();
+    reread();
     const QString section = key.toUpper();
     const QString prefix = gridName.toUpper() + QStringLiteral(".W");
     for (int i = 0; i < widths.size(); ++i)
@@ -101,7 +101,7 @@ bool UserSettings::saveGridWidths(const QString &key, const QString &gridName, c
 
 bool UserSettings::hasGridWidths(const QString &key, const QString &gridName)
 {
-    OpenUserIniFile();
+    reread();
     const QString prefix = gridName.toUpper() + QStringLiteral(".W");
     const QStringList keys = m_ini.keys(key.toUpper());
     return std::any_of(keys.begin(), keys.end(),
@@ -110,7 +110,7 @@ bool UserSettings::hasGridWidths(const QString &key, const QString &gridName)
 
 QList<int> UserSettings::loadGridWidths(const QString &key, const QString &gridName, int columnCount)
 {
-    OpenUserIniFile();
+    reread();
     const QString section = key.toUpper();
     const QString prefix = gridName.toUpper() + QStringLiteral(".W");
     QList<int> widths;
@@ -122,7 +122,7 @@ QList<int> UserSettings::loadGridWidths(const QString &key, const QString &gridN
     return widths;
 }
 
-bool DebugLog::DebugOut(const QString &key, const QString &value)
+bool DebugLog::write(const QString &key, const QString &value)
 {
     IniFile ini(m_path);
     ini.setValue(QStringLiteral("debug"), key, value);
@@ -131,10 +131,10 @@ bool DebugLog::DebugOut(const QString &key, const QString &value)
     return written;
 }
 
-bool DebugLog::DebugOutN(const QString &key, const QString &value)
+bool DebugLog::writeNumbered(const QString &key, const QString &value)
 {
     ++m_counter;
-    return DebugOut(key + QLatin1Char('-') + QString::number(m_counter), value);
+    return write(key + QLatin1Char('-') + QString::number(m_counter), value);
 }
 
 QString InstallRecord::read(const QString &name) const

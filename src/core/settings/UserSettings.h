@@ -34,7 +34,7 @@ public:
 
     // Writes pending changes of our own, then reads the file afresh, so that
     // values other windows wrote are kept.
-    void OpenUserIniFile();
+    void reread();
     // Writes the file; false when it could not be written (the file stays as it was).
     bool flush(OnFailure onFailure = OnFailure::TellOnce);
     // Why the last write failed; empty after one succeeded.
@@ -67,7 +67,7 @@ private:
     bool m_failureTold = false;
 };
 
-// Debug.ini: debug values written under their key; DebugOutN numbers its keys
+// Debug.ini: debug values written under their key; writeNumbered numbers its keys
 // so that repeated calls never overwrite each other. A value that cannot be
 // written leaves the file as it was; false with errorText().
 class DebugLog
@@ -75,8 +75,8 @@ class DebugLog
 public:
     explicit DebugLog(const QString &debugIniPath) : m_path(debugIniPath) {}
 
-    bool DebugOut(const QString &key, const QString &value);
-    bool DebugOutN(const QString &key, const QString &value);
+    bool write(const QString &key, const QString &value);
+    bool writeNumbered(const QString &key, const QString &value);
     QString errorText() const { return m_error; }
 
 private:

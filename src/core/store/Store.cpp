@@ -20,7 +20,7 @@ QSqlDatabase Store::connectionOrMain(QSqlDatabase connection) const
     return connection.isValid() ? connection : m_db;
 }
 
-int Store::CountTableAllRows(const QString &table)
+int Store::countRows(const QString &table)
 {
     QSqlQuery q(m_db);
     if (!q.exec(QStringLiteral("select count(*) from ") + quoteIdentifier(table))) {
@@ -74,7 +74,7 @@ bool Store::aAddColumn(const QString &table, const QString &column, QSqlDatabase
     return ok;
 }
 
-bool Store::CreateTableIFNotExists(const QString &table, const QString &createStatement)
+bool Store::createTableIfMissing(const QString &table, const QString &createStatement)
 {
     QSqlQuery probe(m_db);
     if (probe.exec(QStringLiteral("select * from ") + quoteIdentifier(table) + QStringLiteral(" where 1>2")))

@@ -25,7 +25,7 @@ public:
     QSqlDatabase db() const { return m_db; }
 
     // Rows of a table; on an engine error shows "计算表格总数失败:" + table + "-" + message and gives 0.
-    int CountTableAllRows(const QString &table);
+    int countRows(const QString &table);
 
     // True when the column can be selected from the table (false for a missing table too).
     bool aIFExistsColumn(const QString &table, const QString &column, QSqlDatabase connection = {});
@@ -37,7 +37,7 @@ public:
                     const QString &size = {}, const QString &kind = QStringLiteral("varchar"));
 
     // Runs the create statement when the table cannot be read.
-    bool CreateTableIFNotExists(const QString &table, const QString &createStatement);
+    bool createTableIfMissing(const QString &table, const QString &createStatement);
 
     // The next template number: max + 1, 1 for an empty catalogue.
     int newTemplateId();

@@ -96,7 +96,7 @@ bool TemplateCache::fill(int templateId, settings::IniFile &ini)
     QSqlDatabase db = m_catalog.db();
     QString error;
     const QStringList names =
-        PrintItemStore(db).fieldNames(m_catalog.loadCheckTypeFirstNameByID(templateId), &error);
+        PrintItemStore(db).fieldNames(m_catalog.kindById(templateId), &error);
     if (!error.isEmpty())
         return false;
     QString items;
@@ -146,7 +146,7 @@ bool TemplateCache::write(int templateId, settings::IniFile &ini)
                      {{":file", QString::number(templateId) + QStringLiteral(".ini")}, {":id", templateId}});
 }
 
-std::unique_ptr<TemplateCacheFile> TemplateCache::OpenCheckInif(int templateId)
+std::unique_ptr<TemplateCacheFile> TemplateCache::openCacheFile(int templateId)
 {
     QSqlQuery q(m_catalog.db());
     const bool valid = execBound(q,

@@ -68,7 +68,7 @@ public:
     // null when the cache folder cannot be made. A cache that was built but
     // could not be written (a full disk) is handed over as built, so that the
     // window still places its fields.
-    std::unique_ptr<TemplateCacheFile> OpenCheckInif(int templateId);
+    std::unique_ptr<TemplateCacheFile> openCacheFile(int templateId);
     // Stores a configuration entry of the template, updating the row whose
     // name matches without regard to case. The cache is not rebuilt here. On
     // an engine error shows name + "设置模板参数错误:" + message and returns false.

@@ -99,7 +99,7 @@ TemplateCatalog::TemplateCatalog(QSqlDatabase db, Dialogs &dialogs, store::Store
 {
 }
 
-int TemplateCatalog::loadCheckTypeIDByFirstAndLastName(const QString &kind, const QString &displayName)
+int TemplateCatalog::idByName(const QString &kind, const QString &displayName)
 {
     QSqlQuery q(m_db);
     if (execBound(q,
@@ -118,7 +118,7 @@ int TemplateCatalog::loadCheckTypeIDByFirstAndLastName(const QString &kind, cons
     return 0;
 }
 
-QString TemplateCatalog::loadCheckTypeIDByTypeFullName(const QString &fullName)
+QString TemplateCatalog::idByFullName(const QString &fullName)
 {
     QSqlQuery q(m_db);
     if (execBound(q, QStringLiteral("select CheckTypeId from ckTypeTable where TypeName=:full order by CheckTypeId"),
@@ -128,7 +128,7 @@ QString TemplateCatalog::loadCheckTypeIDByTypeFullName(const QString &fullName)
     return QStringLiteral("0");
 }
 
-QString TemplateCatalog::loadCheckTypeFullNameByID(int templateId)
+QString TemplateCatalog::fullNameById(int templateId)
 {
     QSqlQuery q(m_db);
     if (execBound(q, QStringLiteral("select TypeName from ckTypeTable where CheckTypeId=:id"), {{":id", templateId}})
@@ -137,7 +137,7 @@ QString TemplateCatalog::loadCheckTypeFullNameByID(int templateId)
     return {};
 }
 
-QString TemplateCatalog::kindOfFullName(const QString &fullName)
+QString TemplateCatalog::kindByFullName(const QString &fullName)
 {
     qsizetype cut = fullName.indexOf(QStringLiteral("（"));
     if (cut < 0)
@@ -145,22 +145,22 @@ QString TemplateCatalog::kindOfFullName(const QString &fullName)
     return cut < 0 ? fullName : fullName.left(cut);
 }
 
-QString TemplateCatalog::loadCheckTypeFirstNameByID(int templateId)
+QString TemplateCatalog::kindById(int templateId)
 {
     QSqlQuery q(m_db);
     if (!execBound(q, QStringLiteral("select TypeFirstname,TypeName from ckTypeTable where CheckTypeId=:id"),
                    {{":id", templateId}})) {
         if (q.lastError().text().contains(QLatin1String("TypeFirstname"), Qt::CaseInsensitive))
-            repairTypeFirstName();
+            repairKindNames();
         return {};
     }
     if (!q.next())
         return {};
     const QString kind = q.value(0).toString();
-    return kind.isEmpty() ? kindOfFullName(q.value(1).toString()) : kind;
+    return kind.isEmpty() ? kindByFullName(q.value(1).toString()) : kind;
 }
 
-void TemplateCatalog::repairTypeFirstName()
+void TemplateCatalog::repairKindNames()
 {
     if (!m_store.aAddColumn(QStringLiteral("CKTypeTable"), QStringLiteral("TypeFirstName"), {}, QStringLiteral("50"),
                             QStringLiteral("String")))
@@ -171,7 +171,7 @@ void TemplateCatalog::repairTypeFirstName()
         return;
     QList<std::pair<int, QString>> kinds;
     while (rows.next())
-        kinds.append({rows.value(0).toInt(), kindOfFullName(rows.value(1).toString())});
+        kinds.append({rows.value(0).toInt(), kindByFullName(rows.value(1).toString())});
     for (const auto &[id, kind] : kinds) {
         QSqlQuery update(m_db);
         execBound(update, QStringLiteral("update CKTypeTable set TypeFirstName=:kind where CheckTypeID=:id"),
@@ -179,7 +179,7 @@ void TemplateCatalog::repairTypeFirstName()
     }
 }
 
-QString TemplateCatalog::loadCheckTypeLastNameByID(int templateId)
+QString TemplateCatalog::displayNameById(int templateId)
 {
     QSqlQuery q(m_db);
     if (execBound(q, QStringLiteral("select TypeDescribe from ckTypeTable where CheckTypeId=:id"),
@@ -189,7 +189,7 @@ QString TemplateCatalog::loadCheckTypeLastNameByID(int templateId)
     return {};
 }
 
-QString TemplateCatalog::loadDefaultTypeFirstName()
+QString TemplateCatalog::defaultKind()
 {
     QSqlQuery q(m_db);
     if (q.exec(QStringLiteral("select CheckTypeName from NameDict order by ID limit 1")) && q.next())
@@ -197,7 +197,7 @@ QString TemplateCatalog::loadDefaultTypeFirstName()
     return {};
 }
 
-QStringList TemplateCatalog::loadCheckTypeFirstNameList()
+QStringList TemplateCatalog::kinds()
 {
     QSqlQuery q(m_db);
     if (!q.exec(QStringLiteral("select distinct CheckTypeName from NameDict order by CheckTypeName")))
@@ -205,7 +205,7 @@ QStringList TemplateCatalog::loadCheckTypeFirstNameList()
     return readColumn(q);
 }
 
-QStringList TemplateCatalog::loadCheckTypeLastNameList(const QString &kind)
+QStringList TemplateCatalog::displayNames(const QString &kind)
 {
     if (kind.isEmpty()) {
         m_dialogs.info(QStringLiteral("没有指定单据类型，无法调入确定的模板种类！"));
@@ -220,7 +220,7 @@ QStringList TemplateCatalog::loadCheckTypeLastNameList(const QString &kind)
     return readColumn(q);
 }
 
-QStringList TemplateCatalog::loadCheckTypeFullNameList(const QString &kind)
+QStringList TemplateCatalog::fullNames(const QString &kind)
 {
     QSqlQuery q(m_db);
     const bool ok = kind.isEmpty()
@@ -235,7 +235,7 @@ QStringList TemplateCatalog::loadCheckTypeFullNameList(const QString &kind)
     return ok ? readColumn(q) : QStringList();
 }
 
-QStringList TemplateCatalog::loadCommonTypeLastNameList(const QString &kind)
+QStringList TemplateCatalog::commonDisplayNames(const QString &kind)
 {
     if (kind.isEmpty())
         return {};
@@ -264,7 +264,7 @@ QStringList TemplateCatalog::loadCommonTypeLastNameList(const QString &kind)
     return names;
 }
 
-int TemplateCatalog::loadDefaultCheckTypeId(const QString &kind)
+int TemplateCatalog::defaultTemplateId(const QString &kind)
 {
     QSqlQuery q(m_db);
     if (execBound(q,
@@ -287,7 +287,7 @@ int TemplateCatalog::loadDefaultCheckTypeId(const QString &kind)
     return -1;
 }
 
-bool TemplateCatalog::CheckTypeExists(const QString &kind, const QString &displayName, QString *error)
+bool TemplateCatalog::exists(const QString &kind, const QString &displayName, QString *error)
 {
     QSqlQuery q(m_db);
     if (!execBound(q, QStringLiteral("select 1 from CkTypeTable where TypeFirstName=:kind and TypeDescribe=:name"),
@@ -299,7 +299,7 @@ bool TemplateCatalog::CheckTypeExists(const QString &kind, const QString &displa
     return q.next();
 }
 
-bool TemplateCatalog::loadUserXYMoveByFirstName(const QString &kind, int &xMove, int &yMove, QString *error)
+bool TemplateCatalog::userOffset(const QString &kind, int &xMove, int &yMove, QString *error)
 {
     QSqlQuery q(m_db);
     if (!execBound(q,
@@ -317,7 +317,7 @@ bool TemplateCatalog::loadUserXYMoveByFirstName(const QString &kind, int &xMove,
     return true;
 }
 
-QString TemplateCatalog::loadMaxNewCheckTypeId(QString *error)
+QString TemplateCatalog::newTemplateId(QString *error)
 {
     QSqlQuery q(m_db);
     if (!q.exec(QStringLiteral("select max(checktypeid)+1 as MaxId from CkTypeTable"))) {
@@ -330,7 +330,7 @@ QString TemplateCatalog::loadMaxNewCheckTypeId(QString *error)
     return QString::number(q.value(0).toLongLong());
 }
 
-QString TemplateCatalog::getTypeCodeByTypeName(const QString &kind)
+QString TemplateCatalog::typeCode(const QString &kind)
 {
     static const QList<std::pair<QString, QString>> codes{
         {QStringLiteral("电汇单"), QStringLiteral("dhd")},
@@ -357,7 +357,7 @@ QString TemplateCatalog::getTypeCodeByTypeName(const QString &kind)
     return {};
 }
 
-QString TemplateCatalog::getHXPaperIn(int templateId)
+QString TemplateCatalog::orientationText(int templateId)
 {
     QSqlQuery q(m_db);
     if (execBound(q, QStringLiteral("select HVPrint from ckTypeTable where CheckTypeId=:id"), {{":id", templateId}})
@@ -366,7 +366,7 @@ QString TemplateCatalog::getHXPaperIn(int templateId)
     return {};
 }
 
-QStringList TemplateCatalog::loadHistoryTypeNameList(const QString &historyTable)
+QStringList TemplateCatalog::historyTemplateNames(const QString &historyTable)
 {
     const auto [table, column] = historyColumn(historyTable, QStringLiteral("模板种类"));
     if (table.isEmpty())
@@ -378,7 +378,7 @@ QStringList TemplateCatalog::loadHistoryTypeNameList(const QString &historyTable
     return readColumn(q);
 }
 
-QStringList TemplateCatalog::loadCheckNOList(const QString &historyTable, const QString &status,
+QStringList TemplateCatalog::billNumbers(const QString &historyTable, const QString &status,
                                              const QString &column)
 {
     const auto [table, col] = historyColumn(historyTable, column);

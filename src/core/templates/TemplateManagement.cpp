@@ -163,7 +163,7 @@ bool TemplateManagement::setDefault(int templateId)
         m_dialogs.warning(QStringLiteral("没有选中要设置的票据模板！"));
         return false;
     }
-    const QString kind = TemplateCatalog(m_db, m_dialogs, m_store).loadCheckTypeFirstNameByID(templateId);
+    const QString kind = TemplateCatalog(m_db, m_dialogs, m_store).kindById(templateId);
     QString error;
     WriteTransaction t(m_db);
     if (!t.isOpen()
@@ -295,7 +295,7 @@ int TemplateManagement::deleteTemplates(const QList<int> &templateIds)
                 continue;
             const QString fullName = row.value(0).toString();
             const QString picture = row.value(1).toString();
-            if (TemplateCatalog::kindOfFullName(fullName).isEmpty()) {
+            if (TemplateCatalog::kindByFullName(fullName).isEmpty()) {
                 m_dialogs.warning(QStringLiteral("获取单据类型失败：") + fullName);
                 continue;
             }
@@ -326,11 +326,11 @@ int TemplateManagement::cloneTemplate(int templateId)
 {
     TemplateCatalog catalog(m_db, m_dialogs, m_store);
     QString error;
-    const QString kind = catalog.loadCheckTypeFirstNameByID(templateId);
+    const QString kind = catalog.kindById(templateId);
     const QString sourcePicture =
         firstValue(m_db, QStringLiteral("select ImgFile from ckTypeTable where CheckTypeID=?"), {templateId}, error)
             .toString();
-    const QString shownName = catalog.loadCheckTypeLastNameByID(templateId);
+    const QString shownName = catalog.displayNameById(templateId);
 
     const QString answer = m_dialogs.inputValue(QStringLiteral("输入新模板名(15个汉字以内)："), shownName,
                                                 QStringLiteral("string"));
@@ -353,7 +353,7 @@ int TemplateManagement::cloneTemplate(int templateId)
     if (!t.isOpen())
         return fail(t.errorText());
     error.clear();
-    const bool exists = catalog.CheckTypeExists(kind, name, &error);
+    const bool exists = catalog.exists(kind, name, &error);
     if (!error.isEmpty())
         return fail(error);
     if (exists) {
@@ -361,10 +361,10 @@ int TemplateManagement::cloneTemplate(int templateId)
         m_dialogs.warning(QStringLiteral("模板名字已经存在,请确认是否输入了重复的名字或该模版正被隐藏。"));
         return 0;
     }
-    const QString code = TemplateCatalog::getTypeCodeByTypeName(kind);
+    const QString code = TemplateCatalog::typeCode(kind);
     if (code.isEmpty())
         return fail(QStringLiteral("没有找到模板的主类型编码:") + kind);
-    const QString newIdText = catalog.loadMaxNewCheckTypeId(&error);
+    const QString newIdText = catalog.newTemplateId(&error);
     if (newIdText.isEmpty())
         return fail(error);
     const int newId = newIdText.toInt();
@@ -423,8 +423,8 @@ int TemplateManagement::cloneTemplate(int templateId)
 bool TemplateManagement::renameTemplate(int templateId)
 {
     TemplateCatalog catalog(m_db, m_dialogs, m_store);
-    const QString kind = catalog.loadCheckTypeFirstNameByID(templateId);
-    QString proposed = catalog.loadCheckTypeFullNameByID(templateId);
+    const QString kind = catalog.kindById(templateId);
+    QString proposed = catalog.fullNameById(templateId);
     for (const QString &cut : {kind, QStringLiteral("（"), QStringLiteral("）")}) {
         const qsizetype at = cut.isEmpty() ? -1 : proposed.indexOf(cut);
         if (at >= 0)
@@ -442,7 +442,7 @@ bool TemplateManagement::renameTemplate(int templateId)
     // The name check and the change in one transaction, ended before any message.
     WriteTransaction t(m_db);
     QString error;
-    const bool exists = t.isOpen() && catalog.CheckTypeExists(kind, name, &error);
+    const bool exists = t.isOpen() && catalog.exists(kind, name, &error);
     if (exists) {
         t.rollback();
         m_dialogs.warning(QStringLiteral("模板名字已经存在,请确认是否输入了重复的名字或者改模版正被隐藏。"));

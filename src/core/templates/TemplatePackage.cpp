@@ -167,7 +167,7 @@ bool PackageImporter::importPlans(const PackageReader &package, QList<Plan> &pla
 // What can refuse the template, found before anything is written.
 bool PackageImporter::plan(const PackageEntry &entry, bool replaceOld, Plan &plan, QString &why)
 {
-    plan.kind = entry.kind.isEmpty() ? TemplateCatalog::kindOfFullName(entry.fullName) : entry.kind;
+    plan.kind = entry.kind.isEmpty() ? TemplateCatalog::kindByFullName(entry.fullName) : entry.kind;
     if (plan.kind == entry.fullName)
         plan.kind.clear();
     if (plan.kind.isEmpty())
@@ -182,7 +182,7 @@ bool PackageImporter::plan(const PackageEntry &entry, bool replaceOld, Plan &pla
     if (!execBound(q, QStringLiteral("select CheckTypeID,IsDefault from CKTypeTable where TypeName=:name"),
                    {{":name", entry.fullName}}))
         return failed(why, store::errorMessage(m_db, q.lastError()));
-    plan.code = TemplateCatalog::getTypeCodeByTypeName(plan.kind);
+    plan.code = TemplateCatalog::typeCode(plan.kind);
     if (q.next() && replaceOld) {
         plan.replacing = true;
         plan.oldId = q.value(0).toInt();
@@ -241,7 +241,7 @@ bool PackageImporter::writeTemplates(const PackageReader &package, QList<Plan> &
         QString offsetError;
         QVariant xMove;
         QVariant yMove;
-        if (catalog.loadUserXYMoveByFirstName(p.kind, x, y, &offsetError)) {
+        if (catalog.userOffset(p.kind, x, y, &offsetError)) {
             xMove = x;
             yMove = y;
         } else if (!offsetError.isEmpty()) {

@@ -21,7 +21,7 @@
 #include "batch/AddressRecognitionWindow.h"
 #include "history/WaybillHistoryWindow.h"
 #include "grid/GridExport.h"
-#include "refdata/DAOPerson.h"
+#include "refdata/PersonStore.h"
 #include "refdata/DictionaryWindow.h"
 #include "refdata/AddressBookWindow.h"
 #include "refdata/CurrencyWindow.h"
@@ -258,7 +258,7 @@ void MainWindow::buildSystemMenu()
             [this] {
                 CurrencyWindow window(m_core, this);
                 window.setExporter(
-                    [this](QTableView *grid, const QString &title) { ExportGrid2Excel(grid, title, m_dialogs); });
+                    [this](QTableView *grid, const QString &title) { exportGridToSpreadsheet(grid, title, m_dialogs); });
                 window.exec();
             });
     connect(addItem(systemMenu, QStringLiteral("mProvinceCity"), QStringLiteral("省市代码设置(&O)")),
@@ -485,13 +485,13 @@ void MainWindow::buildBackgroundMenu()
 void MainWindow::runCreationSequence(const QString &programFolder)
 {
     const QString version = app::getAppVersion(2);
-    LoadSysParam();
+    loadSystemOptions();
 
     const QDate today = QDate::currentDate();
     const QString hiddenOn = m_core.options().getConfigByname(settings::option::hideAdPanelDate);
     showOnlinePanel(hiddenOn != QString::number(app::dayStamp(today.year(), today.month(), today.day())));
 
-    m_core.settings().OpenUserIniFile();
+    m_core.settings().reread();
     m_toolbar->setVisible(m_core.settings().toolbarVisible());
 
     if (QScreen *screen = QGuiApplication::primaryScreen(); screen && screen->size().height() < 750)
@@ -524,17 +524,17 @@ void MainWindow::runCreationSequence(const QString &programFolder)
     setDefaultPrinter(m_core.options().getConfigByname(settings::option::defaultPrinter));
 
     if (m_core.session().params.useDefaultIssuer)
-        LoadDefaultIssuer();
+        loadDefaultIssuer();
 }
 
-void MainWindow::LoadDefaultIssuer()
+void MainWindow::loadDefaultIssuer()
 {
-    m_core.session().defaultIssuer = refdata::DAOPerson(m_core.db()).LoadDefaultIssuer();
+    m_core.session().defaultIssuer = refdata::PersonStore(m_core.db()).loadDefaultIssuer();
 }
 
-void MainWindow::LoadSysParam()
+void MainWindow::loadSystemOptions()
 {
-    m_core.LoadSysParam();
+    m_core.loadSystemOptions();
     const settings::SysParams &p = m_core.session().params;
     action(QStringLiteral("mOptPopPrinter"))->setChecked(p.popPrinterSetup);
     action(QStringLiteral("mOptLogin"))->setChecked(p.loginRequired);
@@ -546,7 +546,7 @@ void MainWindow::toggleOption(const QString &option, bool ticked)
 {
     // The menu has already flipped the tick: the stored value is the opposite of the old tick.
     m_core.options().setConfigByname(option, ticked ? QStringLiteral("yes") : QStringLiteral("no"));
-    LoadSysParam();
+    loadSystemOptions();
 }
 
 void MainWindow::toggleBackgroundOption()
@@ -767,12 +767,12 @@ void MainWindow::openUserManage()
 void MainWindow::openPersonManage(const QString &type, const QString &tabCaption)
 {
     AddressBookWindow window(m_core, this, [this](QTableView *grid, const QString &title) {
-        ExportGrid2Excel(grid, title, m_dialogs);
+        exportGridToSpreadsheet(grid, title, m_dialogs);
     });
     if (!type.isEmpty())
         window.setTypeFilter(type, tabCaption);
     window.setEntryWindowsOpen([this] { return !m_mdi->subWindowList().isEmpty(); });
-    connect(&window, &AddressBookWindow::defaultIssuerChanged, this, &MainWindow::LoadDefaultIssuer);
+    connect(&window, &AddressBookWindow::defaultIssuerChanged, this, &MainWindow::loadDefaultIssuer);
     connect(&window, &AddressBookWindow::closeEntryWindowsRequested, this, &MainWindow::closeAllEntryWindows);
     window.exec();
 }
@@ -780,7 +780,7 @@ void MainWindow::openPersonManage(const QString &type, const QString &tabCaption
 void MainWindow::openDictionaries()
 {
     DictionaryWindow window(m_core, m_core.session().currentTemplateId, this);
-    window.setExporter([this](QTableView *grid, const QString &title) { ExportGrid2Excel(grid, title, m_dialogs); });
+    window.setExporter([this](QTableView *grid, const QString &title) { exportGridToSpreadsheet(grid, title, m_dialogs); });
     window.exec();
 }
 
@@ -857,7 +857,7 @@ Window *MainWindow::openEntryWindow(void (MainWindow::*openHistory)())
 void MainWindow::openWaybillHistory()
 {
     WaybillHistoryWindow history(m_core, this);
-    history.setExporter([this](QTableView *grid, const QString &title) { ExportGrid2Excel(grid, title, m_dialogs); });
+    history.setExporter([this](QTableView *grid, const QString &title) { exportGridToSpreadsheet(grid, title, m_dialogs); });
     connect(&history, &WaybillHistoryWindow::openBillRequested, this,
             [this, &history](const QString &templateName, int id) { openSavedWaybill(history, templateName, id); },
             Qt::DirectConnection);
@@ -882,7 +882,7 @@ void MainWindow::openExportInvoiceHistory()
 void MainWindow::openInvoiceHistory(history::InvoiceKind kind)
 {
     InvoiceHistoryWindow history(m_core, kind, this);
-    history.setExporter([this](QTableView *grid, const QString &title) { ExportGrid2Excel(grid, title, m_dialogs); });
+    history.setExporter([this](QTableView *grid, const QString &title) { exportGridToSpreadsheet(grid, title, m_dialogs); });
     connect(&history, &InvoiceHistoryWindow::openBill, this,
             [this, &history](const QString &kindName, qint64 id) {
                 if (kindName == ReceiptWindow::kindName())

@@ -57,10 +57,10 @@ public:
     QAction *action(const QString &name) const;
 
     // Reads the four option flags and ticks the option items.
-    void LoadSysParam();
+    void loadSystemOptions();
 
     // Reads the default issuer of the address book into the session.
-    void LoadDefaultIssuer();
+    void loadDefaultIssuer();
 
     // Selects the bill printer by name (or the stored option); see choosePrinter.
     void setDefaultPrinter(const QString &name);

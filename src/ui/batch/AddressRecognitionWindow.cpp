@@ -539,7 +539,7 @@ void AddressRecognitionWindow::describeRecipientList()
 void AddressRecognitionWindow::addAllToBatchList()
 {
     QList<QHash<QString, QString>> rows;
-    for (const refdata::TPersonKDD &person : m_recipients->recipients())
+    for (const refdata::WaybillParty &person : m_recipients->recipients())
         rows << batch::BatchList::rowOf(person);
     QString error;
     const int added = batch::BatchList(m_core.db()).addAll(rows, &error);
@@ -557,7 +557,7 @@ void AddressRecognitionWindow::addAllToBatchList()
 }
 
 // One recipient into the batch print list, said in the status line.
-bool AddressRecognitionWindow::addToBatchList(const refdata::TPersonKDD &party)
+bool AddressRecognitionWindow::addToBatchList(const refdata::WaybillParty &party)
 {
     QString error;
     if (batch::BatchList(m_core.db()).add(batch::BatchList::rowOf(party), &error) == 0) {
@@ -570,9 +570,9 @@ bool AddressRecognitionWindow::addToBatchList(const refdata::TPersonKDD &party)
     return true;
 }
 
-refdata::TPersonKDD AddressRecognitionWindow::person() const
+refdata::WaybillParty AddressRecognitionWindow::person() const
 {
-    refdata::TPersonKDD p;
+    refdata::WaybillParty p;
     p.reset();
     p.setFullName(m_company->currentText().trimmed());
     p.setContact(m_name->currentText().trimmed());
@@ -596,7 +596,7 @@ void AddressRecognitionWindow::handOver(Handover target)
         m_name->setFocus();
         return;
     }
-    const refdata::TPersonKDD party = person();
+    const refdata::WaybillParty party = person();
     if (m_batchMode) {
         if (addToBatchList(party) && target != Handover::NoClose)
             accept();

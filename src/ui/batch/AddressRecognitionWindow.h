@@ -50,7 +50,7 @@ public:
     void setInputText(const QString &text);
 
     // The party the boxes describe, as the handover passes it on.
-    refdata::TPersonKDD person() const;
+    refdata::WaybillParty person() const;
     // Whether the text held many addresses and the list of them shows.
     bool showsRecipientList() const;
 
@@ -79,7 +79,7 @@ private:
     void showRecipientList(const QStringList &texts);
     void showBoxes();
     void describeRecipientList();
-    bool addToBatchList(const refdata::TPersonKDD &party);
+    bool addToBatchList(const refdata::WaybillParty &party);
     QWidget *buildRemarkLists();
     void showRemarkList(int tab);
     void saveRemark();

@@ -12,7 +12,7 @@
 #include "grid/GridOperations.h"
 #include "print/SystemPrintDevice.h"
 #include "refdata/AddressBookWindow.h"
-#include "refdata/DAOPerson.h"
+#include "refdata/PersonStore.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -106,7 +106,7 @@ BatchPrintWindow::BatchPrintWindow(app::AppCore &core, WaybillWindow &waybill, Q
     : QDialog(parent)
     , m_core(core)
     , m_waybill(waybill)
-    , m_exporter([this](QTableView *grid, const QString &title) { ExportGrid2Excel(grid, title, m_core.dialogs()); })
+    , m_exporter([this](QTableView *grid, const QString &title) { exportGridToSpreadsheet(grid, title, m_core.dialogs()); })
 {
     setObjectName(windowName);
     setWindowTitle(QStringLiteral("墨雀软件-批量打印快递单-收件人"));
@@ -141,7 +141,7 @@ BatchPrintWindow::BatchPrintWindow(app::AppCore &core, WaybillWindow &waybill, Q
     layout->addLayout(middle, 1);
     layout->addLayout(commands);
     resize(1200, 680);
-    FormFaceLoad(this, m_core.settings());
+    restoreWindowPlace(this, m_core.settings());
 
     setImporter([this](QWidget *parent) {
         RecipientImportWindow import(m_core, batch::ImportTarget::BatchList, parent);
@@ -410,8 +410,8 @@ void BatchPrintWindow::showEvent(QShowEvent *event)
 void BatchPrintWindow::done(int result)
 {
     if (m_model->isOpen())
-        GridColsWidthSave(m_grid, windowName, m_core.settings(), m_core.dialogs());
-    FormFaceSave(this, m_core.settings());
+        saveColumnWidths(m_grid, windowName, m_core.settings(), m_core.dialogs());
+    saveWindowPlace(this, m_core.settings());
     QDialog::done(result);
 }
 
@@ -430,7 +430,7 @@ void BatchPrintWindow::loadList()
         m_core.dialogs().error(QStringLiteral("错误，") + m_model->lastError().text());
         return;
     }
-    GridColsWidthLoadOrFit(m_grid, windowName, m_core.settings(), m_core.dialogs());
+    restoreOrFitColumnWidths(m_grid, windowName, m_core.settings(), m_core.dialogs());
     placePrintColumns(m_printState->currentIndex() == PrintedTab);
     // The filter list follows the grid's columns once they are known.
     if (!m_filtersBuilt) {
@@ -469,7 +469,7 @@ int BatchPrintWindow::listedCount() const
 QList<qint64> BatchPrintWindow::selectedIds() const
 {
     QList<qint64> ids;
-    const QVariantList keys = GridSelectedKeys(m_grid, batch::BatchList::keyColumn(), m_core.dialogs());
+    const QVariantList keys = selectedKeys(m_grid, batch::BatchList::keyColumn(), m_core.dialogs());
     for (const QVariant &key : keys)
         ids << key.toLongLong();
     return ids;
@@ -658,14 +658,14 @@ void BatchPrintWindow::previewCurrent()
 
 void BatchPrintWindow::deleteSelected()
 {
-    GridSelectedDelete(m_grid, batch::BatchList::table(), itemWord, QStringLiteral("int"),
+    deleteSelectedRows(m_grid, batch::BatchList::table(), itemWord, QStringLiteral("int"),
                        batch::BatchList::keyColumn(), m_core.db(), m_core.dialogs());
     loadList();
 }
 
 void BatchPrintWindow::deleteListed()
 {
-    GridDeleteCurrentList(m_grid, m_core.db(), m_core.dialogs());
+    deleteListedRows(m_grid, m_core.db(), m_core.dialogs());
     loadList();
 }
 
@@ -717,9 +717,9 @@ void BatchPrintWindow::gridMenu(const QPoint &pos)
         move->addAction(m_printState->tabText(tab))->setEnabled(false);
     menu.addSeparator();
     menu.addAction(QStringLiteral("【记住】当前表格列宽"), this,
-                   [this] { GridColsWidthSave(m_grid, windowName, m_core.settings(), m_core.dialogs()); });
+                   [this] { saveColumnWidths(m_grid, windowName, m_core.settings(), m_core.dialogs()); });
     menu.addAction(QStringLiteral("【隐藏/显示】表格列"), this,
-                   [this] { GridColsConfigration(m_grid, windowName, m_core.settings(), m_core.dialogs(), this); });
+                   [this] { configureColumns(m_grid, windowName, m_core.settings(), m_core.dialogs(), this); });
     menu.addAction(QStringLiteral("【刷新】"), this, &BatchPrintWindow::loadList);
     menu.exec(m_grid->viewport()->mapToGlobal(pos));
 }
@@ -799,13 +799,13 @@ void BatchPrintWindow::applyFill()
 // One address book entry a pick; it joins the default list as a recipient.
 void BatchPrintWindow::pickFromAddressBook()
 {
-    const std::optional<refdata::TPerson> picked =
+    const std::optional<refdata::Person> picked =
         AddressBookWindow::fetchOnePerson(m_core, QString(), QStringLiteral("从地址薄选取一些地址"), this);
     if (!picked)
         return;
-    refdata::TPersonKDD person;
+    refdata::WaybillParty person;
     person.setID(picked->ID());
-    if (refdata::DAOPerson(m_core.db()).LoadPersonByID(person) != 1)
+    if (refdata::PersonStore(m_core.db()).loadById(person) != 1)
         return;
     person.setGroup(QString());
     QString error;

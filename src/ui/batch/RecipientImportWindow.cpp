@@ -119,7 +119,7 @@ RecipientImportWindow::RecipientImportWindow(app::AppCore &core, ImportTarget ta
     layout->addWidget(m_unmatched);
     layout->addLayout(buildCommands());
     resize(860, 640);
-    FormFaceLoad(this, m_core.settings());
+    restoreWindowPlace(this, m_core.settings());
 }
 
 QGroupBox *RecipientImportWindow::buildFileArea()
@@ -563,7 +563,7 @@ void RecipientImportWindow::openAliasEditor()
 
 void RecipientImportWindow::done(int result)
 {
-    FormFaceSave(this, m_core.settings());
+    saveWindowPlace(this, m_core.settings());
     QDialog::done(result);
 }
 

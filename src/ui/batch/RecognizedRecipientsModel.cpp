@@ -15,7 +15,7 @@ namespace moque::ui {
 
 namespace {
 
-using Field = refdata::TPerson::Field;
+using Field = refdata::Person::Field;
 
 constexpr std::array<Field, RecognizedRecipientsModel::ColumnCount> kFields{
     Field::Contact, Field::Mobile, Field::Phone, Field::Province, Field::City, Field::Town, Field::Address};
@@ -28,7 +28,7 @@ const std::array<QString, RecognizedRecipientsModel::ColumnCount> kTitles{
 
 RecognizedRecipientsModel::RecognizedRecipientsModel(QObject *parent) : QAbstractTableModel(parent) {}
 
-void RecognizedRecipientsModel::setRecipients(const QList<refdata::TPersonKDD> &recipients)
+void RecognizedRecipientsModel::setRecipients(const QList<refdata::WaybillParty> &recipients)
 {
     beginResetModel();
     m_recipients = recipients;
@@ -37,7 +37,7 @@ void RecognizedRecipientsModel::setRecipients(const QList<refdata::TPersonKDD> &
 
 int RecognizedRecipientsModel::doubtfulCount() const
 {
-    return int(std::count_if(m_recipients.begin(), m_recipients.end(), [](const refdata::TPersonKDD &p) {
+    return int(std::count_if(m_recipients.begin(), m_recipients.end(), [](const refdata::WaybillParty &p) {
         return !batch::RecipientRecognition::missing(p).isEmpty();
     }));
 }
@@ -56,7 +56,7 @@ QVariant RecognizedRecipientsModel::data(const QModelIndex &index, int role) con
 {
     if (!index.isValid() || index.row() >= m_recipients.size())
         return {};
-    const refdata::TPersonKDD &person = m_recipients.at(index.row());
+    const refdata::WaybillParty &person = m_recipients.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
@@ -82,7 +82,7 @@ bool RecognizedRecipientsModel::setData(const QModelIndex &index, const QVariant
 {
     if (!index.isValid() || role != Qt::EditRole || index.row() >= m_recipients.size())
         return false;
-    refdata::TPersonKDD &person = m_recipients[index.row()];
+    refdata::WaybillParty &person = m_recipients[index.row()];
     const QString text = value.toString().trimmed();
     if (person.text(kFields[index.column()]) == text)
         return false;

@@ -18,8 +18,8 @@ public:
 
     explicit RecognizedRecipientsModel(QObject *parent = nullptr);
 
-    void setRecipients(const QList<refdata::TPersonKDD> &recipients);
-    const QList<refdata::TPersonKDD> &recipients() const { return m_recipients; }
+    void setRecipients(const QList<refdata::WaybillParty> &recipients);
+    const QList<refdata::WaybillParty> &recipients() const { return m_recipients; }
     // Rows marked as doubtful.
     int doubtfulCount() const;
 
@@ -31,7 +31,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
-    QList<refdata::TPersonKDD> m_recipients;
+    QList<refdata::WaybillParty> m_recipients;
 };
 
 } // namespace moque::ui

@@ -87,7 +87,7 @@ EntryLayoutDesigner::EntryLayoutDesigner(moque::app::AppCore &core, int template
         return;
     }
     m_usable = true;
-    m_kind = m_catalog.loadCheckTypeFirstNameByID(m_templateId);
+    m_kind = m_catalog.kindById(m_templateId);
     fillKinds();
     fillNames();
     initFormType();
@@ -260,7 +260,7 @@ void EntryLayoutDesigner::fillKinds()
 {
     m_changing = true;
     m_kinds->clear();
-    m_kinds->addItems(m_catalog.loadCheckTypeFirstNameList());
+    m_kinds->addItems(m_catalog.kinds());
     m_kinds->setCurrentText(m_kind);
     m_changing = false;
 }
@@ -269,8 +269,8 @@ void EntryLayoutDesigner::fillNames()
 {
     m_changing = true;
     m_names->clear();
-    m_names->addItems(m_catalog.loadCheckTypeLastNameList(m_kind));
-    m_names->setCurrentText(m_catalog.loadCheckTypeLastNameByID(m_templateId));
+    m_names->addItems(m_catalog.displayNames(m_kind));
+    m_names->setCurrentText(m_catalog.displayNameById(m_templateId));
     m_changing = false;
 }
 
@@ -286,8 +286,8 @@ void EntryLayoutDesigner::kindChosen()
 {
     m_kind = m_kinds->currentText();
     fillCaptions();
-    if (m_catalog.loadCheckTypeFirstNameByID(m_templateId) != m_kind)
-        m_templateId = m_catalog.loadDefaultCheckTypeId(m_kind);
+    if (m_catalog.kindById(m_templateId) != m_kind)
+        m_templateId = m_catalog.defaultTemplateId(m_kind);
     fillNames();
     reloadTemplate();
 }
@@ -303,7 +303,7 @@ void EntryLayoutDesigner::reloadTemplate()
 void EntryLayoutDesigner::nameChosen()
 {
     const QString name = m_names->currentText();
-    m_templateId = m_catalog.loadCheckTypeIDByFirstAndLastName(m_kind, name);
+    m_templateId = m_catalog.idByName(m_kind, name);
     initFormType();
     setWindowTitle(QStringLiteral("票据设计调整（") + m_kind + QLatin1Char('-') + name + QStringLiteral("）,ID=")
                    + QString::number(m_templateId));
@@ -317,7 +317,7 @@ void EntryLayoutDesigner::initFormType()
     // The template left behind keeps the places it was given here.
     if (m_loadedId > 0)
         rebuildCache();
-    const QString kind = m_catalog.loadCheckTypeFirstNameByID(m_templateId);
+    const QString kind = m_catalog.kindById(m_templateId);
     if (!kind.isEmpty() && kind != m_kind) {
         m_kind = kind;
         fillKinds();

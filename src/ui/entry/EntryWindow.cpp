@@ -13,7 +13,7 @@
 #include "entry/WaybillAids.h"
 #include "print/SystemPrintDevice.h"
 #include "refdata/AddressBookWindow.h"
-#include "refdata/DAOPerson.h"
+#include "refdata/PersonStore.h"
 #include "templates/FormPlacement.h"
 
 #include <QAbstractItemView>
@@ -40,7 +40,7 @@
 namespace moque::ui {
 
 using entry::BillField;
-using refdata::TPerson;
+using refdata::Person;
 using Party = entry::BillField::Party;
 
 namespace {
@@ -141,10 +141,10 @@ void EntryWindow::setUp()
     buildPanel();
     m_values = std::make_unique<PanelValues>(m_panel, m_kind.fields);
 
-    m_defaultTypeId = m_catalog.loadDefaultCheckTypeId(m_kind.name);
+    m_defaultTypeId = m_catalog.defaultTemplateId(m_kind.name);
     if (m_defaultTypeId <= 0)
         return;
-    const QString defaultName = m_catalog.loadCheckTypeLastNameByID(m_defaultTypeId);
+    const QString defaultName = m_catalog.displayNameById(m_defaultTypeId);
     m_core.session().currentTemplateId = m_defaultTypeId;
 
     const app::Session &session = m_core.session();
@@ -324,7 +324,7 @@ void EntryWindow::buildPartyShapes()
         connect(b, &QToolButton::clicked, this, [this, kindShape, party] {
             for (QComboBox *p : std::as_const(m_pickers))
                 p->hide();
-            const std::optional<TPerson> person =
+            const std::optional<Person> person =
                 AddressBookWindow::fetchOnePerson(m_core, kindShape.partyType, kindShape.pickCaption, this);
             if (person || m_kind.emptyPickClears)
                 setParty(party, person);
@@ -340,7 +340,7 @@ void EntryWindow::buildPartyShapes()
 void EntryWindow::buildPartyNameBoxes()
 {
     for (const Party party : {Party::Own, Party::Partner}) {
-        auto *combo = qobject_cast<QComboBox *>(control(entry::partyControl(m_kind.fields, party, TPerson::FullName)));
+        auto *combo = qobject_cast<QComboBox *>(control(entry::partyControl(m_kind.fields, party, Person::FullName)));
         if (!combo)
             continue;
         connect(combo->lineEdit(), &QLineEdit::returnPressed, this, [this, party] { lookUpParty(party); });
@@ -348,7 +348,7 @@ void EntryWindow::buildPartyNameBoxes()
             m_state.valueChanged();
             if (m_state.isLoading())
                 return;
-            if (const auto found = refdata::DAOPerson(m_core.db()).FindPersonByFullName(combo->itemText(index)))
+            if (const auto found = refdata::PersonStore(m_core.db()).findByFullName(combo->itemText(index)))
                 setParty(party, found);
         });
         combo->lineEdit()->installEventFilter(this);
@@ -520,7 +520,7 @@ void EntryWindow::writeDateBoxes(const QDate &date)
 
 void EntryWindow::reloadTypeNameList()
 {
-    m_templateBar->setTemplates(m_catalog.loadCheckTypeLastNameList(m_kind.name));
+    m_templateBar->setTemplates(m_catalog.displayNames(m_kind.name));
 }
 
 QString EntryWindow::templateDisplayName() const
@@ -530,7 +530,7 @@ QString EntryWindow::templateDisplayName() const
 
 void EntryWindow::buildCommonBlocks()
 {
-    m_templateBar->setCommonTemplates(m_catalog.loadCommonTypeLastNameList(m_kind.name));
+    m_templateBar->setCommonTemplates(m_catalog.commonDisplayNames(m_kind.name));
     setCurrentCheckType(m_templateBar->currentName());
 }
 
@@ -543,7 +543,7 @@ void EntryWindow::templateKindChosen()
 {
     const QString name = m_templateBar->currentName();
     m_state.templateChosen(name);
-    m_curTypeId = m_catalog.loadCheckTypeIDByFirstAndLastName(m_kind.name, name);
+    m_curTypeId = m_catalog.idByName(m_kind.name, name);
     initFormType();
     updateCaption();
     m_core.session().currentTemplateId = m_curTypeId;
@@ -586,7 +586,7 @@ void EntryWindow::initFormType()
     if (m_curTypeId == m_loadedTypeId)
         return;
     setProperty("tag", m_curTypeId);
-    m_checkIni = m_cache.OpenCheckInif(m_curTypeId);
+    m_checkIni = m_cache.openCacheFile(m_curTypeId);
     loadParam(m_curTypeId);
     loadCheckBoxsConfig();
     setFormControlsPosition(m_kind.name, m_panel, m_checkIni.get(), m_items, m_core.dialogs());
@@ -683,7 +683,7 @@ void EntryWindow::rememberOptions()
         m_cache.setCheckConfigByName(m_curTypeId, name, value);
     m_core.dialogs().info(QStringLiteral("打印勾选及选项已记住！"));
     m_cache.buildCheckIniFile(m_curTypeId);
-    m_checkIni = m_cache.OpenCheckInif(m_curTypeId);
+    m_checkIni = m_cache.openCacheFile(m_curTypeId);
 }
 
 // Lists whose first value stands in an empty box are filled with each template.
@@ -741,8 +741,8 @@ void EntryWindow::layoutFixedParts()
         shape->move(qMax(0, box->x() - shape->width() - 2), box->y());
         shape->raise();
     };
-    putBeside(m_ownShape, control(entry::partyControl(m_kind.fields, Party::Own, TPerson::FullName)));
-    putBeside(m_partnerShape, control(entry::partyControl(m_kind.fields, Party::Partner, TPerson::FullName)));
+    putBeside(m_ownShape, control(entry::partyControl(m_kind.fields, Party::Own, Person::FullName)));
+    putBeside(m_partnerShape, control(entry::partyControl(m_kind.fields, Party::Partner, Person::FullName)));
     m_strip->raise();
 }
 
@@ -767,27 +767,27 @@ void EntryWindow::setItemCheckTitle(const QString &text)
         m_itemChecks[i]->setChecked(ticks.value(i));
 }
 
-void EntryWindow::setParty(Party party, const std::optional<TPerson> &person)
+void EntryWindow::setParty(Party party, const std::optional<Person> &person)
 {
     (party == Party::Own ? m_ownParty : m_partner) = person;
     for (const BillField &f : entry::partyFields(m_kind.fields, party, true))
         setText(f.name, person ? person->text(*f.role) : QString());
 }
 
-std::optional<TPerson> EntryWindow::party(Party party) const
+std::optional<Person> EntryWindow::party(Party party) const
 {
     return party == Party::Own ? m_ownParty : m_partner;
 }
 
 void EntryWindow::lookUpParty(Party party)
 {
-    const QString name = text(entry::partyControl(m_kind.fields, party, TPerson::FullName)).trimmed();
+    const QString name = text(entry::partyControl(m_kind.fields, party, Person::FullName)).trimmed();
     if (name.isEmpty())
         return;
-    const refdata::DAOPerson dao(m_core.db());
-    std::optional<TPerson> found = dao.FindPersonByFullName(name);
+    const refdata::PersonStore dao(m_core.db());
+    std::optional<Person> found = dao.findByFullName(name);
     if (!found)
-        found = dao.FindPersonByInputCode(name);
+        found = dao.findByInputCode(name);
     if (found)
         setParty(party, found);
 }
@@ -1107,7 +1107,7 @@ bool EntryWindow::openSavedBill(const QString &templateName, int id)
     if (name.isEmpty())
         name = m_templateBar->currentName();
     if (name != m_templateBar->currentName()) {
-        const int typeId = m_catalog.loadCheckTypeIDByFirstAndLastName(m_kind.name, name);
+        const int typeId = m_catalog.idByName(m_kind.name, name);
         if (typeId > 0) {
             setCurrentCheckType(name);
             m_loadedTypeId = -1;
@@ -1174,7 +1174,7 @@ void EntryWindow::showEvent(QShowEvent *event)
     const int screenHeight = screen() ? screen()->geometry().height() : 800;
     const int rows = screenHeight <= 799 ? 23 : (screenHeight >= 900 ? 50 : 35);
     for (const Party p : {Party::Own, Party::Partner})
-        if (auto *names = qobject_cast<QComboBox *>(control(entry::partyControl(m_kind.fields, p, TPerson::FullName))))
+        if (auto *names = qobject_cast<QComboBox *>(control(entry::partyControl(m_kind.fields, p, Person::FullName))))
             names->setMaxVisibleItems(rows);
     m_templateBar->fitListToScreen(screenHeight);
     focusFirstField();

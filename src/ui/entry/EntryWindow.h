@@ -77,8 +77,8 @@ public:
     // it was saved with when none is: true when its row was read.
     bool openSavedBill(const QString &templateName, int id);
     // Fills every control of one party from an address book entry; none clears them.
-    void setParty(entry::BillField::Party party, const std::optional<refdata::TPerson> &person);
-    std::optional<refdata::TPerson> party(entry::BillField::Party party) const;
+    void setParty(entry::BillField::Party party, const std::optional<refdata::Person> &person);
+    std::optional<refdata::Person> party(entry::BillField::Party party) const;
 
     // Template lists.
     void reloadTypeNameList();
@@ -233,8 +233,8 @@ private:
     int m_curTypeId = 0;
     int m_defaultTypeId = 0;
     int m_loadedTypeId = 0;
-    std::optional<refdata::TPerson> m_ownParty;
-    std::optional<refdata::TPerson> m_partner;
+    std::optional<refdata::Person> m_ownParty;
+    std::optional<refdata::Person> m_partner;
 
     QToolBar *m_toolBar = nullptr;
     QToolButton *m_btPosition = nullptr;

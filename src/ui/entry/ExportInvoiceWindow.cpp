@@ -22,7 +22,7 @@
 namespace moque::ui {
 
 using entry::BillField;
-using refdata::TPerson;
+using refdata::Person;
 using Party = entry::BillField::Party;
 
 namespace {
@@ -33,8 +33,8 @@ const QString kNumber = QStringLiteral("zdCheckNo");
 const QString kForeign = QStringLiteral("zdWaiHJXX");
 const QString kFob = QStringLiteral("zdFobWaiHJXX");
 // What the buyer's name brings from the address book.
-const QList<refdata::TPerson::Field> kBuyerDetails{refdata::TPerson::Address, refdata::TPerson::BankAccount,
-                                                    refdata::TPerson::Bank, refdata::TPerson::Phone};
+const QList<refdata::Person::Field> kBuyerDetails{refdata::Person::Address, refdata::Person::BankAccount,
+                                                    refdata::Person::Bank, refdata::Person::Phone};
 
 
 
@@ -58,13 +58,13 @@ QString ExportInvoiceWindow::kindName()
     return entry::exportInvoiceKind().name;
 }
 
-void ExportInvoiceWindow::setSender(const std::optional<TPerson> &person)
+void ExportInvoiceWindow::setSender(const std::optional<Person> &person)
 {
     if (person)
         setParty(Party::Own, person);
 }
 
-void ExportInvoiceWindow::setReceiver(const std::optional<TPerson> &person)
+void ExportInvoiceWindow::setReceiver(const std::optional<Person> &person)
 {
     if (person)
         setParty(Party::Partner, person);
@@ -315,10 +315,10 @@ void ExportInvoiceWindow::buyerNameChanged(const QString &name)
 {
     if (state().isLoading())
         return;
-    const std::optional<TPerson> entry = entry::lastEntryNamed(core().db(), name);
+    const std::optional<Person> entry = entry::lastEntryNamed(core().db(), name);
     const bool emptied = name.trimmed().isEmpty();
-    QHash<TPerson::Field, QString> filled;
-    for (const TPerson::Field role : kBuyerDetails) {
+    QHash<Person::Field, QString> filled;
+    for (const Person::Field role : kBuyerDetails) {
         const QString box = entry::partyControl(kind().fields, Party::Partner, role);
         if (entry) {
             setText(box, entry->text(role));
@@ -417,15 +417,15 @@ void ExportInvoiceWindow::addKindColumns(QHash<QString, QString> &row)
 void ExportInvoiceWindow::refillUnsavedDetails(const QList<Party> &parties)
 {
     for (const Party party : parties) {
-        const std::optional<TPerson> entry =
-            entry::lastEntryNamed(core().db(), text(entry::partyControl(kind().fields, party, TPerson::FullName)));
+        const std::optional<Person> entry =
+            entry::lastEntryNamed(core().db(), text(entry::partyControl(kind().fields, party, Person::FullName)));
         const QHash<QString, QString> details = entry::unsavedPartyDetails(kind().fields, party, entry);
         for (auto it = details.cbegin(); it != details.cend(); ++it)
             setText(it.key(), it.value());
         if (party == Party::Partner) {
             m_buyerFilled.clear();
             if (entry)
-                for (const TPerson::Field role : kBuyerDetails)
+                for (const Person::Field role : kBuyerDetails)
                     m_buyerFilled.insert(role, entry->text(role));
         }
     }

@@ -22,8 +22,8 @@ public:
     static QString kindName();
 
     // The seller and the buyer; none leaves the party as it is.
-    void setSender(const std::optional<refdata::TPerson> &person);
-    void setReceiver(const std::optional<refdata::TPerson> &person);
+    void setSender(const std::optional<refdata::Person> &person);
+    void setReceiver(const std::optional<refdata::Person> &person);
 
     // The bill's foreign currency and its code (`getMoneyCode`).
     QString moneyName() const { return m_moneyName; }
@@ -74,7 +74,7 @@ private:
     QString m_moneyCode;
     QString m_confirmedRate;
     // The buyer's details as the address book entry of the buyer's name gave them.
-    QHash<refdata::TPerson::Field, QString> m_buyerFilled;
+    QHash<refdata::Person::Field, QString> m_buyerFilled;
 
     QCheckBox *m_cfgNoPrtDate = nullptr;
     QComboBox *m_cfgDateFormat = nullptr;

@@ -7,7 +7,7 @@
 
 namespace moque::ui {
 
-using refdata::TPerson;
+using refdata::Person;
 using Party = entry::BillField::Party;
 
 FreightInvoiceWindow::FreightInvoiceWindow(app::AppCore &core, QWidget *parent)
@@ -21,13 +21,13 @@ QString FreightInvoiceWindow::kindName()
     return entry::freightInvoiceKind().name;
 }
 
-void FreightInvoiceWindow::setSender(const std::optional<TPerson> &person)
+void FreightInvoiceWindow::setSender(const std::optional<Person> &person)
 {
     if (person)
         setParty(Party::Partner, person);
 }
 
-void FreightInvoiceWindow::setReceiver(const std::optional<TPerson> &person)
+void FreightInvoiceWindow::setReceiver(const std::optional<Person> &person)
 {
     if (person)
         setParty(Party::Own, person);
@@ -46,10 +46,10 @@ void FreightInvoiceWindow::addStripOptions(OptionStrip *strip)
 
 void FreightInvoiceWindow::savePayeeToAddressBook()
 {
-    const QString name = text(entry::partyControl(kind().fields, Party::Own, TPerson::FullName)).trimmed();
-    TPerson person;
-    person.setText(TPerson::FullName, name == entry::customerPlaceholder() ? QString() : name);
-    person.setText(TPerson::PartyType, refdata::partyOwn);
+    const QString name = text(entry::partyControl(kind().fields, Party::Own, Person::FullName)).trimmed();
+    Person person;
+    person.setText(Person::FullName, name == entry::customerPlaceholder() ? QString() : name);
+    person.setText(Person::PartyType, refdata::partyOwn);
     AddressEntryDialog::savePersonToBook(core(), &person, this);
 }
 

@@ -16,8 +16,8 @@ public:
     static QString kindName();
 
     // The payer and the payee; none leaves the party as it is.
-    void setSender(const std::optional<refdata::TPerson> &person);
-    void setReceiver(const std::optional<refdata::TPerson> &person);
+    void setSender(const std::optional<refdata::Person> &person);
+    void setReceiver(const std::optional<refdata::Person> &person);
 
 public Q_SLOTS:
     // 存收款人: the payee's name goes into the address book.

@@ -10,7 +10,7 @@
 #include "entry/OptionStrip.h"
 #include "entry/ReceiptAids.h"
 #include "refdata/AddressEntryDialog.h"
-#include "refdata/DAOPerson.h"
+#include "refdata/PersonStore.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -31,7 +31,7 @@
 namespace moque::ui {
 
 using entry::BillField;
-using refdata::TPerson;
+using refdata::Person;
 using Party = entry::BillField::Party;
 
 namespace {
@@ -61,13 +61,13 @@ QString ReceiptWindow::kindName()
     return entry::receiptKind().name;
 }
 
-void ReceiptWindow::setOurCompany(const std::optional<TPerson> &person)
+void ReceiptWindow::setOurCompany(const std::optional<Person> &person)
 {
     if (person)
         setParty(Party::Own, person);
 }
 
-void ReceiptWindow::setCustomer(const std::optional<TPerson> &person)
+void ReceiptWindow::setCustomer(const std::optional<Person> &person)
 {
     if (person)
         setParty(Party::Partner, person);
@@ -334,7 +334,7 @@ void ReceiptWindow::clearLine()
 
 void ReceiptWindow::readKindColumns(const QHash<QString, QString> &row)
 {
-    setOurCompany(entry::savedSeller(kind().fields, row, refdata::DAOPerson(core().db())));
+    setOurCompany(entry::savedSeller(kind().fields, row, refdata::PersonStore(core().db())));
     // A receipt saved before the code was kept with it keeps the code just drawn.
     if (const QString code = row.value(kCodeColumn); !code.isEmpty())
         setText(kCode, code);
@@ -360,10 +360,10 @@ void ReceiptWindow::newBillAids()
 
 void ReceiptWindow::saveCustomerToAddressBook()
 {
-    TPerson person;
+    Person person;
     const BillField *name = entry::findField(kind().fields, entry::control::customer);
-    person.setText(TPerson::FullName, name->valueOf(text(entry::control::customer)).trimmed());
-    person.setText(TPerson::PartyType, refdata::partyPartner);
+    person.setText(Person::FullName, name->valueOf(text(entry::control::customer)).trimmed());
+    person.setText(Person::PartyType, refdata::partyPartner);
     AddressEntryDialog::savePersonToBook(core(), &person, this);
 }
 

@@ -29,8 +29,8 @@ public:
     static QString kindName();
 
     // The issuing company and the customer; none leaves the party as it is.
-    void setOurCompany(const std::optional<refdata::TPerson> &person);
-    void setCustomer(const std::optional<refdata::TPerson> &person);
+    void setOurCompany(const std::optional<refdata::Person> &person);
+    void setCustomer(const std::optional<refdata::Person> &person);
 
     GoodsPicker *goodsPicker() const { return m_goods; }
 

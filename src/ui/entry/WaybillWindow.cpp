@@ -9,7 +9,7 @@
 #include "entry/OptionStrip.h"
 #include "entry/WaybillAids.h"
 #include "refdata/AddressEntryDialog.h"
-#include "refdata/DAOPerson.h"
+#include "refdata/PersonStore.h"
 #include "templates/PrintItemStore.h"
 #include "templates/TemplateCatalog.h"
 
@@ -29,7 +29,7 @@
 namespace moque::ui {
 
 using entry::BillField;
-using refdata::TPerson;
+using refdata::Person;
 using Party = entry::BillField::Party;
 
 namespace {
@@ -47,7 +47,7 @@ const QStringList kJedxFormats{
     QStringLiteral("000000.0  限十万位到角"), QStringLiteral("000000    限十万位无小数"),
     QStringLiteral("打印小写金额"),           QStringLiteral("打印中国传统大写金额")};
 
-QString partyField(Party party, TPerson::Field role)
+QString partyField(Party party, Person::Field role)
 {
     return entry::partyControl(entry::waybillKind().fields, party, role);
 }
@@ -85,11 +85,11 @@ void WaybillWindow::addKindButtons()
     paste->setPopupMode(QToolButton::MenuButtonPopup);
 }
 
-void WaybillWindow::pasteRecognizedParty(Party party, const TPerson &person)
+void WaybillWindow::pasteRecognizedParty(Party party, const Person &person)
 {
-    TPerson handed = person;
+    Person handed = person;
     if (handed.country().isEmpty())
-        handed.setCountry(text(partyField(party, TPerson::Country)));
+        handed.setCountry(text(partyField(party, Person::Country)));
     setParty(party, handed);
 }
 
@@ -97,7 +97,7 @@ void WaybillWindow::pasteClipboardAs(Party party)
 {
     const QStringList addresses = batch::AddressBlockSplitter::split(QGuiApplication::clipboard()->text());
     if (addresses.size() == 1) {
-        const refdata::TPersonKDD person = batch::RecipientRecognition(core().db()).recipient(addresses.first());
+        const refdata::WaybillParty person = batch::RecipientRecognition(core().db()).recipient(addresses.first());
         if (!person.contact().isEmpty()) {
             pasteRecognizedParty(party, person);
             return;
@@ -135,13 +135,13 @@ void WaybillWindow::addStripOptions(OptionStrip *strip)
     connect(m_cfgDestSiteIsCity, &QCheckBox::toggled, this, [this](bool on) {
         if (on)
             setText(kDestination, entry::destinationWhenOptionOn(text(kDestination),
-                                                                 text(partyField(Party::Partner, TPerson::City))));
+                                                                 text(partyField(Party::Partner, Person::City))));
     });
     connect(m_cfgWantPrintRQ, &QCheckBox::toggled, this, &WaybillWindow::applyPrintDateOption);
     connect(m_cfgJEDXFormat, &QComboBox::currentIndexChanged, this, &WaybillWindow::convertAmount);
     connect(m_ckHandset2Phone, &QCheckBox::toggled, this, [this](bool on) {
-        const QString phone = partyField(Party::Partner, TPerson::Phone);
-        setText(phone, entry::mergeHandset(text(phone), text(partyField(Party::Partner, TPerson::Mobile)), on));
+        const QString phone = partyField(Party::Partner, Person::Phone);
+        setText(phone, entry::mergeHandset(text(phone), text(partyField(Party::Partner, Person::Mobile)), on));
     });
     connect(m_ckPrintFJROnly, &QCheckBox::toggled, this,
             [this] { applyOnePartyOption(Party::Partner, m_ckPrintFJROnly); });
@@ -150,13 +150,13 @@ void WaybillWindow::addStripOptions(OptionStrip *strip)
 
 void WaybillWindow::connectKindAids()
 {
-    connect(qobject_cast<QLineEdit *>(control(partyField(Party::Partner, TPerson::City))), &QLineEdit::textChanged,
+    connect(qobject_cast<QLineEdit *>(control(partyField(Party::Partner, Person::City))), &QLineEdit::textChanged,
             this, [this](const QString &city) {
                 setText(kDestination, entry::destinationAfterCityChange(m_cfgDestSiteIsCity->isChecked(),
                                                                         text(kDestination), city));
             });
     for (const Party party : {Party::Own, Party::Partner})
-        connect(qobject_cast<QLineEdit *>(control(partyField(party, TPerson::Mobile))), &QLineEdit::textChanged, this,
+        connect(qobject_cast<QLineEdit *>(control(partyField(party, Person::Mobile))), &QLineEdit::textChanged, this,
                 [this, party] { copyHandsetToPhone(party, false); });
 }
 
@@ -169,7 +169,7 @@ void WaybillWindow::applyTemplateAids()
     applyPrintDateOption();
     applyOnePartyOption(Party::Own, m_ckPrintSJROnly);
     for (const Party party : {Party::Own, Party::Partner})
-        fitAddressFont(qobject_cast<QPlainTextEdit *>(control(partyField(party, TPerson::Address))));
+        fitAddressFont(qobject_cast<QPlainTextEdit *>(control(partyField(party, Person::Address))));
 }
 
 bool WaybillWindow::datePickerShown() const
@@ -205,7 +205,7 @@ void WaybillWindow::applyOnePartyOption(Party hidden, const QCheckBox *option)
 void WaybillWindow::fieldEvent(const BillField &field, QWidget *w, QEvent *event)
 {
     if (event->type() == QEvent::FocusIn) {
-        if (field.role == TPerson::Phone) {
+        if (field.role == Person::Phone) {
             copyHandsetToPhone(field.party, true);
         } else if (field.name == kAmountInWords && !text(field.name).isEmpty() && !m_amountFigure.isEmpty()) {
             setText(field.name, m_amountFigure);
@@ -215,7 +215,7 @@ void WaybillWindow::fieldEvent(const BillField &field, QWidget *w, QEvent *event
         m_amountFigure = text(field.name);
         w->setToolTip(m_amountFigure);
         convertAmount();
-    } else if (event->type() == QEvent::KeyRelease && field.role == TPerson::Address) {
+    } else if (event->type() == QEvent::KeyRelease && field.role == Person::Address) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Backspace || key == Qt::Key_Delete)
             fitAddressFont(static_cast<QPlainTextEdit *>(w));
@@ -225,8 +225,8 @@ void WaybillWindow::fieldEvent(const BillField &field, QWidget *w, QEvent *event
 // With the handset box hidden, the handset goes into an empty phone box.
 void WaybillWindow::copyHandsetToPhone(Party party, bool trimmed)
 {
-    const QString phone = partyField(party, TPerson::Phone);
-    const QString handset = partyField(party, TPerson::Mobile);
+    const QString phone = partyField(party, Person::Phone);
+    const QString handset = partyField(party, Person::Mobile);
     const QString current = trimmed ? text(phone).trimmed() : text(phone);
     if (current.isEmpty() && control(handset)->isHidden())
         setText(phone, text(handset));
@@ -312,10 +312,10 @@ void WaybillWindow::printBatch()
 
 void WaybillWindow::saveReceiverToAddressBook()
 {
-    TPerson person;
+    Person person;
     for (const BillField &f : entry::partyFields(kind().fields, Party::Partner, true))
         person.setText(*f.role, f.valueOf(text(f.name)));
-    person.setText(TPerson::PartyType, refdata::partyPartner);
+    person.setText(Person::PartyType, refdata::partyPartner);
     AddressEntryDialog::savePersonToBook(core(), &person, this);
 }
 

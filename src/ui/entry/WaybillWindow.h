@@ -24,16 +24,16 @@ public:
 
     static QString kindName();
 
-    void setSender(const std::optional<refdata::TPerson> &person) { setParty(entry::BillField::Party::Own, person); }
-    void setReceiver(const std::optional<refdata::TPerson> &person)
+    void setSender(const std::optional<refdata::Person> &person) { setParty(entry::BillField::Party::Own, person); }
+    void setReceiver(const std::optional<refdata::Person> &person)
     {
         setParty(entry::BillField::Party::Partner, person);
     }
     // A party read from address text: shop texts seldom name the country, so
     // the waybill keeps its own when the text names none.
-    void pasteRecognizedParty(entry::BillField::Party party, const refdata::TPerson &person);
-    std::optional<refdata::TPerson> senderPerson() const { return party(entry::BillField::Party::Own); }
-    std::optional<refdata::TPerson> receiverPerson() const { return party(entry::BillField::Party::Partner); }
+    void pasteRecognizedParty(entry::BillField::Party party, const refdata::Person &person);
+    std::optional<refdata::Person> senderPerson() const { return party(entry::BillField::Party::Own); }
+    std::optional<refdata::Person> receiverPerson() const { return party(entry::BillField::Party::Partner); }
 
     // What every bill of a batch takes from this window: the template in use,
     // the controls as they show now and the options; none without a template.

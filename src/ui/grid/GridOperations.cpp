@@ -98,14 +98,14 @@ void openRowOnEnter(QTableView *grid, std::function<bool()> open)
     grid->installEventFilter(new EnterKeyFilter(grid, std::move(open)));
 }
 
-void FormFaceSave(QWidget *window, settings::UserSettings &settings)
+void saveWindowPlace(QWidget *window, settings::UserSettings &settings)
 {
     if (!window || window->objectName().isEmpty() || !inNormalState(window))
         return;
     settings.saveFormSize(window->objectName(), window->size());
 }
 
-void FormFaceLoad(QWidget *window, settings::UserSettings &settings)
+void restoreWindowPlace(QWidget *window, settings::UserSettings &settings)
 {
     if (!window || window->objectName().isEmpty() || !inNormalState(window))
         return;
@@ -114,7 +114,7 @@ void FormFaceLoad(QWidget *window, settings::UserSettings &settings)
     window->resize(settings.loadFormSize(window->objectName(), window->size(), available));
 }
 
-bool GridColsWidthSave(QTableView *grid, const QString &key, settings::UserSettings &settings, Dialogs &dialogs,
+bool saveColumnWidths(QTableView *grid, const QString &key, settings::UserSettings &settings, Dialogs &dialogs,
                        settings::UserSettings::OnFailure onFailure)
 {
     if (!holdsOpenData(grid) || !checkWidthKey(key, dialogs))
@@ -132,7 +132,7 @@ QList<int> gridColumnWidths(const QTableView *grid)
     return widths;
 }
 
-void GridColsWidthLoad(QTableView *grid, const QString &key, settings::UserSettings &settings, Dialogs &dialogs)
+void restoreColumnWidths(QTableView *grid, const QString &key, settings::UserSettings &settings, Dialogs &dialogs)
 {
     if (!holdsOpenData(grid) || !checkWidthKey(key, dialogs))
         return;
@@ -149,11 +149,11 @@ void GridColsWidthLoad(QTableView *grid, const QString &key, settings::UserSetti
     }
 }
 
-void GridColsWidthLoadOrFit(QTableView *grid, const QString &key, settings::UserSettings &settings,
+void restoreOrFitColumnWidths(QTableView *grid, const QString &key, settings::UserSettings &settings,
                             Dialogs &dialogs)
 {
     if (!grid || !grid->model() || settings.hasGridWidths(key, grid->objectName())) {
-        GridColsWidthLoad(grid, key, settings, dialogs);
+        restoreColumnWidths(grid, key, settings, dialogs);
         return;
     }
     // Contents are measured over the first rows only, so a long list stays quick.
@@ -166,7 +166,7 @@ void GridColsWidthLoadOrFit(QTableView *grid, const QString &key, settings::User
     }
 }
 
-void GridColsConfigration(QTableView *grid, const QString &key, settings::UserSettings &settings,
+void configureColumns(QTableView *grid, const QString &key, settings::UserSettings &settings,
                           Dialogs &dialogs, QWidget *parent)
 {
     if (!grid || !grid->model())
@@ -190,7 +190,7 @@ SqlListModel *gridListModel(const QTableView *grid)
     return qobject_cast<SqlListModel *>(model);
 }
 
-QVariantList GridSelectedKeys(QTableView *grid, const QString &keyColumn, Dialogs &dialogs)
+QVariantList selectedKeys(QTableView *grid, const QString &keyColumn, Dialogs &dialogs)
 {
     const QString failed = QStringLiteral("DBGrid记录选取失败~");
     if (keyColumn.isEmpty()) {
@@ -224,10 +224,10 @@ QVariantList GridSelectedKeys(QTableView *grid, const QString &keyColumn, Dialog
     return keys;
 }
 
-int GridSelectedFetch(QTableView *grid, const QString &keyColumn, const QString &keyType, QString &text,
+int fetchSelected(QTableView *grid, const QString &keyColumn, const QString &keyType, QString &text,
                       Dialogs &dialogs)
 {
-    const QVariantList keys = GridSelectedKeys(grid, keyColumn, dialogs);
+    const QVariantList keys = selectedKeys(grid, keyColumn, dialogs);
     text = appendKeyList(text, keys, keyType);
     return int(keys.size());
 }
@@ -263,10 +263,10 @@ bool confirmDeleteListed(const RowRemover &remove, Dialogs &dialogs)
     return true;
 }
 
-void GridSelectedDelete(QTableView *grid, const QString &table, const QString &itemWord, const QString &keyType,
+void deleteSelectedRows(QTableView *grid, const QString &table, const QString &itemWord, const QString &keyType,
                         const QString &keyColumn, QSqlDatabase db, Dialogs &dialogs)
 {
-    QVariantList keys = GridSelectedKeys(grid, keyColumn, dialogs);
+    QVariantList keys = selectedKeys(grid, keyColumn, dialogs);
     // Text keys are compared as text, whatever type the model read them as.
     if (keyType.toUpper() == QLatin1String("STR"))
         for (QVariant &k : keys)
@@ -278,7 +278,7 @@ void GridSelectedDelete(QTableView *grid, const QString &table, const QString &i
         gridListModel(grid)->refresh();
 }
 
-void GridDeleteCurrentList(QTableView *grid, QSqlDatabase db, Dialogs &dialogs)
+void deleteListedRows(QTableView *grid, QSqlDatabase db, Dialogs &dialogs)
 {
     SqlListModel *list = gridListModel(grid);
     if (!list)

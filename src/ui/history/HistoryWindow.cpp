@@ -38,9 +38,9 @@ HistoryWindow::HistoryWindow(moque::app::AppCore &core, const HistoryNames &name
 {
     setObjectName(m_names.windowName);
     setWindowTitle(m_names.caption);
-    m_exporter = [this](QTableView *grid, const QString &title) { ExportGrid2Excel(grid, title, m_core.dialogs()); };
+    m_exporter = [this](QTableView *grid, const QString &title) { exportGridToSpreadsheet(grid, title, m_core.dialogs()); };
     m_picker = [this](const QString &type, const QString &caption) -> std::optional<QString> {
-        const std::optional<refdata::TPerson> person = AddressBookWindow::fetchOnePerson(m_core, type, caption, this);
+        const std::optional<refdata::Person> person = AddressBookWindow::fetchOnePerson(m_core, type, caption, this);
         if (!person)
             return std::nullopt;
         return partyText(*person);
@@ -318,7 +318,7 @@ void HistoryWindow::runQuery(const BoundStatement &statement)
         }
     }
     markFiltersInUse();
-    GridColsWidthLoadOrFit(m_grid, m_names.windowName, m_core.settings(), m_core.dialogs());
+    restoreOrFitColumnWidths(m_grid, m_names.windowName, m_core.settings(), m_core.dialogs());
     listed(rows);
 }
 
@@ -393,8 +393,8 @@ void HistoryWindow::fillOnFirstEntry(QComboBox *box)
         return;
     templates::TemplateCatalog catalog(m_core.db(), m_core.dialogs(), m_core.store());
     const QStringList items = box == m_template
-                                  ? QStringList{QString()} + catalog.loadHistoryTypeNameList(m_names.table)
-                                  : catalog.loadCheckNOList(m_names.table, QString(), m_names.numberColumn);
+                                  ? QStringList{QString()} + catalog.historyTemplateNames(m_names.table)
+                                  : catalog.billNumbers(m_names.table, QString(), m_names.numberColumn);
     // Filling the list must not replace what is typed.
     const bool resetting = m_resetting;
     m_resetting = true;
@@ -434,7 +434,7 @@ void HistoryWindow::openCurrentRow(bool byDoubleClick)
 void HistoryWindow::deleteSelected()
 {
     Dialogs &dialogs = m_core.dialogs();
-    const QVariantList keys = GridSelectedKeys(m_grid, m_names.keyColumn, dialogs);
+    const QVariantList keys = selectedKeys(m_grid, m_names.keyColumn, dialogs);
     if (confirmDeleteSelected(int(keys.size()), m_names.itemWord,
                               [this, &keys](QString *error) { return store().deleteRows(keys, error); }, dialogs))
         refresh();
@@ -478,9 +478,9 @@ void HistoryWindow::gridMenu(const QPoint &pos)
     menu.addSeparator();
     menu.addAction(QStringLiteral("刷新"), this, &HistoryWindow::refresh);
     menu.addAction(QStringLiteral("【记住表格列宽】"), this,
-                   [this] { GridColsWidthSave(m_grid, m_names.windowName, m_core.settings(), m_core.dialogs()); });
+                   [this] { saveColumnWidths(m_grid, m_names.windowName, m_core.settings(), m_core.dialogs()); });
     menu.addAction(QStringLiteral("【显示/隐藏数据列】"), this, [this] {
-        GridColsConfigration(m_grid, m_names.windowName, m_core.settings(), m_core.dialogs(), this);
+        configureColumns(m_grid, m_names.windowName, m_core.settings(), m_core.dialogs(), this);
     });
     menu.exec(m_grid->viewport()->mapToGlobal(pos));
 }
@@ -488,12 +488,12 @@ void HistoryWindow::gridMenu(const QPoint &pos)
 void HistoryWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    FormFaceLoad(this, m_core.settings());
+    restoreWindowPlace(this, m_core.settings());
 }
 
 void HistoryWindow::done(int result)
 {
-    FormFaceSave(this, m_core.settings());
+    saveWindowPlace(this, m_core.settings());
     QDialog::done(result);
 }
 

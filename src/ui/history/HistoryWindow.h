@@ -32,7 +32,7 @@ class AppCore;
 }
 
 namespace moque::refdata {
-class TPerson;
+class Person;
 }
 
 namespace moque::ui {
@@ -109,7 +109,7 @@ protected:
     virtual void clearOwnFilters() = 0;
     virtual void showDatabaseError(const QString &statement, const QString &error) = 0;
     // The text a person picked from the address book puts into a party filter.
-    virtual QString partyText(const refdata::TPerson &person) const = 0;
+    virtual QString partyText(const refdata::Person &person) const = 0;
     // Asks the main window to open the bill of the row.
     virtual void requestOpen(int row) = 0;
 

@@ -127,7 +127,7 @@ InvoiceHistoryWindow::InvoiceHistoryWindow(moque::app::AppCore &core, InvoiceKin
     start(new StateColouredModel(m_query.coloursByState(), this));
 }
 
-QString InvoiceHistoryWindow::partyText(const refdata::TPerson &person) const
+QString InvoiceHistoryWindow::partyText(const refdata::Person &person) const
 {
     return person.fullName();
 }
@@ -395,7 +395,7 @@ void InvoiceHistoryWindow::voidSelected()
     if (!m_query.canVoid())
         return;
     Dialogs &dialogs = m_core.dialogs();
-    const QVariantList keys = GridSelectedKeys(m_grid, InvoiceQuery::keyColumn(), dialogs);
+    const QVariantList keys = selectedKeys(m_grid, InvoiceQuery::keyColumn(), dialogs);
     if (keys.isEmpty()) {
         dialogs.info(QStringLiteral("没有点中要作废的票据!（按住ctrl+点击，可多选哦）"));
         return;
@@ -416,7 +416,7 @@ void InvoiceHistoryWindow::showRegistration()
         return;
     templates::TemplateCatalog catalog(m_core.db(), m_core.dialogs(), m_core.store());
     m_panelTemplate->clear();
-    m_panelTemplate->addItems(catalog.loadCheckTypeLastNameList(m_query.kindName()));
+    m_panelTemplate->addItems(catalog.displayNames(m_query.kindName()));
     m_panelTemplate->setCurrentIndex(m_panelTemplate->count() == 1 ? 0 : -1);
     const QRect grid = m_grid->geometry();
     m_panel->move(grid.left() + (grid.width() - m_panel->width()) / 2,

@@ -43,7 +43,7 @@ protected:
     void markFiltersInUse() override;
     void clearOwnFilters() override;
     void showDatabaseError(const QString &statement, const QString &error) override;
-    QString partyText(const refdata::TPerson &person) const override;
+    QString partyText(const refdata::Person &person) const override;
     void requestOpen(int row) override;
     QGroupBox *buildFilterBar() override;
     QVBoxLayout *buildPeriodPanel() override;

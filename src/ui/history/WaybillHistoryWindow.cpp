@@ -52,7 +52,7 @@ WaybillHistoryWindow::WaybillHistoryWindow(moque::app::AppCore &core, QWidget *p
     start(new SqlListModel(this));
 }
 
-QString WaybillHistoryWindow::partyText(const refdata::TPerson &person) const
+QString WaybillHistoryWindow::partyText(const refdata::Person &person) const
 {
     return person.fullName().isEmpty() ? person.contact() : person.fullName();
 }

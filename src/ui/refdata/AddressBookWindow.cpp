@@ -6,7 +6,7 @@
 #include "store/SqlListModel.h"
 #include "dialogs/CommandButton.h"
 #include "grid/GridOperations.h"
-#include "refdata/DAOPerson.h"
+#include "refdata/PersonStore.h"
 #include "refdata/AddressEntryDialog.h"
 
 #include <QComboBox>
@@ -30,9 +30,9 @@
 
 namespace moque::ui {
 
-using refdata::DAOPerson;
+using refdata::PersonStore;
 using refdata::PersonFilter;
-using refdata::TPerson;
+using refdata::Person;
 
 namespace {
 
@@ -95,7 +95,7 @@ AddressBookWindow::AddressBookWindow(moque::app::AppCore &core, QWidget *parent,
         window.exec();
     });
     refreshTree();
-    FormFaceLoad(this, m_core.settings());
+    restoreWindowPlace(this, m_core.settings());
 }
 
 QLayout *AddressBookWindow::buildSearchBar()
@@ -304,7 +304,7 @@ QString AddressBookWindow::tabCaption() const
     return m_tabs->tabText(0);
 }
 
-std::optional<TPerson> AddressBookWindow::fetchOnePerson(moque::app::AppCore &core, const QString &type,
+std::optional<Person> AddressBookWindow::fetchOnePerson(moque::app::AppCore &core, const QString &type,
                                                         const QString &caption, QWidget *parent)
 {
     AddressBookWindow window(core, parent);
@@ -339,8 +339,8 @@ void AddressBookWindow::showEvent(QShowEvent *event)
 void AddressBookWindow::done(int result)
 {
     if (gridColumnWidths(m_grid) != m_placedWidths)
-        GridColsWidthSave(m_grid, windowName, m_core.settings(), m_core.dialogs());
-    FormFaceSave(this, m_core.settings());
+        saveColumnWidths(m_grid, windowName, m_core.settings(), m_core.dialogs());
+    saveWindowPlace(this, m_core.settings());
     QDialog::done(result);
 }
 
@@ -425,7 +425,7 @@ void AddressBookWindow::query(bool advanced)
 // fit is never remembered as if the user had chosen it.
 void AddressBookWindow::placeColumns()
 {
-    GridColsWidthLoadOrFit(m_grid, windowName, m_core.settings(), m_core.dialogs());
+    restoreOrFitColumnWidths(m_grid, windowName, m_core.settings(), m_core.dialogs());
     m_placedWidths = gridColumnWidths(m_grid);
 }
 
@@ -447,7 +447,7 @@ void AddressBookWindow::showAll()
     placeColumns();
     selectTreeNode(refdata::groupAll);
     setTitle(QStringLiteral("单位及客户资料管理(") + QString::number(m_model->rowCount()) + QLatin1Char(')'));
-    m_totalPanel->setText(QStringLiteral("系统共有[") + QString::number(DAOPerson(m_core.db()).CountPersons())
+    m_totalPanel->setText(QStringLiteral("系统共有[") + QString::number(PersonStore(m_core.db()).count())
                           + QStringLiteral("]条."));
     m_keyEdit->clear();
     listChanged();
@@ -458,14 +458,14 @@ void AddressBookWindow::refreshList()
     reloadEntries();
     runQuery();
     setTitle(QStringLiteral("单位、客户管理(") + QString::number(m_model->rowCount()) + QLatin1Char(')'));
-    m_totalPanel->setText(QStringLiteral("系统共有[") + QString::number(DAOPerson(m_core.db()).CountPersons())
+    m_totalPanel->setText(QStringLiteral("系统共有[") + QString::number(PersonStore(m_core.db()).count())
                           + QStringLiteral("]条."));
     refreshTree();
 }
 
 void AddressBookWindow::refreshTree()
 {
-    const DAOPerson dao(m_core.db());
+    const PersonStore dao(m_core.db());
     const QStringList captions = {refdata::groupAll, refdata::partyOwn, refdata::partyPartner,
                                   refdata::groupDefaultIssuer};
     for (int i = 0; i < captions.size(); ++i)
@@ -604,9 +604,9 @@ void AddressBookWindow::showSelection()
 
 void AddressBookWindow::rowDoubleClicked(int row)
 {
-    TPerson person;
+    Person person;
     person.setID(m_model->idAt(row));
-    if (DAOPerson(m_core.db()).LoadPersonByID(person) != 1)
+    if (PersonStore(m_core.db()).loadById(person) != 1)
         return;
     if (m_pickMode) {
         m_picked = person;
@@ -676,7 +676,7 @@ void AddressBookWindow::deleteAll()
                          + QStringLiteral("的资料,且不可恢复,建议此操作在导出备份后进行!确定立即清空吗？"),
                      QStringLiteral("警告"), Dialogs::Icon::Warning))
         return;
-    if (DAOPerson(m_core.db()).DeleteAllPersons(type) < 0)
+    if (PersonStore(m_core.db()).deleteAll(type) < 0)
         dialogs.error(QStringLiteral("清空失败！"));
     refreshList();
 }
@@ -696,7 +696,7 @@ void AddressBookWindow::setDefaultIssuer()
         return;
     }
     QString error;
-    if (!DAOPerson(m_core.db()).SetDefaultIssuer(m_model->idAt(currentRow()), &error)) {
+    if (!PersonStore(m_core.db()).setDefaultIssuer(m_model->idAt(currentRow()), &error)) {
         dialogs.error(error);
         return;
     }
@@ -720,9 +720,9 @@ void AddressBookWindow::gridMenu(const QPoint &pos)
     menu.addAction(QStringLiteral("设为默认出票人"), this, &AddressBookWindow::setDefaultIssuer)->setEnabled(rows);
     menu.addSeparator();
     menu.addAction(QStringLiteral("【记住列宽】当前数据"), this,
-                   [this] { GridColsWidthSave(m_grid, windowName, m_core.settings(), m_core.dialogs()); });
+                   [this] { saveColumnWidths(m_grid, windowName, m_core.settings(), m_core.dialogs()); });
     menu.addAction(QStringLiteral("【显示/隐藏】数据列"), this,
-                   [this] { GridColsConfigration(m_grid, windowName, m_core.settings(), m_core.dialogs(), this); });
+                   [this] { configureColumns(m_grid, windowName, m_core.settings(), m_core.dialogs(), this); });
     menu.addAction(QStringLiteral("【刷新】"), this, &AddressBookWindow::refreshList);
     menu.exec(m_grid->viewport()->mapToGlobal(pos));
 }

@@ -58,12 +58,12 @@ public:
     void setEntryWindowsOpen(std::function<bool()> entryWindowsOpen) { m_entryWindowsOpen = std::move(entryWindowsOpen); }
 
     // The entry picked in pick mode; none when the window closed otherwise.
-    std::optional<refdata::TPerson> pickedPerson() const { return m_picked; }
+    std::optional<refdata::Person> pickedPerson() const { return m_picked; }
 
     // The pick contract of the entry windows: a fresh modal window for the
     // party type ("往来单位", "我方单位", anything else lists everything);
     // the entry double-clicked, or none.
-    static std::optional<refdata::TPerson> fetchOnePerson(moque::app::AppCore &core, const QString &type,
+    static std::optional<refdata::Person> fetchOnePerson(moque::app::AppCore &core, const QString &type,
                                                           const QString &caption, QWidget *parent = nullptr);
 
     // The window's actions, as its buttons run them.
@@ -77,7 +77,7 @@ public:
     AddressEntryDialog *editor();
 
 Q_SIGNALS:
-    void personPicked(const moque::refdata::TPerson &person);
+    void personPicked(const moque::refdata::Person &person);
     // A new default issuer was stored: the main window reloads its own.
     void defaultIssuerChanged();
     void closeEntryWindowsRequested();
@@ -150,7 +150,7 @@ private:
     // The widths the window gave the columns itself (remembered or fitted);
     // only widths the user changed from these are remembered on closing.
     QList<int> m_placedWidths;
-    std::optional<refdata::TPerson> m_picked;
+    std::optional<refdata::Person> m_picked;
     QString m_group;
     QString m_typeFilter;
     QString m_sortColumn;

@@ -3,7 +3,7 @@
 #include "app/AppCore.h"
 #include "common/Dialogs.h"
 #include "dialogs/CommandButton.h"
-#include "refdata/DAOPerson.h"
+#include "refdata/PersonStore.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,8 +19,8 @@
 
 namespace moque::ui {
 
-using refdata::DAOPerson;
-using refdata::TPerson;
+using refdata::PersonStore;
+using refdata::Person;
 
 namespace {
 
@@ -87,7 +87,7 @@ AddressEntryDialog::AddressEntryDialog(moque::app::AppCore &core, QWidget *paren
     for (int i = 0; i < 3; ++i)
         m_def[i] = lineEdit(QStringLiteral("edtDef%1").arg(i + 1).toLatin1().constData(), 64);
     m_country->setCurrentText(defaultCountry);
-    m_group->addItems(DAOPerson(core.db()).loadPersonTableGroupList() << refdata::groupDefaultIssuer);
+    m_group->addItems(PersonStore(core.db()).loadPersonTableGroupList() << refdata::groupDefaultIssuer);
     m_group->setCurrentText(QString());
 
     auto *codeLabel = new QLabel(QStringLiteral("输入助记码："), this);
@@ -223,7 +223,7 @@ bool AddressEntryDialog::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     } else if (event->type() == QEvent::FocusIn && watched == box) {
-        DAOPerson dao(m_core.db());
+        PersonStore dao(m_core.db());
         if (box == m_group && m_group->count() == 0)
             m_group->addItems(dao.loadPersonTableGroupList() << refdata::groupDefaultIssuer);
         else if (box == m_province && !m_provincesFilled) {
@@ -245,7 +245,7 @@ void AddressEntryDialog::fillCities()
 {
     const QString city = m_city->currentText();
     m_city->clear();
-    m_city->addItems(DAOPerson(m_core.db()).loadCitiesOfProvince(m_province->currentText()));
+    m_city->addItems(PersonStore(m_core.db()).loadCitiesOfProvince(m_province->currentText()));
     m_city->setCurrentText(city);
 }
 
@@ -285,15 +285,15 @@ void AddressEntryDialog::makeNewCopy()
 
 bool AddressEntryDialog::loadPerson(int id)
 {
-    TPerson p;
+    Person p;
     p.setID(id);
-    if (DAOPerson(m_core.db()).LoadPersonByID(p) != 1)
+    if (PersonStore(m_core.db()).loadById(p) != 1)
         return false;
     setPerson(p);
     return true;
 }
 
-void AddressEntryDialog::setPerson(const TPerson &p)
+void AddressEntryDialog::setPerson(const Person &p)
 {
     m_id->setText(p.ID() > 0 ? QString::number(p.ID()) : QString());
     m_name->setText(p.fullName());
@@ -335,9 +335,9 @@ int AddressEntryDialog::editorId() const
     return m_id->text().toInt();
 }
 
-TPerson AddressEntryDialog::person() const
+Person AddressEntryDialog::person() const
 {
-    TPerson p;
+    Person p;
     p.setID(editorId());
     p.setFullName(m_name->text());
     p.setInputCode(m_inputCode->text().trimmed());
@@ -366,9 +366,9 @@ TPerson AddressEntryDialog::person() const
 
 bool AddressEntryDialog::save()
 {
-    const TPerson p = person();
+    const Person p = person();
     QString error;
-    const int result = DAOPerson(m_core.db()).SavePerson(p, &error);
+    const int result = PersonStore(m_core.db()).save(p, &error);
     Dialogs &dialogs = m_core.dialogs();
     if (result < 0)
         dialogs.error(QStringLiteral("添加更新失败，Error=") + error);
@@ -386,20 +386,20 @@ bool AddressEntryDialog::save()
     return true;
 }
 
-void AddressEntryDialog::savePersonToBook(moque::app::AppCore &core, const TPerson *party, QWidget *parent)
+void AddressEntryDialog::savePersonToBook(moque::app::AppCore &core, const Person *party, QWidget *parent)
 {
     if (!party)
         return;
-    DAOPerson dao(core.db());
+    PersonStore dao(core.db());
     if (party->ID() > 0) {
         QString error;
-        if (dao.SavePerson(*party, &error) < 0)
+        if (dao.save(*party, &error) < 0)
             core.dialogs().error(QStringLiteral("添加更新失败，Error=") + error);
         return;
     }
     AddressEntryDialog editor(core, parent);
-    const std::optional<TPerson> found = dao.FindPersonForBill(*party);
-    editor.setPerson(refdata::overlayBillParty(found.value_or(TPerson()), *party));
+    const std::optional<Person> found = dao.findForBill(*party);
+    editor.setPerson(refdata::overlayBillParty(found.value_or(Person()), *party));
     editor.exec();
 }
 

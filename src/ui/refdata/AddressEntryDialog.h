@@ -32,9 +32,9 @@ public:
     // Shows the stored entry of the ID; false when there is none.
     bool loadPerson(int id);
     // Shows the entry's texts and its ID (none when 0 or less).
-    void setPerson(const refdata::TPerson &person);
+    void setPerson(const refdata::Person &person);
     // The entry the boxes describe, as 保  存 stores it.
-    refdata::TPerson person() const;
+    refdata::Person person() const;
     int editorId() const;
 
     void setPartyType(const QString &type);
@@ -49,7 +49,7 @@ public:
     // Saves the party of a bill to the book: an entry with an ID is stored at
     // once; otherwise the stored entry it belongs to (or an empty one) is
     // shown with the party's non-empty texts over it in a modal editor.
-    static void savePersonToBook(moque::app::AppCore &core, const refdata::TPerson *party, QWidget *parent = nullptr);
+    static void savePersonToBook(moque::app::AppCore &core, const refdata::Person *party, QWidget *parent = nullptr);
 
 Q_SIGNALS:
     // An entry was stored while the editor was opened from the window.

@@ -43,7 +43,7 @@ DictionaryWindow::DictionaryWindow(moque::app::AppCore &core, int templateId, QW
     m_templates->setObjectName(QStringLiteral("cbTemplates"));
     m_templates->addItem(allTemplates);
     templates::TemplateCatalog catalog(core.db(), core.dialogs(), core.store());
-    m_templates->addItems(catalog.loadCheckTypeFullNameList(QString()));
+    m_templates->addItems(catalog.fullNames(QString()));
 
     m_nameModel = new QStringListModel(this);
     m_names = new QListView(this);
@@ -151,7 +151,7 @@ DictionaryWindow::DictionaryWindow(moque::app::AppCore &core, int templateId, QW
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 
     // The template of the main window is preselected, the first entry when it has none.
-    const QString fullName = templateId > 0 ? catalog.loadCheckTypeFullNameByID(templateId) : QString();
+    const QString fullName = templateId > 0 ? catalog.fullNameById(templateId) : QString();
     const int index = fullName.isEmpty() ? 0 : qMax(0, m_templates->findText(fullName));
     if (m_templates->currentIndex() == index)
         templateChosen(index);
@@ -174,7 +174,7 @@ void DictionaryWindow::templateChosen(int index)
         m_templateId = 0;
     } else {
         templates::TemplateCatalog catalog(m_core.db(), m_core.dialogs(), m_core.store());
-        m_templateId = catalog.loadCheckTypeIDByTypeFullName(fullName).toInt();
+        m_templateId = catalog.idByFullName(fullName).toInt();
     }
     setWindowTitle(QStringLiteral("字典设置-") + fullName + QStringLiteral("(单据号=") + QString::number(m_templateId)
                    + QLatin1Char(')'));

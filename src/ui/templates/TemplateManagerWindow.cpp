@@ -59,7 +59,7 @@ TemplateManagerWindow::TemplateManagerWindow(moque::app::AppCore &core, int star
     m_kinds = new QComboBox(this);
     m_kinds->setObjectName(QStringLiteral("cbTypeFirstName"));
     m_kinds->addItem(TemplateManagement::allKinds);
-    m_kinds->addItems(templates::TemplateCatalog(core.db(), core.dialogs(), core.store()).loadCheckTypeFirstNameList());
+    m_kinds->addItems(templates::TemplateCatalog(core.db(), core.dialogs(), core.store()).kinds());
     m_keyword = new QLineEdit(this);
     m_keyword->setObjectName(QStringLiteral("edtKeyword"));
     QPushButton *query = commandButton(QStringLiteral("查询"), QStringLiteral("btQuery"), this);
@@ -181,7 +181,7 @@ void TemplateManagerWindow::refresh()
     const QList<int> selected = selectedTemplateIds();
     if (m_startTemplateId > 0) {
         const QString kind = templates::TemplateCatalog(m_core.db(), m_core.dialogs(), m_core.store())
-                                 .loadCheckTypeFirstNameByID(m_startTemplateId);
+                                 .kindById(m_startTemplateId);
         const int index = m_kinds->findText(kind);
         if (index >= 0) {
             const QSignalBlocker blocker(m_kinds);
@@ -376,13 +376,13 @@ void TemplateManagerWindow::showPicture(int row)
 void TemplateManagerWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    FormFaceLoad(this, m_core.settings());
+    restoreWindowPlace(this, m_core.settings());
     refresh();
 }
 
 void TemplateManagerWindow::done(int result)
 {
-    FormFaceSave(this, m_core.settings());
+    saveWindowPlace(this, m_core.settings());
     QDialog::done(result);
 }
 

@@ -142,7 +142,7 @@ class TestWholeFiles : public QObject
             return returned(written, setup.notice());
         }
         if (kind == QLatin1String("Debug.ini")) {
-            const bool written = core().debug().DebugOut(QStringLiteral("打印"), value);
+            const bool written = core().debug().write(QStringLiteral("打印"), value);
             return returned(written, core().debug().errorText());
         }
         if (kind == QLatin1String("template cache")) {
@@ -257,7 +257,7 @@ private Q_SLOTS:
         QVERIFY(m_data->disk().fill());
         dialogs().clear();
         templates::TemplateCatalog catalog(core().db(), dialogs(), core().store());
-        const auto cache = templates::TemplateCache(catalog, dialogs(), core().dir()).OpenCheckInif(1);
+        const auto cache = templates::TemplateCache(catalog, dialogs(), core().dir()).openCacheFile(1);
         QVERIFY(cache);
         QCOMPARE(cache->placement(field).x, 321);
         QVERIFY2(dialogs().lastText().contains(QStringLiteral("磁盘空间已满")), qPrintable(dialogs().lastText()));
@@ -323,7 +323,7 @@ private Q_SLOTS:
                 QSKIP("cannot act as a user that the file's permissions apply to");
             if (name == QLatin1String("Debug.ini")) {
                 settings::DebugLog log(path);
-                written = log.DebugOutN(QStringLiteral("导入"), QStringLiteral("失败"));
+                written = log.writeNumbered(QStringLiteral("导入"), QStringLiteral("失败"));
                 message = log.errorText();
             } else {
                 test::ScriptedDialogs told;

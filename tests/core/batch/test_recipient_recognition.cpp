@@ -9,7 +9,7 @@
 
 using moque::batch::AddressBlockSplitter;
 using moque::batch::RecipientRecognition;
-using moque::refdata::TPersonKDD;
+using moque::refdata::WaybillParty;
 
 class TestRecipientRecognition : public QObject
 {
@@ -29,7 +29,7 @@ private Q_SLOTS:
         QFETCH(QString, address);
         // A handset typed with letter O for zero, made digits by the user's substitution.
         const RecipientRecognition recognition({{QStringLiteral("O"), QStringLiteral("0")}}, containDivisions);
-        const TPersonKDD p = recognition.recipient(
+        const WaybillParty p = recognition.recipient(
             QStringLiteral("收货人:张伟\n手机:138OO138OOO\n地址:广东省 深圳市 南山区 科苑路15号"));
         QCOMPARE(p.contact(), QStringLiteral("张伟"));
         QCOMPARE(p.mobile(), QStringLiteral("13800138000"));
@@ -42,7 +42,7 @@ private Q_SLOTS:
     void recipientsOfABlockKeepTheirOwnFields()
     {
         const RecipientRecognition recognition({}, false);
-        const QList<TPersonKDD> found = recognition.recipients(AddressBlockSplitter::split(
+        const QList<WaybillParty> found = recognition.recipients(AddressBlockSplitter::split(
             QStringLiteral("张伟，13800138000，广东省深圳市南山区科苑路15号\n李娜，13912345678，浙江省杭州市西湖区文三路90号")));
         QCOMPARE(found.size(), 2);
         QCOMPARE((QStringList{found[0].contact(), found[0].mobile(), found[0].city(), found[0].address()}),
@@ -72,7 +72,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, fields);
         QFETCH(QStringList, missing);
-        TPersonKDD p;
+        WaybillParty p;
         p.setContact(fields[0]);
         p.setMobile(fields[1]);
         p.setPhone(fields[2]);

@@ -130,7 +130,7 @@ private Q_SLOTS:
         QFETCH(QString, title);
         QFETCH(QString, aliases);
         QFETCH(bool, matches);
-        QCOMPARE(MatchColumnOK(title, aliases), matches);
+        QCOMPARE(columnMatches(title, aliases), matches);
     }
 
     void titles()

@@ -57,7 +57,7 @@ private Q_SLOTS:
         QVERIFY(addTemplate(data, {.id = 1003, .name = QStringLiteral("戊")}));
         QVERIFY(addTemplate(data, {.id = 999, .kind = QStringLiteral("快递单"), .name = QStringLiteral("顺丰")}));
         templates::TemplateCatalog catalog(data.db(), data.dialogs, data.core->store());
-        const QString shownBefore = catalog.loadCheckTypeLastNameByID(inUse);
+        const QString shownBefore = catalog.displayNameById(inUse);
         if (!change.isEmpty())
             QVERIFY(data.exec(change));
 
@@ -65,8 +65,8 @@ private Q_SLOTS:
         QCOMPARE(offer.templateId, shown);
         QCOMPARE(offer.templateName, name);
         QCOMPARE(offer.message, message);
-        QCOMPARE(offer.names, catalog.loadCheckTypeLastNameList(test::testKind));
-        QCOMPARE(offer.commonNames, catalog.loadCommonTypeLastNameList(test::testKind));
+        QCOMPARE(offer.names, catalog.displayNames(test::testKind));
+        QCOMPARE(offer.commonNames, catalog.commonDisplayNames(test::testKind));
         QVERIFY(!offer.names.contains(QStringLiteral("丙")));
         QVERIFY(data.dialogs.shown.isEmpty());
     }

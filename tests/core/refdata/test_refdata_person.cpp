@@ -1,22 +1,22 @@
-#include "refdata/DAOPerson.h"
+#include "refdata/PersonStore.h"
 #include "refdata/PersonListModel.h"
 #include "support/TestData.h"
 
 #include <QTest>
 
 using namespace moque;
-using refdata::DAOPerson;
+using refdata::PersonStore;
 using refdata::PersonFilter;
 using refdata::PersonListModel;
-using refdata::TPerson;
+using refdata::Person;
 
 namespace {
 
-TPerson filledPerson(const QString &name)
+Person filledPerson(const QString &name)
 {
-    TPerson p;
-    for (int f = 0; f < TPerson::FieldCount; ++f)
-        p.setText(TPerson::Field(f), TPerson::columnName(TPerson::Field(f)) + QStringLiteral("-") + name);
+    Person p;
+    for (int f = 0; f < Person::FieldCount; ++f)
+        p.setText(Person::Field(f), Person::columnName(Person::Field(f)) + QStringLiteral("-") + name);
     p.setFullName(name);
     p.setPartyType(refdata::partyPartner);
     return p;
@@ -40,39 +40,39 @@ private Q_SLOTS:
     {
         m_data = std::make_unique<test::TestData>();
         QVERIFY(m_data->open());
-        m_dao = std::make_unique<DAOPerson>(m_data->db());
+        m_dao = std::make_unique<PersonStore>(m_data->db());
     }
 
     void saveAppendsThenEditsEveryText()
     {
-        const TPerson p = filledPerson(QStringLiteral("甲公司"));
-        QCOMPARE(m_dao->SavePerson(p), 1);
+        const Person p = filledPerson(QStringLiteral("甲公司"));
+        QCOMPARE(m_dao->save(p), 1);
         // The entry keeps its ID; the store numbered the row.
         QCOMPARE(p.ID(), 0);
-        std::optional<TPerson> found = m_dao->FindPersonByFullName(QStringLiteral("甲公司"));
+        std::optional<Person> found = m_dao->findByFullName(QStringLiteral("甲公司"));
         QVERIFY(found);
         QVERIFY(found->ID() > 0);
-        TPerson expected = p;
+        Person expected = p;
         expected.setID(found->ID());
         QCOMPARE(*found, expected);
 
         found->setContact(QStringLiteral("李四"));
-        QCOMPARE(m_dao->SavePerson(*found), 1);
+        QCOMPARE(m_dao->save(*found), 1);
         QCOMPARE(m_data->scalar(QStringLiteral("select count(*) from CKPersonalInfoTable")).toInt(), 1);
-        TPerson reread;
+        Person reread;
         reread.setID(found->ID());
-        QCOMPARE(m_dao->LoadPersonByID(reread), 1);
+        QCOMPARE(m_dao->loadById(reread), 1);
         QCOMPARE(reread, *found);
     }
 
     void saveWithoutIdAlwaysAppends()
     {
-        TPerson p = filledPerson(QStringLiteral("同名公司"));
-        QCOMPARE(m_dao->SavePerson(p), 1);
-        QCOMPARE(m_dao->SavePerson(p), 1);
+        Person p = filledPerson(QStringLiteral("同名公司"));
+        QCOMPARE(m_dao->save(p), 1);
+        QCOMPARE(m_dao->save(p), 1);
         // An ID that has no row appends too.
         p.setID(9999);
-        QCOMPARE(m_dao->SavePerson(p), 1);
+        QCOMPARE(m_dao->save(p), 1);
         QCOMPARE(m_data->scalar(QStringLiteral("select count(*) from CKPersonalInfoTable where 全称=?"),
                                 {p.fullName()})
                      .toInt(),
@@ -82,22 +82,22 @@ private Q_SLOTS:
     void saveNeverWritesSortWeight()
     {
         const int id = addPerson(*m_data, QStringLiteral("乙"), {}, {}, {}, 7);
-        TPerson p;
+        Person p;
         p.setID(id);
-        QCOMPARE(m_dao->LoadPersonByID(p), 1);
+        QCOMPARE(m_dao->loadById(p), 1);
         p.setAddress(QStringLiteral("新地址"));
-        QCOMPARE(m_dao->SavePerson(p), 1);
+        QCOMPARE(m_dao->save(p), 1);
         QCOMPARE(m_data->scalar(QStringLiteral("select 排序 from CKPersonalInfoTable where ID=?"), {id}).toInt(), 7);
     }
 
     void loadByIdResults()
     {
-        TPerson p;
-        QCOMPARE(m_dao->LoadPersonByID(p), -1);
+        Person p;
+        QCOMPARE(m_dao->loadById(p), -1);
         p.setID(-3);
-        QCOMPARE(m_dao->LoadPersonByID(p), -1);
+        QCOMPARE(m_dao->loadById(p), -1);
         p.setID(12345);
-        QCOMPARE(m_dao->LoadPersonByID(p), 0);
+        QCOMPARE(m_dao->loadById(p), 0);
     }
 
     void namesAreStoredAndFoundExactly_data()
@@ -114,26 +114,26 @@ private Q_SLOTS:
         QFETCH(QString, name);
         // A near-miss that a LIKE or a broken quote would also find.
         addPerson(*m_data, QStringLiteral("X") + name);
-        TPerson p = filledPerson(name);
+        Person p = filledPerson(name);
         p.setContact(name);
         p.setBankAccount(name);
-        QCOMPARE(m_dao->SavePerson(p), 1);
-        const std::optional<TPerson> found = m_dao->FindPersonByFullName(name);
+        QCOMPARE(m_dao->save(p), 1);
+        const std::optional<Person> found = m_dao->findByFullName(name);
         QVERIFY(found);
         QCOMPARE(found->fullName(), name);
-        QVERIFY(m_dao->FindPersonByNameAndAccount(name, name));
-        QVERIFY(m_dao->FindPersonByNameAndContact(name, name));
-        QCOMPARE(m_dao->FindPersonByContact(name)->fullName(), name);
+        QVERIFY(m_dao->findByNameAndAccount(name, name));
+        QVERIFY(m_dao->findByNameAndContact(name, name));
+        QCOMPARE(m_dao->findByContact(name)->fullName(), name);
         QCOMPARE(m_dao->loadAccountsByCompany(name), QStringList{name});
-        QVERIFY(!m_dao->FindPersonByFullName(name.left(name.size() - 1)));
+        QVERIFY(!m_dao->findByFullName(name.left(name.size() - 1)));
     }
 
     void emptyKeysFindNothing()
     {
         addPerson(*m_data, QString());
-        QVERIFY(!m_dao->FindPersonByFullName(QString()));
-        QVERIFY(!m_dao->FindPersonByInputCode(QString()));
-        QVERIFY(!m_dao->FindPersonByContact(QString()));
+        QVERIFY(!m_dao->findByFullName(QString()));
+        QVERIFY(!m_dao->findByInputCode(QString()));
+        QVERIFY(!m_dao->findByContact(QString()));
         QVERIFY(m_dao->loadAccountsByCompany(QStringLiteral("  ")).isEmpty());
         QVERIFY(m_dao->loadBankNamesByAccount(QString()).isEmpty());
     }
@@ -160,7 +160,7 @@ private Q_SLOTS:
         addPerson(*m_data, QStringLiteral("B"), QStringLiteral("qvx02"));
         addPerson(*m_data, QStringLiteral("C"), QStringLiteral("q_x"));
         addPerson(*m_data, QStringLiteral("D"), QStringLiteral("x50y"));
-        const std::optional<TPerson> found = m_dao->FindPersonByInputCode(code);
+        const std::optional<Person> found = m_dao->findByInputCode(code);
         QCOMPARE(found ? found->fullName() : QString(), expected);
     }
 
@@ -168,20 +168,20 @@ private Q_SLOTS:
     {
         const int first = addPerson(*m_data, QStringLiteral("甲"), {}, refdata::partyOwn);
         const int second = addPerson(*m_data, QStringLiteral("乙"), {}, refdata::partyPartner, QStringLiteral("分组A"));
-        QVERIFY(!m_dao->LoadDefaultIssuer());
-        QVERIFY(m_dao->SetDefaultIssuer(first));
-        QCOMPARE(m_dao->LoadDefaultIssuer()->ID(), first);
-        QVERIFY(m_dao->SetDefaultIssuer(second));
+        QVERIFY(!m_dao->loadDefaultIssuer());
+        QVERIFY(m_dao->setDefaultIssuer(first));
+        QCOMPARE(m_dao->loadDefaultIssuer()->ID(), first);
+        QVERIFY(m_dao->setDefaultIssuer(second));
         QCOMPARE(m_data->scalar(QStringLiteral("select count(*) from CKPersonalInfoTable where 分组=?"),
                                 {refdata::groupDefaultIssuer})
                      .toInt(),
                  1);
-        const std::optional<TPerson> issuer = m_dao->LoadDefaultIssuer();
+        const std::optional<Person> issuer = m_dao->loadDefaultIssuer();
         QCOMPARE(issuer->ID(), second);
         QCOMPARE(issuer->partyType(), refdata::partyOwn);
-        TPerson old;
+        Person old;
         old.setID(first);
-        m_dao->LoadPersonByID(old);
+        m_dao->loadById(old);
         QCOMPARE(old.group(), QString());
     }
 
@@ -225,34 +225,34 @@ private Q_SLOTS:
         QFETCH(QString, account);
         QFETCH(QString, contact);
         QFETCH(QString, expectedRemark);
-        TPerson first = filledPerson(QStringLiteral("公司"));
+        Person first = filledPerson(QStringLiteral("公司"));
         first.setBankAccount(QStringLiteral("111"));
         first.setContact(QStringLiteral("张三"));
         first.setRemark(QStringLiteral("first"));
-        TPerson second = first;
+        Person second = first;
         second.setBankAccount(QStringLiteral("222"));
         second.setContact(QStringLiteral("王五"));
         second.setRemark(QStringLiteral("second"));
-        QCOMPARE(m_dao->SavePerson(first), 1);
-        QCOMPARE(m_dao->SavePerson(second), 1);
-        TPerson party;
+        QCOMPARE(m_dao->save(first), 1);
+        QCOMPARE(m_dao->save(second), 1);
+        Person party;
         party.setFullName(name);
         party.setBankAccount(account);
         party.setContact(contact);
-        const std::optional<TPerson> found = m_dao->FindPersonForBill(party);
+        const std::optional<Person> found = m_dao->findForBill(party);
         QCOMPARE(found ? found->remark() : QString(), expectedRemark);
     }
 
     void overlayCarriesNonEmptyTexts()
     {
-        TPerson entry = filledPerson(QStringLiteral("旧"));
+        Person entry = filledPerson(QStringLiteral("旧"));
         entry.setID(5);
-        TPerson party;
+        Person party;
         party.setAddress(QStringLiteral("新地址"));
         party.setDef3(QStringLiteral("新3"));
         party.setRemark(QStringLiteral("not carried"));
         party.setPartyType(QStringLiteral("其他"));
-        const TPerson result = refdata::overlayBillParty(entry, party);
+        const Person result = refdata::overlayBillParty(entry, party);
         QCOMPARE(result.ID(), 5);
         QCOMPARE(result.address(), QStringLiteral("新地址"));
         QCOMPARE(result.def3(), QStringLiteral("新3"));
@@ -268,15 +268,15 @@ private Q_SLOTS:
         addPerson(*m_data, QStringLiteral("甲"), {}, refdata::partyOwn);
         addPerson(*m_data, QStringLiteral("乙"), {}, refdata::partyPartner);
         addPerson(*m_data, QStringLiteral("丙"), {}, refdata::partyPartner);
-        QCOMPARE(m_dao->DeleteAllPersons(QStringLiteral(" 往来单位 ")), 2);
+        QCOMPARE(m_dao->deleteAll(QStringLiteral(" 往来单位 ")), 2);
         QCOMPARE(m_dao->loadCompanyList(), QStringList{QStringLiteral("甲")});
-        QCOMPARE(m_dao->DeleteAllPersons(QString()), 1);
-        QCOMPARE(m_dao->CountPersons(), 0);
+        QCOMPARE(m_dao->deleteAll(QString()), 1);
+        QCOMPARE(m_dao->count(), 0);
     }
 
     void kddResetAndTexts()
     {
-        refdata::TPersonKDD p;
+        refdata::WaybillParty p;
         QCOMPARE(p.ID(), 0);
         p.setID(4);
         p.setFullName(QStringLiteral("收件人"));
@@ -364,7 +364,7 @@ private Q_SLOTS:
 private:
     const test::TestData &data() const { return *m_data; }
     std::unique_ptr<test::TestData> m_data;
-    std::unique_ptr<DAOPerson> m_dao;
+    std::unique_ptr<PersonStore> m_dao;
 };
 
 QTEST_GUILESS_MAIN(TestRefdataPerson)

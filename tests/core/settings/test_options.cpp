@@ -43,7 +43,7 @@ private Q_SLOTS:
         QCOMPARE(rowsNamed(data, name), 1);
         // Stored as given, and nothing else was touched.
         QCOMPARE(data.scalar(QStringLiteral("select cvalue from configtable where cname=?"), {name}).toString(), value);
-        QCOMPARE(data.core->store().CountTableAllRows(QStringLiteral("UserTable")), 1);
+        QCOMPARE(data.core->store().countRows(QStringLiteral("UserTable")), 1);
     }
 
     // A percent sign is a plain character, not a wildcard that finds another option.
@@ -60,11 +60,11 @@ private Q_SLOTS:
     {
         test::TestData data;
         QVERIFY(data.open());
-        const int before = data.core->store().CountTableAllRows(QStringLiteral("configtable"));
+        const int before = data.core->store().countRows(QStringLiteral("configtable"));
         QCOMPARE(rowsNamed(data, QStringLiteral("新选项")), 0);
         QVERIFY(data.core->options().setConfigByname(QStringLiteral("新选项"), QStringLiteral("v1")));
         QCOMPARE(rowsNamed(data, QStringLiteral("新选项")), 1);
-        QCOMPARE(data.core->store().CountTableAllRows(QStringLiteral("configtable")), before + 1);
+        QCOMPARE(data.core->store().countRows(QStringLiteral("configtable")), before + 1);
     }
 
     void existingOptionIsUpdated()
@@ -72,11 +72,11 @@ private Q_SLOTS:
         test::TestData data;
         QVERIFY(data.open());
         settings::Options &options = data.core->options();
-        const int before = data.core->store().CountTableAllRows(QStringLiteral("configtable"));
+        const int before = data.core->store().countRows(QStringLiteral("configtable"));
         QVERIFY(options.setConfigByname(QStringLiteral("DefaultPrinter"), QStringLiteral("PDF")));
         QVERIFY(options.setConfigByname(QStringLiteral("DefaultPrinter"), QStringLiteral("HP")));
         QCOMPARE(rowsNamed(data, QStringLiteral("DefaultPrinter")), 1);
-        QCOMPARE(data.core->store().CountTableAllRows(QStringLiteral("configtable")), before);
+        QCOMPARE(data.core->store().countRows(QStringLiteral("configtable")), before);
         QCOMPARE(options.getConfigByname(QStringLiteral("DefaultPrinter")), QStringLiteral("HP"));
         // Writing the same value again is an update too, not an insert.
         QVERIFY(options.setConfigByname(QStringLiteral("DefaultPrinter"), QStringLiteral("HP")));
@@ -179,8 +179,8 @@ private Q_SLOTS:
         QCOMPARE(p.popPrinterSetup, flags[1]);
         QCOMPARE(p.useDefaultIssuer, flags[2]);
         QCOMPARE(p.systemBackground, flags[3]);
-        // The core's session follows after LoadSysParam.
-        data.core->LoadSysParam();
+        // The core's session follows after loadSystemOptions.
+        data.core->loadSystemOptions();
         QCOMPARE(data.core->session().params.loginRequired, flags[0]);
         QCOMPARE(data.core->session().params.popPrinterSetup, flags[1]);
         QCOMPARE(data.core->session().params.useDefaultIssuer, flags[2]);
@@ -195,7 +195,7 @@ private Q_SLOTS:
         QVERIFY(!data.core->session().params.loginRequired);
         QVERIFY(data.core->session().params.useDefaultIssuer);
         QVERIFY(data.exec(QStringLiteral("delete from configtable where cname='进入系统需验证'")));
-        data.core->LoadSysParam();
+        data.core->loadSystemOptions();
         QVERIFY(!data.core->session().params.loginRequired);
     }
 };

@@ -393,23 +393,23 @@ private Q_SLOTS:
     {
         const QString path = file();
         settings::DebugLog log(path);
-        log.DebugOutN(QStringLiteral("打印"), QStringLiteral("第一次"));
-        log.DebugOutN(QStringLiteral("打印"), QStringLiteral("第二次"));
+        log.writeNumbered(QStringLiteral("打印"), QStringLiteral("第一次"));
+        log.writeNumbered(QStringLiteral("打印"), QStringLiteral("第二次"));
         const IniFile written(path);
         QCOMPARE(written.keys(QStringLiteral("debug")), (QStringList{QStringLiteral("打印-1"), QStringLiteral("打印-2")}));
         QCOMPARE(written.value(QStringLiteral("debug"), QStringLiteral("打印-1")), QStringLiteral("第一次"));
         QCOMPARE(written.value(QStringLiteral("debug"), QStringLiteral("打印-2")), QStringLiteral("第二次"));
     }
 
-    // One counter for every key; DebugOut overwrites its key.
+    // One counter for every key; write overwrites its key.
     void debugOutCounterAndOverwrite()
     {
         const QString path = file();
         settings::DebugLog log(path);
-        log.DebugOutN(QStringLiteral("a"), QStringLiteral("1"));
-        log.DebugOutN(QStringLiteral("b"), QStringLiteral("2"));
-        log.DebugOut(QStringLiteral("c"), QStringLiteral("x"));
-        log.DebugOut(QStringLiteral("c"), QStringLiteral("y"));
+        log.writeNumbered(QStringLiteral("a"), QStringLiteral("1"));
+        log.writeNumbered(QStringLiteral("b"), QStringLiteral("2"));
+        log.write(QStringLiteral("c"), QStringLiteral("x"));
+        log.write(QStringLiteral("c"), QStringLiteral("y"));
         const IniFile written(path);
         QCOMPARE(written.keys(QStringLiteral("debug")),
                  (QStringList{QStringLiteral("a-1"), QStringLiteral("b-2"), QStringLiteral("c")}));
@@ -421,7 +421,7 @@ private Q_SLOTS:
     {
         test::TestData data;
         QVERIFY(data.open());
-        data.core->debug().DebugOutN(QStringLiteral("k"), QStringLiteral("v"));
+        data.core->debug().writeNumbered(QStringLiteral("k"), QStringLiteral("v"));
         QCOMPARE(IniFile(data.root() + QStringLiteral("Debug.ini")).value(QStringLiteral("debug"), QStringLiteral("k-1")),
                  QStringLiteral("v"));
     }

@@ -152,7 +152,7 @@ private Q_SLOTS:
         QVERIFY2(core.open(), qPrintable(core.errorText()));
         QVERIFY(core.createdDataFile());
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("Data/EPData.ini.new"))));
-        QCOMPARE(core.store().CountTableAllRows(QStringLiteral("MatchColumn")), 35);
+        QCOMPARE(core.store().countRows(QStringLiteral("MatchColumn")), 35);
     }
 
     void secondOpenKeepsEverything()
@@ -183,8 +183,8 @@ private Q_SLOTS:
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("OWN"));
         // Default data is written into new files only.
-        QCOMPARE(again.store().CountTableAllRows(QStringLiteral("UserTable")), 0);
-        QCOMPARE(again.store().CountTableAllRows(QStringLiteral("MatchColumn")), 34);
+        QCOMPARE(again.store().countRows(QStringLiteral("UserTable")), 0);
+        QCOMPARE(again.store().countRows(QStringLiteral("MatchColumn")), 34);
         QCOMPARE(readAll(config), ownConfig);
         QCOMPARE(again.settings().brandWord(), QStringLiteral("自己的品牌"));
         QCOMPARE(readAll(splash), ownPicture);

@@ -67,14 +67,14 @@ class TestStore : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    // --- CountTableAllRows ---
+    // --- countRows ---
 
     void countRows()
     {
         test::TestData data;
         QVERIFY(data.open());
-        QCOMPARE(data.core->store().CountTableAllRows(QStringLiteral("MatchColumn")), 35);
-        QCOMPARE(data.core->store().CountTableAllRows(QStringLiteral("ReceiverList")), 0);
+        QCOMPARE(data.core->store().countRows(QStringLiteral("MatchColumn")), 35);
+        QCOMPARE(data.core->store().countRows(QStringLiteral("ReceiverList")), 0);
         QVERIFY(data.dialogs.shown.isEmpty());
     }
 
@@ -82,7 +82,7 @@ private Q_SLOTS:
     {
         test::TestData data;
         QVERIFY(data.open());
-        QCOMPARE(data.core->store().CountTableAllRows(QStringLiteral("NoSuchTable")), 0);
+        QCOMPARE(data.core->store().countRows(QStringLiteral("NoSuchTable")), 0);
         QCOMPARE(data.dialogs.shown.size(), 1);
         const QString text = data.dialogs.lastText();
         QVERIFY2(text.startsWith(QStringLiteral("计算表格总数失败:NoSuchTable-")), qPrintable(text));
@@ -190,13 +190,13 @@ private Q_SLOTS:
     {
         test::TestData data;
         QVERIFY(data.open());
-        const int before = data.core->store().CountTableAllRows(QStringLiteral("NameDict"));
+        const int before = data.core->store().countRows(QStringLiteral("NameDict"));
         QVERIFY(data.core->store().aAddColumn(QStringLiteral("NameDict"), QStringLiteral("备注2")));
-        QCOMPARE(data.core->store().CountTableAllRows(QStringLiteral("NameDict")), before);
+        QCOMPARE(data.core->store().countRows(QStringLiteral("NameDict")), before);
         QCOMPARE(data.scalar(QStringLiteral("select count(*) from NameDict where 备注2 is null")).toInt(), before);
     }
 
-    // --- CreateTableIFNotExists ---
+    // --- createTableIfMissing ---
 
     void createTableOnce()
     {
@@ -204,14 +204,14 @@ private Q_SLOTS:
         QVERIFY(data.open());
         const QString create = QStringLiteral("create table Extra (Id integer primary key, Name text)");
         QVERIFY(!data.core->store().aIFExistsColumn(QStringLiteral("Extra"), QStringLiteral("Name")));
-        QVERIFY(data.core->store().CreateTableIFNotExists(QStringLiteral("Extra"), create));
+        QVERIFY(data.core->store().createTableIfMissing(QStringLiteral("Extra"), create));
         QVERIFY(data.core->store().aIFExistsColumn(QStringLiteral("Extra"), QStringLiteral("Name")));
         QVERIFY(data.exec(QStringLiteral("insert into Extra (Name) values ('kept')")));
         // Present now: the statement is not run again (it would fail) and the row stays.
-        QVERIFY(data.core->store().CreateTableIFNotExists(QStringLiteral("Extra"), create));
+        QVERIFY(data.core->store().createTableIfMissing(QStringLiteral("Extra"), create));
         QCOMPARE(data.scalar(QStringLiteral("select Name from Extra")).toString(), QStringLiteral("kept"));
         // An existing table of the data file is present too, whatever the statement.
-        QVERIFY(data.core->store().CreateTableIFNotExists(QStringLiteral("MatchColumn"), QStringLiteral("nonsense")));
+        QVERIFY(data.core->store().createTableIfMissing(QStringLiteral("MatchColumn"), QStringLiteral("nonsense")));
         QVERIFY(data.dialogs.shown.isEmpty());
     }
 
@@ -219,7 +219,7 @@ private Q_SLOTS:
     {
         test::TestData data;
         QVERIFY(data.open());
-        QVERIFY(!data.core->store().CreateTableIFNotExists(QStringLiteral("Broken"), QStringLiteral("create tabel")));
+        QVERIFY(!data.core->store().createTableIfMissing(QStringLiteral("Broken"), QStringLiteral("create tabel")));
         QCOMPARE(data.dialogs.texts(), QStringList{QStringLiteral("创建表格失败Broken")});
     }
 
@@ -257,7 +257,7 @@ private Q_SLOTS:
         QSqlQuery q(data.db());
         QVERIFY(!q.exec(QStringLiteral("insert into CKTypeTable (CheckTypeID, TypeName) values (5, 'b')")));
         QVERIFY(!q.exec(QStringLiteral("insert into CKTypeTable (TypeName) values ('c')")));
-        QCOMPARE(data.core->store().CountTableAllRows(QStringLiteral("CKTypeTable")), 1);
+        QCOMPARE(data.core->store().countRows(QStringLiteral("CKTypeTable")), 1);
         QCOMPARE(data.core->store().newTemplateId(), 6);
     }
 
@@ -269,7 +269,7 @@ private Q_SLOTS:
             QVERIFY(data.exec(QStringLiteral("insert into ReceiverList (全称) values (?)"), {QStringLiteral("r%1").arg(i)}));
         QCOMPARE(data.scalar(QStringLiteral("select max(ID) from ReceiverList")).toInt(), 3);
         QVERIFY(data.core->store().clearReceiverList());
-        QCOMPARE(data.core->store().CountTableAllRows(QStringLiteral("ReceiverList")), 0);
+        QCOMPARE(data.core->store().countRows(QStringLiteral("ReceiverList")), 0);
         QVERIFY(data.exec(QStringLiteral("insert into ReceiverList (全称) values (?)"), {QStringLiteral("新")}));
         QCOMPARE(data.scalar(QStringLiteral("select ID from ReceiverList where 全称='新'")).toInt(), 1);
         QVERIFY(data.dialogs.shown.isEmpty());

@@ -153,7 +153,7 @@ private Q_SLOTS:
         QFETCH(QString, defaultText);
         CacheFixture f;
         QVERIFY(f.open());
-        const auto file = f.cache->OpenCheckInif(1001);
+        const auto file = f.cache->openCacheFile(1001);
         QVERIFY(file);
         const templates::Placement p = file->placement(field);
         QCOMPARE(p.visible, visible);
@@ -166,7 +166,7 @@ private Q_SLOTS:
         CacheFixture f;
         QVERIFY(f.open());
         QVERIFY(f.iniFileColumn().isEmpty());
-        auto file = f.cache->OpenCheckInif(1001);
+        auto file = f.cache->openCacheFile(1001);
         QVERIFY(file);
         QCOMPARE(file->path(), f.cache->cacheFilePath(1001));
         QCOMPARE(file->placement(QStringLiteral("ZDSKR")).x, 120);
@@ -175,13 +175,13 @@ private Q_SLOTS:
         // While IniFile names the cache, changes in the database are not seen.
         QVERIFY(f.data.exec(QStringLiteral("update ckControl set SrcX=333 where CtlName='zdSkr'")));
         QVERIFY(f.addConfig(QStringLiteral("cfgDefaultMoney"), QStringLiteral("美元")));
-        file = f.cache->OpenCheckInif(1001);
+        file = f.cache->openCacheFile(1001);
         QCOMPARE(file->placement(QStringLiteral("ZDSKR")).x, 120);
         QCOMPARE(file->config(QStringLiteral("cfgDefaultMoney")), QString());
 
         // Clearing IniFile makes the next open rebuild from current values.
         QVERIFY(f.data.exec(QStringLiteral("update CKTypeTable set IniFile='' where CheckTypeID=1001")));
-        file = f.cache->OpenCheckInif(1001);
+        file = f.cache->openCacheFile(1001);
         QCOMPARE(file->placement(QStringLiteral("ZDSKR")).x, 333);
         QCOMPARE(TemplateCache::getInifCheckConfigByName(file.get(), QStringLiteral("CFGDEFAULTMONEY")),
                  QStringLiteral("美元"));
@@ -218,7 +218,7 @@ private Q_SLOTS:
         // Not copied into the cache until it is rebuilt.
         QVERIFY(f.cache->buildCheckIniFile(1001));
         QVERIFY(f.cache->setCheckConfigByName(1001, QStringLiteral("cfgMoney's"), QStringLiteral("港币")));
-        auto file = f.cache->OpenCheckInif(1001);
+        auto file = f.cache->openCacheFile(1001);
         QCOMPARE(file->config(QStringLiteral("cfgPrintDate")), QStringLiteral("0"));
         QCOMPARE(file->config(QStringLiteral("cfgMoney's")), QString());
         QCOMPARE(f.data.scalar(QStringLiteral("select DMValue from DMTable where DMName=?"), {QStringLiteral("cfgMoney's")}),

@@ -31,7 +31,7 @@ class TestTemplatesCatalog : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    // --- loadDefaultCheckTypeId ---
+    // --- defaultTemplateId ---
 
     void defaultTemplate_data()
     {
@@ -67,11 +67,11 @@ private Q_SLOTS:
         QVERIFY(addTemplate(data, {.id = 1000, .kind = QStringLiteral("快递单"), .name = QStringLiteral("顺丰"),
                                    .isDefault = marker::isDefault}));
 
-        QCOMPARE(catalogOf(data).loadDefaultCheckTypeId(testKind), expected);
+        QCOMPARE(catalogOf(data).defaultTemplateId(testKind), expected);
         QCOMPARE(data.dialogs.texts(), messages);
     }
 
-    // --- loadCommonTypeLastNameList ---
+    // --- commonDisplayNames ---
 
     void commonListPutsDefaultFirst()
     {
@@ -88,9 +88,9 @@ private Q_SLOTS:
                                    .isCommon = marker::common}));
 
         TemplateCatalog catalog = catalogOf(data);
-        QCOMPARE(catalog.loadCommonTypeLastNameList(testKind),
+        QCOMPARE(catalog.commonDisplayNames(testKind),
                  (QStringList{QStringLiteral("戊"), QStringLiteral("甲"), QStringLiteral("丁")}));
-        QVERIFY(catalog.loadCommonTypeLastNameList(QString()).isEmpty());
+        QVERIFY(catalog.commonDisplayNames(QString()).isEmpty());
         QVERIFY(data.dialogs.shown.isEmpty());
     }
 
@@ -101,7 +101,7 @@ private Q_SLOTS:
         QVERIFY(addTemplate(data, {.id = 1001, .name = QStringLiteral("甲"), .isCommon = marker::common}));
         QVERIFY(data.exec(QStringLiteral("alter table CKTypeTable drop column IsCommon")));
 
-        QVERIFY(catalogOf(data).loadCommonTypeLastNameList(testKind).isEmpty());
+        QVERIFY(catalogOf(data).commonDisplayNames(testKind).isEmpty());
         QCOMPARE(data.dialogs.texts(), QStringList{QStringLiteral("数据文件来自旧版本，请先升级（帮助 → 升级）！")});
     }
 
@@ -118,10 +118,10 @@ private Q_SLOTS:
                           {QStringLiteral("测试单（旧版）")}));
 
         TemplateCatalog catalog = catalogOf(data);
-        QCOMPARE(catalog.loadCheckTypeIDByFirstAndLastName(testKind, QStringLiteral("圆通")), 1001);
-        QCOMPARE(catalog.loadCheckTypeIDByFirstAndLastName(testKind, QStringLiteral("旧版")), 1002);
-        QCOMPARE(catalog.loadCheckTypeIDByFirstAndLastName(testKind, QStringLiteral("没有")), 0);
-        QCOMPARE(catalog.loadCheckTypeIDByFirstAndLastName(QStringLiteral("快递单"), QStringLiteral("圆通")), 0);
+        QCOMPARE(catalog.idByName(testKind, QStringLiteral("圆通")), 1001);
+        QCOMPARE(catalog.idByName(testKind, QStringLiteral("旧版")), 1002);
+        QCOMPARE(catalog.idByName(testKind, QStringLiteral("没有")), 0);
+        QCOMPARE(catalog.idByName(QStringLiteral("快递单"), QStringLiteral("圆通")), 0);
     }
 
     void quoteAndPercentAreJustCharacters()
@@ -134,15 +134,15 @@ private Q_SLOTS:
 
         TemplateCatalog catalog = catalogOf(data);
         QString error;
-        QVERIFY(catalog.CheckTypeExists(testKind, odd, &error));
+        QVERIFY(catalog.exists(testKind, odd, &error));
         QVERIFY(error.isEmpty());
-        QCOMPARE(catalog.loadCheckTypeIDByFirstAndLastName(testKind, odd), 1001);
-        QCOMPARE(catalog.loadCheckTypeIDByTypeFullName(QStringLiteral("测试单（O'Neil%速递）")), QStringLiteral("1001"));
-        QCOMPARE(catalog.loadCheckTypeIDByFirstAndLastName(testKind, QStringLiteral("O'Neil")), 1002);
+        QCOMPARE(catalog.idByName(testKind, odd), 1001);
+        QCOMPARE(catalog.idByFullName(QStringLiteral("测试单（O'Neil%速递）")), QStringLiteral("1001"));
+        QCOMPARE(catalog.idByName(testKind, QStringLiteral("O'Neil")), 1002);
         // "%" matches only itself.
-        QVERIFY(!catalog.CheckTypeExists(testKind, QStringLiteral("%"), &error));
-        QVERIFY(!catalog.CheckTypeExists(testKind, QStringLiteral("O'Neil%"), &error));
-        QCOMPARE(catalog.loadCheckTypeIDByTypeFullName(QStringLiteral("测试单（%）")), QStringLiteral("0"));
+        QVERIFY(!catalog.exists(testKind, QStringLiteral("%"), &error));
+        QVERIFY(!catalog.exists(testKind, QStringLiteral("O'Neil%"), &error));
+        QCOMPARE(catalog.idByFullName(QStringLiteral("测试单（%）")), QStringLiteral("0"));
         QVERIFY(error.isEmpty());
     }
 
@@ -155,17 +155,17 @@ private Q_SLOTS:
         QVERIFY(addTemplate(data, {.id = 1002, .name = QStringLiteral("申通")}));
 
         TemplateCatalog catalog = catalogOf(data);
-        QCOMPARE(catalog.loadCheckTypeFullNameByID(1001), QStringLiteral("测试单（圆通）"));
-        QCOMPARE(catalog.loadCheckTypeLastNameByID(1001), QStringLiteral("圆通"));
-        QCOMPARE(catalog.getHXPaperIn(1001), QStringLiteral("1"));
-        QCOMPARE(catalog.getHXPaperIn(1002), QStringLiteral("0"));
-        QCOMPARE(catalog.loadCheckTypeFullNameByID(999), QString());
-        QCOMPARE(catalog.loadCheckTypeLastNameByID(999), QString());
-        QCOMPARE(catalog.getHXPaperIn(999), QString());
-        QCOMPARE(catalog.loadCheckTypeIDByTypeFullName(QStringLiteral("测试单（没有）")), QStringLiteral("0"));
+        QCOMPARE(catalog.fullNameById(1001), QStringLiteral("测试单（圆通）"));
+        QCOMPARE(catalog.displayNameById(1001), QStringLiteral("圆通"));
+        QCOMPARE(catalog.orientationText(1001), QStringLiteral("1"));
+        QCOMPARE(catalog.orientationText(1002), QStringLiteral("0"));
+        QCOMPARE(catalog.fullNameById(999), QString());
+        QCOMPARE(catalog.displayNameById(999), QString());
+        QCOMPARE(catalog.orientationText(999), QString());
+        QCOMPARE(catalog.idByFullName(QStringLiteral("测试单（没有）")), QStringLiteral("0"));
     }
 
-    // --- loadCheckTypeFirstNameByID ---
+    // --- kindById ---
 
     void kindById_data()
     {
@@ -191,8 +191,8 @@ private Q_SLOTS:
         QVERIFY(data.exec(QStringLiteral("insert into CKTypeTable (CheckTypeID,TypeName,TypeFirstName) values (1001,?,?)"),
                           {fullName, kind}));
         TemplateCatalog catalog = catalogOf(data);
-        QCOMPARE(catalog.loadCheckTypeFirstNameByID(1001), expected);
-        QCOMPARE(catalog.loadCheckTypeFirstNameByID(1002), QString());
+        QCOMPARE(catalog.kindById(1001), expected);
+        QCOMPARE(catalog.kindById(1002), QString());
     }
 
     void kindColumnAddedToOlderDataFile()
@@ -205,10 +205,10 @@ private Q_SLOTS:
         QVERIFY(data.exec(QStringLiteral("alter table CKTypeTable drop column TypeFirstName")));
 
         TemplateCatalog catalog = catalogOf(data);
-        QCOMPARE(catalog.loadCheckTypeFirstNameByID(1001), QString());
+        QCOMPARE(catalog.kindById(1001), QString());
         QCOMPARE(data.scalar(QStringLiteral("select TypeFirstName from CKTypeTable where CheckTypeID=1001")).toString(),
                  QStringLiteral("快递单"));
-        QCOMPARE(catalog.loadCheckTypeFirstNameByID(1002), QStringLiteral("普通发票收据"));
+        QCOMPARE(catalog.kindById(1002), QStringLiteral("普通发票收据"));
         QVERIFY(data.dialogs.shown.isEmpty());
     }
 
@@ -224,14 +224,14 @@ private Q_SLOTS:
         QVERIFY(addTemplate(data, {.id = 1004, .kind = QStringLiteral("快递单"), .name = QStringLiteral("z")}));
 
         TemplateCatalog catalog = catalogOf(data);
-        QCOMPARE(catalog.loadCheckTypeLastNameList(testKind), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
-        QCOMPARE(catalog.loadCheckTypeFullNameList(testKind),
+        QCOMPARE(catalog.displayNames(testKind), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+        QCOMPARE(catalog.fullNames(testKind),
                  (QStringList{QStringLiteral("测试单（a）"), QStringLiteral("测试单（b）")}));
-        QCOMPARE(catalog.loadCheckTypeFullNameList(QString()),
+        QCOMPARE(catalog.fullNames(QString()),
                  (QStringList{QStringLiteral("快递单（z）"), QStringLiteral("测试单（a）"), QStringLiteral("测试单（b）")}));
         QVERIFY(data.dialogs.shown.isEmpty());
 
-        QVERIFY(catalog.loadCheckTypeLastNameList(QString()).isEmpty());
+        QVERIFY(catalog.displayNames(QString()).isEmpty());
         QCOMPARE(data.dialogs.texts(), QStringList{QStringLiteral("没有指定单据类型，无法调入确定的模板种类！")});
     }
 
@@ -241,14 +241,14 @@ private Q_SLOTS:
         QVERIFY(data.open());
         QVERIFY(data.exec(QStringLiteral("delete from NameDict")));
         TemplateCatalog catalog = catalogOf(data);
-        QCOMPARE(catalog.loadDefaultTypeFirstName(), QString());
-        QVERIFY(catalog.loadCheckTypeFirstNameList().isEmpty());
+        QCOMPARE(catalog.defaultKind(), QString());
+        QVERIFY(catalog.kinds().isEmpty());
 
         QVERIFY(test::addField(data, QStringLiteral("ZDB"), 0, 1, QStringLiteral("kind-b")));
         QVERIFY(test::addField(data, QStringLiteral("ZDA"), 0, 1, QStringLiteral("kind-a")));
         QVERIFY(test::addField(data, QStringLiteral("ZDC"), 0, 1, QStringLiteral("kind-b")));
-        QCOMPARE(catalog.loadDefaultTypeFirstName(), QStringLiteral("kind-b"));
-        QCOMPARE(catalog.loadCheckTypeFirstNameList(), (QStringList{QStringLiteral("kind-a"), QStringLiteral("kind-b")}));
+        QCOMPARE(catalog.defaultKind(), QStringLiteral("kind-b"));
+        QCOMPARE(catalog.kinds(), (QStringList{QStringLiteral("kind-a"), QStringLiteral("kind-b")}));
     }
 
     void wholeRows()
@@ -293,10 +293,10 @@ private Q_SLOTS:
         test::TestData data;
         QVERIFY(test::openWithoutTemplates(data));
         TemplateCatalog catalog = catalogOf(data);
-        QCOMPARE(catalog.loadMaxNewCheckTypeId(), QStringLiteral("1"));
+        QCOMPARE(catalog.newTemplateId(), QStringLiteral("1"));
         QVERIFY(addTemplate(data, {.id = 1436, .name = QStringLiteral("a")}));
         QVERIFY(addTemplate(data, {.id = 7, .name = QStringLiteral("b")}));
-        QCOMPARE(catalog.loadMaxNewCheckTypeId(), QStringLiteral("1437"));
+        QCOMPARE(catalog.newTemplateId(), QStringLiteral("1437"));
     }
 
     void offsetOfTheKind()
@@ -313,10 +313,10 @@ private Q_SLOTS:
         int x = 99;
         int y = 99;
         QString error;
-        QVERIFY(catalog.loadUserXYMoveByFirstName(testKind, x, y, &error));
+        QVERIFY(catalog.userOffset(testKind, x, y, &error));
         QCOMPARE(x, 2);
         QCOMPARE(y, -2);
-        QVERIFY(!catalog.loadUserXYMoveByFirstName(QStringLiteral("快递单"), x, y, &error));
+        QVERIFY(!catalog.userOffset(QStringLiteral("快递单"), x, y, &error));
         QVERIFY(error.isEmpty());
     }
 
@@ -328,20 +328,20 @@ private Q_SLOTS:
         TemplateCatalog catalog = catalogOf(data);
 
         QString error;
-        QVERIFY(!catalog.CheckTypeExists(testKind, QStringLiteral("a"), &error));
+        QVERIFY(!catalog.exists(testKind, QStringLiteral("a"), &error));
         QVERIFY2(error.startsWith(QStringLiteral("CheckTypeExists:")) && error.contains(QStringLiteral("CKTypeTable"),
                                                                                        Qt::CaseInsensitive),
                  qPrintable(error));
         error.clear();
         int x = 0;
         int y = 0;
-        QVERIFY(!catalog.loadUserXYMoveByFirstName(testKind, x, y, &error));
+        QVERIFY(!catalog.userOffset(testKind, x, y, &error));
         QVERIFY2(error.startsWith(QStringLiteral("用户常用单据偏移参数获取失败!:")) && error.size() > 20,
                  qPrintable(error));
         error.clear();
-        QCOMPARE(catalog.loadMaxNewCheckTypeId(&error), QString());
+        QCOMPARE(catalog.newTemplateId(&error), QString());
         QVERIFY2(error.startsWith(QStringLiteral("NewMaxCheckTypeId:")) && error.size() > 20, qPrintable(error));
-        QCOMPARE(catalog.getHXPaperIn(1), QString());
+        QCOMPARE(catalog.orientationText(1), QString());
         QVERIFY(data.dialogs.shown.isEmpty());
     }
 
@@ -366,7 +366,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, kind);
         QFETCH(QString, code);
-        QCOMPARE(TemplateCatalog::getTypeCodeByTypeName(kind), code);
+        QCOMPARE(TemplateCatalog::typeCode(kind), code);
     }
 
     // --- history lists ---
@@ -383,25 +383,25 @@ private Q_SLOTS:
         QVERIFY(data.exec(insert, {QStringLiteral("普通发票收据（a）"), QStringLiteral("003"), QStringLiteral("正常")}));
 
         TemplateCatalog catalog = catalogOf(data);
-        QStringList names = catalog.loadHistoryTypeNameList(QStringLiteral("DataCheckReceipt"));
+        QStringList names = catalog.historyTemplateNames(QStringLiteral("DataCheckReceipt"));
         names.sort();
         QCOMPARE(names, (QStringList{QStringLiteral("普通发票收据（a）"), QStringLiteral("普通发票收据（b）")}));
 
         QStringList normal =
-            catalog.loadCheckNOList(QStringLiteral("DataCheckReceipt"), QStringLiteral("正常"), QStringLiteral("票据编号"));
+            catalog.billNumbers(QStringLiteral("DataCheckReceipt"), QStringLiteral("正常"), QStringLiteral("票据编号"));
         normal.sort();
         QCOMPARE(normal, (QStringList{QStringLiteral("001"), QStringLiteral("003")}));
         QStringList all =
-            catalog.loadCheckNOList(QStringLiteral("datacheckreceipt"), QString(), QStringLiteral("票据编号"));
+            catalog.billNumbers(QStringLiteral("datacheckreceipt"), QString(), QStringLiteral("票据编号"));
         all.sort();
         QCOMPARE(all, (QStringList{QStringLiteral("001"), QStringLiteral("002"), QStringLiteral("003")}));
-        QVERIFY(catalog.loadCheckNOList(QStringLiteral("DataCheckReceipt"), QStringLiteral("正常' or '1'='1"),
+        QVERIFY(catalog.billNumbers(QStringLiteral("DataCheckReceipt"), QStringLiteral("正常' or '1'='1"),
                                         QStringLiteral("票据编号"))
                     .isEmpty());
 
         // Names outside the schema never reach the statement.
-        QVERIFY(catalog.loadHistoryTypeNameList(QStringLiteral("DataCheckReceipt; drop table UserTable")).isEmpty());
-        QVERIFY(catalog.loadCheckNOList(QStringLiteral("DataCheckReceipt"), QString(),
+        QVERIFY(catalog.historyTemplateNames(QStringLiteral("DataCheckReceipt; drop table UserTable")).isEmpty());
+        QVERIFY(catalog.billNumbers(QStringLiteral("DataCheckReceipt"), QString(),
                                         QStringLiteral("票据编号 from UserTable --"))
                     .isEmpty());
         QVERIFY(data.scalar(QStringLiteral("select count(*) from UserTable")).isValid());

@@ -69,7 +69,7 @@ private Q_SLOTS:
     {
         QFETCH(int, templateId);
         templates::TemplateCatalog catalog(m_data.db(), m_data.dialogs, m_data.core->store());
-        const QString kind = catalog.loadCheckTypeFirstNameByID(templateId);
+        const QString kind = catalog.kindById(templateId);
         // Short values leave room in each box, so that an item's alignment moves its text.
         print::MapValueSource bill;
         int n = 0;

@@ -171,8 +171,8 @@ private Q_SLOTS:
             QCOMPARE(rows(m_target->db(), QStringLiteral("select Visiable,IsCommon,ShowOrd from CKTypeTable where CheckTypeID=?"), {id}),
                      QStringList{QStringLiteral("启用\t是\t0")});
 
-            const QString kind = templates::TemplateCatalog::kindOfFullName(name);
-            const QString picture = templates::TemplateCatalog::getTypeCodeByTypeName(kind) + QString::number(id) + ".jpg";
+            const QString kind = templates::TemplateCatalog::kindByFullName(name);
+            const QString picture = templates::TemplateCatalog::typeCode(kind) + QString::number(id) + ".jpg";
             QCOMPARE(targetValue(QStringLiteral("select ImgFile from CKTypeTable where CheckTypeID=?"), {id}).toString(), picture);
             const QString sourcePicture = m_source->scalar(QStringLiteral("select ImgFile from CKTypeTable where CheckTypeID=?"), {sourceId}).toString();
             QVERIFY(QFileInfo(m_source->core->dir().imageDir() + sourcePicture).size() > 0);

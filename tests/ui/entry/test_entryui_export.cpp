@@ -5,7 +5,7 @@
 
 #include "entry/BillKind.h"
 #include "entry/ExportInvoiceWindow.h"
-#include "refdata/DAOPerson.h"
+#include "refdata/PersonStore.h"
 #include "settings/Options.h"
 #include "store/Schema.h"
 #include "support/EntryFixture.h"
@@ -66,15 +66,15 @@ private:
     }
     void addCompany(const QString &name, const QString &type, const QString &bank, const QString &account)
     {
-        refdata::TPerson p;
+        refdata::Person p;
         p.setFullName(name);
-        p.setText(refdata::TPerson::PartyType, type);
-        p.setText(refdata::TPerson::Bank, bank);
-        p.setText(refdata::TPerson::BankAccount, account);
-        p.setText(refdata::TPerson::Address, name + QStringLiteral("路1号"));
-        p.setText(refdata::TPerson::Phone, QStringLiteral("0755-2888"));
+        p.setText(refdata::Person::PartyType, type);
+        p.setText(refdata::Person::Bank, bank);
+        p.setText(refdata::Person::BankAccount, account);
+        p.setText(refdata::Person::Address, name + QStringLiteral("路1号"));
+        p.setText(refdata::Person::Phone, QStringLiteral("0755-2888"));
         QString error;
-        QVERIFY2(refdata::DAOPerson(m_data->db()).SavePerson(p, &error) > 0, qPrintable(error));
+        QVERIFY2(refdata::PersonStore(m_data->db()).save(p, &error) > 0, qPrintable(error));
     }
     int insertRow(const QString &state)
     {
@@ -392,7 +392,7 @@ private Q_SLOTS:
         addCompany(QStringLiteral("别家公司"), refdata::partyPartner, QStringLiteral("别家银行"),
                    QStringLiteral("000"));
         auto w = openWindow();
-        w->setSender(refdata::DAOPerson(m_data->db()).FindPersonByFullName(QStringLiteral("深圳墨雀进出口")));
+        w->setSender(refdata::PersonStore(m_data->db()).findByFullName(QStringLiteral("深圳墨雀进出口")));
         test::child<QComboBox>(w.get(), "cfgMoneyType")->setCurrentText(QStringLiteral("欧元"));
         typeRate(*w, QStringLiteral("100:781.5"));
         test::enterText(*w, "zdGouHComp", QStringLiteral("港湾贸易"));
@@ -419,7 +419,7 @@ private Q_SLOTS:
 
         auto again = openWindow();
         test::enterText(*again, "zdGouHComp", QStringLiteral("别家公司"));
-        again->setSender(refdata::DAOPerson(m_data->db()).FindPersonByFullName(QStringLiteral("别家公司")));
+        again->setSender(refdata::PersonStore(m_data->db()).findByFullName(QStringLiteral("别家公司")));
         QVERIFY(again->openSavedBill(QString(), id));
         const QString second = printTo(*again, QStringLiteral("second.pdf"));
         QVERIFY(!second.isEmpty());
@@ -678,9 +678,9 @@ private Q_SLOTS:
     void aRegisteredNumberIsFilledInAndKeepsItsRow()
     {
         const int id = insertRow(entry::kStateUnused);
-        refdata::TPerson issuer;
+        refdata::Person issuer;
         issuer.setFullName(QStringLiteral("深圳墨雀进出口"));
-        issuer.setText(refdata::TPerson::BankAccount, QStringLiteral("7550 1234"));
+        issuer.setText(refdata::Person::BankAccount, QStringLiteral("7550 1234"));
         m_data->core->session().defaultIssuer = issuer;
         m_data->core->session().params.useDefaultIssuer = true;
         auto w = openWindow();

@@ -34,12 +34,12 @@ private:
     {
         return test::openActive<ui::FreightInvoiceWindow>(*m_data->core);
     }
-    static refdata::TPerson company(const QString &name, const QString &bank)
+    static refdata::Person company(const QString &name, const QString &bank)
     {
-        refdata::TPerson p;
+        refdata::Person p;
         p.setFullName(name);
-        p.setText(refdata::TPerson::Bank, bank);
-        p.setText(refdata::TPerson::TaxNo, QStringLiteral("91440300MA5G8K2L3X"));
+        p.setText(refdata::Person::Bank, bank);
+        p.setText(refdata::Person::TaxNo, QStringLiteral("91440300MA5G8K2L3X"));
         return p;
     }
 

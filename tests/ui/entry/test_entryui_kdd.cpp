@@ -5,7 +5,7 @@
 #include "entry/WaybillWindow.h"
 #include "entry/BillValues.h"
 #include "entry/BillKind.h"
-#include "refdata/DAOPerson.h"
+#include "refdata/PersonStore.h"
 #include "support/EntryFixture.h"
 #include "support/EntryWindows.h"
 #include "support/PdfText.h"
@@ -35,17 +35,17 @@ namespace {
 
 using test::PdfWord;
 
-refdata::TPerson person(const QString &name, const QString &contact, const QString &city)
+refdata::Person person(const QString &name, const QString &contact, const QString &city)
 {
-    refdata::TPerson p;
+    refdata::Person p;
     p.setFullName(name);
-    p.setText(refdata::TPerson::Contact, contact);
-    p.setText(refdata::TPerson::Province, QStringLiteral("浙江省"));
-    p.setText(refdata::TPerson::City, city);
-    p.setText(refdata::TPerson::Address, QStringLiteral("文三路90号\n3号楼"));
-    p.setText(refdata::TPerson::Phone, QStringLiteral("0571-88886666"));
-    p.setText(refdata::TPerson::Mobile, QStringLiteral("13912345678"));
-    p.setText(refdata::TPerson::ZipCode, QStringLiteral("310012"));
+    p.setText(refdata::Person::Contact, contact);
+    p.setText(refdata::Person::Province, QStringLiteral("浙江省"));
+    p.setText(refdata::Person::City, city);
+    p.setText(refdata::Person::Address, QStringLiteral("文三路90号\n3号楼"));
+    p.setText(refdata::Person::Phone, QStringLiteral("0571-88886666"));
+    p.setText(refdata::Person::Mobile, QStringLiteral("13912345678"));
+    p.setText(refdata::Person::ZipCode, QStringLiteral("310012"));
     return p;
 }
 
@@ -116,11 +116,11 @@ private:
     // A receiver in the address book, found by its name or its code hzxh.
     void savePartner()
     {
-        refdata::TPerson p = person(QStringLiteral("杭州星河贸易有限公司"), QStringLiteral("王五"), QStringLiteral("杭州市"));
+        refdata::Person p = person(QStringLiteral("杭州星河贸易有限公司"), QStringLiteral("王五"), QStringLiteral("杭州市"));
         p.setInputCode(QStringLiteral("hzxh"));
-        p.setText(refdata::TPerson::PartyType, refdata::partyPartner);
+        p.setText(refdata::Person::PartyType, refdata::partyPartner);
         QString error;
-        QVERIFY2(refdata::DAOPerson(m_data->db()).SavePerson(p, &error) > 0, qPrintable(error));
+        QVERIFY2(refdata::PersonStore(m_data->db()).save(p, &error) > 0, qPrintable(error));
     }
 
 private Q_SLOTS:
@@ -140,7 +140,7 @@ private Q_SLOTS:
 
         templates::TemplateCatalog catalog(m_data->db(), dialogs(), m_data->core->store());
         templates::TemplateCache cache(catalog, dialogs(), m_data->core->dir());
-        const auto ini = cache.OpenCheckInif(1);
+        const auto ini = cache.openCacheFile(1);
         QVERIFY(ini);
         const bool printDate = find<QCheckBox>(*w, "cfgWantPrintRQ")->isChecked();
         int placed = 0;

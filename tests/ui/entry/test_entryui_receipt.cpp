@@ -8,7 +8,7 @@
 #include "entry/InvoiceAmounts.h"
 #include "entry/NumberedFields.h"
 #include "entry/ReceiptWindow.h"
-#include "refdata/DAOPerson.h"
+#include "refdata/PersonStore.h"
 #include "refdata/GoodsCatalog.h"
 #include "support/EntryFixture.h"
 #include "support/EntryWindows.h"
@@ -463,7 +463,7 @@ private Q_SLOTS:
     {
         addCompany();
         auto w = openWindow();
-        w->setOurCompany(refdata::DAOPerson(m_data->db()).FindPersonByFullName(QStringLiteral("墨雀科技有限公司")));
+        w->setOurCompany(refdata::PersonStore(m_data->db()).findByFullName(QStringLiteral("墨雀科技有限公司")));
         fillReceipt(*w);
         test::click(w.get(), "btSaveCheck");
         const int id = w->state().checkId();
@@ -612,7 +612,7 @@ private Q_SLOTS:
         for (const char *kept : {"销货方税号", "销货方地址", "销货方电话", "销货方开户行", "销货方账号", "验证码"})
             QVERIFY(m_data->exec(QStringLiteral("alter table DataCheckReceipt drop column ") + QString::fromUtf8(kept)));
         auto w = openWindow();
-        w->setOurCompany(refdata::DAOPerson(m_data->db()).FindPersonByFullName(QStringLiteral("墨雀科技有限公司")));
+        w->setOurCompany(refdata::PersonStore(m_data->db()).findByFullName(QStringLiteral("墨雀科技有限公司")));
         fillReceipt(*w);
         test::click(w.get(), "btSaveCheck");
         QCOMPARE(dialogs().lastText(), QStringLiteral("新普通发票收据保存成功！ "));

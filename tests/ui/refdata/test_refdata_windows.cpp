@@ -1,4 +1,4 @@
-#include "refdata/DAOPerson.h"
+#include "refdata/PersonStore.h"
 #include "refdata/AddressBookWindow.h"
 #include "refdata/AddressEntryDialog.h"
 #include "support/TestData.h"
@@ -18,7 +18,7 @@
 #include <QTreeWidget>
 
 using namespace moque;
-using refdata::TPerson;
+using refdata::Person;
 using ui::AddressBookWindow;
 using ui::AddressEntryDialog;
 using test::child;
@@ -212,7 +212,7 @@ private Q_SLOTS:
         child<QPushButton>(&w, "btDeleteListed")->click();
         QCOMPARE(m_data->dialogs.texts().first(), QStringLiteral("此操作将删除当前查询到的所有记录，确定删除吗？"));
         QCOMPARE(m_data->dialogs.lastText(), QStringLiteral("2条记录删除成功！"));
-        QCOMPARE(refdata::DAOPerson(m_data->db()).loadCompanyList(), QStringList{QStringLiteral("我方甲")});
+        QCOMPARE(refdata::PersonStore(m_data->db()).loadCompanyList(), QStringList{QStringLiteral("我方甲")});
     }
 
     void deleteAllWithPartnerFilterKeepsOwn()
@@ -227,7 +227,7 @@ private Q_SLOTS:
         child<QPushButton>(&w, "btDeleteAll")->click();
         QCOMPARE(m_data->dialogs.shown.first().text,
                  QStringLiteral("警告:此操作将删除所有往来单位的资料,且不可恢复,建议此操作在导出备份后进行!确定立即清空吗？"));
-        QCOMPARE(refdata::DAOPerson(m_data->db()).loadCompanyList(), QStringList{QStringLiteral("我方甲")});
+        QCOMPARE(refdata::PersonStore(m_data->db()).loadCompanyList(), QStringList{QStringLiteral("我方甲")});
     }
 
     void setDefaultIssuerMarksCurrentRow()
@@ -245,7 +245,7 @@ private Q_SLOTS:
                                                        QStringLiteral("默认出票人已经修改，请重新填开票据！")}));
         QCOMPARE(reloads, 1);
         QVERIFY(closeAsked);
-        const std::optional<TPerson> issuer = refdata::DAOPerson(m_data->db()).LoadDefaultIssuer();
+        const std::optional<Person> issuer = refdata::PersonStore(m_data->db()).loadDefaultIssuer();
         QCOMPARE(issuer->fullName(), QStringLiteral("客户乙"));
         QCOMPARE(issuer->partyType(), refdata::partyOwn);
     }
@@ -300,7 +300,7 @@ private Q_SLOTS:
 
     void pickModeReturnsDoubleClickedEntry()
     {
-        std::optional<TPerson> picked;
+        std::optional<Person> picked;
         QTimer::singleShot(0, this, [&] {
             auto *w = qobject_cast<AddressBookWindow *>(QApplication::activeModalWidget());
             QVERIFY(w);
@@ -337,7 +337,7 @@ private Q_SLOTS:
                 QTest::keyClick(grid, Qt::Key_Down);
             QTest::keyClick(grid, Qt::Key(key));
         });
-        const std::optional<TPerson> person =
+        const std::optional<Person> person =
             AddressBookWindow::fetchOnePerson(*m_data->core, refdata::partyPartner, QStringLiteral("选择收件人资料"));
         QCOMPARE(person ? person->fullName() : QString(), picked);
     }
@@ -377,8 +377,8 @@ private Q_SLOTS:
         child<QPushButton>(&editor, "btSave")->click();
         QCOMPARE(m_data->dialogs.lastText(), QStringLiteral("新增单位资料添加成功！"));
         child<QPushButton>(&editor, "btSave")->click();
-        refdata::DAOPerson dao(m_data->db());
-        const std::optional<TPerson> saved = dao.FindPersonByInputCode(QStringLiteral("xgs"));
+        refdata::PersonStore dao(m_data->db());
+        const std::optional<Person> saved = dao.findByInputCode(QStringLiteral("xgs"));
         QVERIFY(saved);
         QCOMPARE(saved->fullName(), QStringLiteral("新\"公司\"'；"));
         QCOMPARE(saved->partyType(), refdata::partyOwn);
@@ -391,9 +391,9 @@ private Q_SLOTS:
         child<QLineEdit>(&editor, "edtPhone")->setText(QStringLiteral("123"));
         child<QPushButton>(&editor, "btSave")->click();
         QCOMPARE(m_data->dialogs.lastText(), QStringLiteral("历史单位资料资料更新成功！"));
-        TPerson reread;
+        Person reread;
         reread.setID(saved->ID());
-        dao.LoadPersonByID(reread);
+        dao.loadById(reread);
         QCOMPARE(reread.phone(), QStringLiteral("123"));
 
         child<QPushButton>(&editor, "btMulti")->click();
@@ -460,9 +460,9 @@ private Q_SLOTS:
         });
         child<QPushButton>(&w, "btAdd")->click();
         QCOMPARE(shownCountry, QStringLiteral("中国"));
-        refdata::DAOPerson dao(m_data->db());
+        refdata::PersonStore dao(m_data->db());
         for (const QString &name : {QStringLiteral("客户丁"), QStringLiteral("客户戊")}) {
-            const std::optional<TPerson> stored = dao.FindPersonByFullName(name);
+            const std::optional<Person> stored = dao.findByFullName(name);
             QVERIFY2(stored, qPrintable(name));
             QCOMPARE(stored->country(), QStringLiteral("中国"));
         }
@@ -504,7 +504,7 @@ private Q_SLOTS:
 
     void savePartyToBookMatchesExistingEntry()
     {
-        TPerson party;
+        Person party;
         party.setFullName(QStringLiteral("客户乙"));
         party.setAddress(QStringLiteral("新地址"));
         party.setPartyType(refdata::partyPartner);
@@ -515,7 +515,7 @@ private Q_SLOTS:
         });
         AddressEntryDialog::savePersonToBook(*m_data->core, &party);
         QCOMPARE(m_data->dialogs.lastText(), QStringLiteral("历史单位资料资料更新成功！"));
-        const std::optional<TPerson> stored = refdata::DAOPerson(m_data->db()).FindPersonByFullName(QStringLiteral("客户乙"));
+        const std::optional<Person> stored = refdata::PersonStore(m_data->db()).findByFullName(QStringLiteral("客户乙"));
         QCOMPARE(stored->address(), QStringLiteral("新地址"));
         QCOMPARE(stored->group(), QStringLiteral("华南客户"));
     }

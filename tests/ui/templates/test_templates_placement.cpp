@@ -121,7 +121,7 @@ private Q_SLOTS:
         QFETCH(QRect, geometry);
         PlacementFixture f;
         QVERIFY(f.open());
-        const auto file = f.cache->OpenCheckInif(1001);
+        const auto file = f.cache->openCacheFile(1001);
         QVERIFY(file);
         f.apply(file.get());
 
@@ -139,7 +139,7 @@ private Q_SLOTS:
         unticked->setObjectName(QStringLiteral("DEFCHECK2"));
         QVERIFY(addField(f.data, QStringLiteral("DEFCHECK2")));
         QVERIFY(addItem(f.data, {.templateId = 1001, .name = QStringLiteral("DEFCHECK2")}));
-        const auto file = f.cache->OpenCheckInif(1001);
+        const auto file = f.cache->openCacheFile(1001);
         f.apply(file.get());
 
         QCOMPARE(child<QLineEdit>(&f.window, "zdSKR")->text(), QStringLiteral("某公司"));
@@ -159,7 +159,7 @@ private Q_SLOTS:
     {
         PlacementFixture f;
         QVERIFY(f.open());
-        const auto file = f.cache->OpenCheckInif(1001);
+        const auto file = f.cache->openCacheFile(1001);
         ui::setFormCtlPositionFromIni(QStringLiteral("ZDSKR"), *file, &f.window);
         QCOMPARE(child(&f.window, "zdSKR")->geometry(), QRect(120, 45, 200, 24));
         QVERIFY(!child(&f.window, "ZDHIDE")->isHidden());
@@ -181,7 +181,7 @@ private Q_SLOTS:
     {
         PlacementFixture f;
         QVERIFY(f.open());
-        const auto file = f.cache->OpenCheckInif(1001);
+        const auto file = f.cache->openCacheFile(1001);
         QVERIFY(f.data.exec(QStringLiteral("drop table NameDict")));
         f.apply(file.get());
         QCOMPARE(f.data.dialogs.shown.size(), 1);
