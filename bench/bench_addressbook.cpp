@@ -2,7 +2,7 @@
 // (reading every entry) and applying a keyword filter to it.
 #include "BenchSetup.h"
 #include "refdata/PersonListModel.h"
-#include "refdata/AddressBookWindow.h"
+#include "ui/refdata/AddressBookWindow.h"
 
 #include <QElapsedTimer>
 

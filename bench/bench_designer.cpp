@@ -4,8 +4,8 @@
 #include "BenchSetup.h"
 #include "app/AppCore.h"
 #include "app/FontSetup.h"
-#include "designers/LayoutCanvas.h"
-#include "designers/PrintLayoutDesigner.h"
+#include "ui/designers/LayoutCanvas.h"
+#include "ui/designers/PrintLayoutDesigner.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

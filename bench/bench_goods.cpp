@@ -3,9 +3,9 @@
 // 300 ms), and importing 10,000 goods from an .xlsx file (target: under 3 s),
 // the file written by the program's own .xlsx writer.
 #include "BenchSetup.h"
-#include "refdata/GoodsCatalogWindow.h"
 #include "refdata/GoodsImport.h"
 #include "sheets/XlsxWriter.h"
+#include "ui/refdata/GoodsCatalogWindow.h"
 
 #include <QElapsedTimer>
 #include <QPushButton>

@@ -4,8 +4,8 @@
 #include "BenchDialogs.h"
 #include "app/AppCore.h"
 #include "app/FontSetup.h"
-#include "print/PdfPrintDevice.h"
 #include "app/PrintJob.h"
+#include "print/PdfPrintDevice.h"
 #include "templates/PrintItemStore.h"
 #include "templates/TemplateCatalog.h"
 

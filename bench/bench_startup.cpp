@@ -4,7 +4,7 @@
 
 #include "BenchDialogs.h"
 #include "app/AppCore.h"
-#include "app/MainWindow.h"
+#include "ui/app/MainWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -4,7 +4,7 @@
 #include "BenchSetup.h"
 #include "app/AppCore.h"
 #include "app/FontSetup.h"
-#include "entry/WaybillWindow.h"
+#include "ui/entry/WaybillWindow.h"
 
 #include <QApplication>
 #include <QComboBox>

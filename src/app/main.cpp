@@ -3,10 +3,10 @@
 #include "app/AppCore.h"
 #include "app/AppVersion.h"
 #include "app/FontSetup.h"
-#include "app/MainWindow.h"
-#include "app/SplashScreen.h"
-#include "dialogs/QtDialogs.h"
 #include "store/DataDirectory.h"
+#include "ui/app/MainWindow.h"
+#include "ui/app/SplashScreen.h"
+#include "ui/dialogs/QtDialogs.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -5,8 +5,8 @@
 #include "app/AppCore.h"
 #include "print/PaperFit.h"
 #include "print/PdfPrintDevice.h"
-#include "print/SystemPrintDevice.h"
 #include "settings/Options.h"
+#include "ui/print/SystemPrintDevice.h"
 
 #include <QTextStream>
 

@@ -4,10 +4,10 @@
 #include "CliErrors.h"
 
 #include "app/AppCore.h"
+#include "app/BillPrinting.h"
 #include "entry/SavedInvoice.h"
 #include "entry/SavedWaybill.h"
 #include "print/BillValuesJson.h"
-#include "app/BillPrinting.h"
 #include "templates/PrintItemStore.h"
 #include "templates/TemplateCatalog.h"
 

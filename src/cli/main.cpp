@@ -1,6 +1,5 @@
 // moque-cli: the system's core driven from a shell.
 
-#include "app/AppCore.h"
 #include "CliAmount.h"
 #include "CliBatch.h"
 #include "CliErrors.h"
@@ -8,8 +7,9 @@
 #include "CliPrint.h"
 #include "CliRecognize.h"
 #include "CliSheet.h"
-#include "CliUpgrade.h"
 #include "CliTemplates.h"
+#include "CliUpgrade.h"
+#include "app/AppCore.h"
 #include "app/AppVersion.h"
 #include "app/FontSetup.h"
 #include "common/Dialogs.h"

@@ -3,10 +3,6 @@
 // same words at the same places as their windows print, and clear refusals.
 
 #include "app/FontSetup.h"
-#include "entry/ExportInvoiceWindow.h"
-#include "entry/FreightInvoiceWindow.h"
-#include "entry/ReceiptWindow.h"
-#include "entry/WaybillWindow.h"
 #include "refdata/PersonStore.h"
 #include "support/CliRun.h"
 #include "support/PdfText.h"
@@ -15,6 +11,10 @@
 #include "support/Widgets.h"
 #include "templates/TemplateCache.h"
 #include "templates/TemplateCatalog.h"
+#include "ui/entry/ExportInvoiceWindow.h"
+#include "ui/entry/FreightInvoiceWindow.h"
+#include "ui/entry/ReceiptWindow.h"
+#include "ui/entry/WaybillWindow.h"
 
 #include <QFile>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "entry/EntryWindow.h"
 #include "support/Widgets.h"
+#include "ui/entry/EntryWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>

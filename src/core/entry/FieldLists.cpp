@@ -1,8 +1,8 @@
 #include "entry/FieldLists.h"
 
 #include "refdata/CodeLists.h"
-#include "refdata/PersonStore.h"
 #include "refdata/Dictionaries.h"
+#include "refdata/PersonStore.h"
 
 namespace moque::entry {
 

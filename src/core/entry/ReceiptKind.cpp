@@ -1,7 +1,7 @@
 #include "entry/BillKind.h"
 
-#include "entry/InvoiceFields.h"
 #include "entry/InvoiceAmounts.h"
+#include "entry/InvoiceFields.h"
 
 namespace moque::entry {
 

@@ -1,11 +1,11 @@
 #include "entry/SavedWaybill.h"
 
 #include "app/AppCore.h"
-#include "entry/BillStore.h"
-#include "entry/WaybillAids.h"
 #include "entry/BillKind.h"
+#include "entry/BillStore.h"
 #include "entry/BillValues.h"
 #include "entry/FieldLists.h"
+#include "entry/WaybillAids.h"
 #include "templates/PrintItemStore.h"
 #include "templates/TemplateCatalog.h"
 

@@ -1,9 +1,9 @@
 #include "history/HistoryStore.h"
 
-#include "store/SqlListModel.h"
 #include "history/HistoryQuery.h"
 #include "refdata/PersonStore.h"
 #include "store/Schema.h"
+#include "store/SqlListModel.h"
 #include "store/Store.h"
 #include "store/WriteTransaction.h"
 

@@ -1,9 +1,9 @@
 #include "sheets/SpreadsheetReader.h"
 
 #include "sheets/CsvFile.h"
+#include "sheets/NumberFormat.h"
 #include "sheets/SheetRows.h"
 #include "sheets/SheetText.h"
-#include "sheets/NumberFormat.h"
 #include "sheets/XlsWorkbook.h"
 #include "sheets/ZipXml.h"
 

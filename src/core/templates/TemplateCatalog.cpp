@@ -1,9 +1,9 @@
 #include "templates/TemplateCatalog.h"
 
 #include "common/Dialogs.h"
+#include "store/BoundQuery.h"
 #include "store/Schema.h"
 #include "store/Store.h"
-#include "store/BoundQuery.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,10 +1,10 @@
-#include "app/DesignCommands.h"
+#include "ui/app/DesignCommands.h"
 
 #include "app/AppCore.h"
-#include "designers/EntryLayoutDesigner.h"
-#include "designers/PrintLayoutDesigner.h"
-#include "designers/PrintOffsetWindow.h"
-#include "entry/ExportInvoiceWindow.h"
+#include "ui/designers/EntryLayoutDesigner.h"
+#include "ui/designers/PrintLayoutDesigner.h"
+#include "ui/designers/PrintOffsetWindow.h"
+#include "ui/entry/ExportInvoiceWindow.h"
 
 #include <memory>
 #include <optional>

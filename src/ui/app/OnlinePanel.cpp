@@ -1,4 +1,4 @@
-#include "app/OnlinePanel.h"
+#include "ui/app/OnlinePanel.h"
 
 #include "app/AppVersion.h"
 

@@ -1,4 +1,4 @@
-#include "app/SplashScreen.h"
+#include "ui/app/SplashScreen.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>

@@ -1,15 +1,15 @@
-#include "app/TemplateCommands.h"
+#include "ui/app/TemplateCommands.h"
 
 #include "app/AppCore.h"
 #include "app/AppVersion.h"
-#include "app/UpgradeWindow.h"
-#include "app/DesignCommands.h"
 #include "common/Dialogs.h"
 #include "templates/DatabaseUpgrade.h"
 #include "templates/TemplateManagement.h"
-#include "templates/TemplateManagerWindow.h"
-#include "templates/TemplatePackageWindow.h"
-#include "entry/EntryWindow.h"
+#include "ui/app/DesignCommands.h"
+#include "ui/app/UpgradeWindow.h"
+#include "ui/entry/EntryWindow.h"
+#include "ui/templates/TemplateManagerWindow.h"
+#include "ui/templates/TemplatePackageWindow.h"
 
 namespace moque::ui {
 

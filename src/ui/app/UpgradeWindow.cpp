@@ -1,4 +1,4 @@
-#include "app/UpgradeWindow.h"
+#include "ui/app/UpgradeWindow.h"
 
 #include "app/AppCore.h"
 #include "app/AppVersion.h"

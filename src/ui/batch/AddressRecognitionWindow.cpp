@@ -1,13 +1,13 @@
-#include "batch/AddressRecognitionWindow.h"
+#include "ui/batch/AddressRecognitionWindow.h"
 
 #include "app/AppCore.h"
 #include "batch/AddressBlockSplitter.h"
 #include "batch/BatchList.h"
-#include "batch/RecognizedRecipientsModel.h"
 #include "common/Dialogs.h"
 #include "entry/BillFields.h"
-#include "entry/WaybillWindow.h"
 #include "settings/Options.h"
+#include "ui/batch/RecognizedRecipientsModel.h"
+#include "ui/entry/WaybillWindow.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

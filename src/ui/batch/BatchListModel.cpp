@@ -1,4 +1,4 @@
-#include "batch/BatchListModel.h"
+#include "ui/batch/BatchListModel.h"
 
 #include "batch/BatchList.h"
 

@@ -1,18 +1,18 @@
-#include "batch/BatchPrintWindow.h"
+#include "ui/batch/BatchPrintWindow.h"
 
 #include "app/AppCore.h"
-#include "batch/AddressRecognitionWindow.h"
-#include "batch/BatchListModel.h"
 #include "batch/BatchPrint.h"
-#include "batch/RecipientImportWindow.h"
 #include "common/Dialogs.h"
-#include "dialogs/CommandButton.h"
-#include "entry/WaybillWindow.h"
-#include "grid/GridExport.h"
-#include "grid/GridOperations.h"
-#include "print/SystemPrintDevice.h"
-#include "refdata/AddressBookWindow.h"
 #include "refdata/PersonStore.h"
+#include "ui/batch/AddressRecognitionWindow.h"
+#include "ui/batch/BatchListModel.h"
+#include "ui/batch/RecipientImportWindow.h"
+#include "ui/dialogs/CommandButton.h"
+#include "ui/entry/WaybillWindow.h"
+#include "ui/grid/GridExport.h"
+#include "ui/grid/GridOperations.h"
+#include "ui/print/SystemPrintDevice.h"
+#include "ui/refdata/AddressBookWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,9 +1,9 @@
-#include "batch/ImportColumnsWindow.h"
+#include "ui/batch/ImportColumnsWindow.h"
 
 #include "app/AppCore.h"
 #include "batch/ColumnMatching.h"
 #include "common/Dialogs.h"
-#include "dialogs/CommandButton.h"
+#include "ui/dialogs/CommandButton.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

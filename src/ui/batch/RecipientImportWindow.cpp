@@ -1,15 +1,15 @@
-#include "batch/RecipientImportWindow.h"
+#include "ui/batch/RecipientImportWindow.h"
 
 #include "app/AppCore.h"
-#include "batch/ImportColumnsWindow.h"
 #include "batch/ImportLog.h"
 #include "batch/RecipientImport.h"
 #include "common/Dialogs.h"
-#include "dialogs/CommandButton.h"
-#include "grid/GridOperations.h"
 #include "refdata/Person.h"
 #include "settings/Options.h"
 #include "sheets/SpreadsheetReader.h"
+#include "ui/batch/ImportColumnsWindow.h"
+#include "ui/dialogs/CommandButton.h"
+#include "ui/grid/GridOperations.h"
 
 #include <QCheckBox>
 #include <QComboBox>

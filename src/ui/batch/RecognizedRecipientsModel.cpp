@@ -1,4 +1,4 @@
-#include "batch/RecognizedRecipientsModel.h"
+#include "ui/batch/RecognizedRecipientsModel.h"
 
 #include "batch/RecipientRecognition.h"
 

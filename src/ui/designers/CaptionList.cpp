@@ -1,4 +1,4 @@
-#include "designers/CaptionList.h"
+#include "ui/designers/CaptionList.h"
 
 #include <QComboBox>
 #include <QListWidget>

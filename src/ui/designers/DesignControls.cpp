@@ -1,4 +1,4 @@
-#include "designers/DesignControls.h"
+#include "ui/designers/DesignControls.h"
 
 #include <QCheckBox>
 #include <QLabel>

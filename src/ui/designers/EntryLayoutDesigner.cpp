@@ -1,12 +1,12 @@
-#include "designers/EntryLayoutDesigner.h"
+#include "ui/designers/EntryLayoutDesigner.h"
 
 #include "app/AppCore.h"
 #include "common/Dialogs.h"
-#include "designers/CaptionList.h"
-#include "designers/DesignControls.h"
-#include "designers/EntryLayoutPage.h"
-#include "designers/ImageViewer.h"
-#include "designers/ScreenRoom.h"
+#include "ui/designers/CaptionList.h"
+#include "ui/designers/DesignControls.h"
+#include "ui/designers/EntryLayoutPage.h"
+#include "ui/designers/ImageViewer.h"
+#include "ui/designers/ScreenRoom.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "designers/EntryLayoutPage.h"
+#include "ui/designers/EntryLayoutPage.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

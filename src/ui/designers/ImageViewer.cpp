@@ -1,4 +1,4 @@
-#include "designers/ImageViewer.h"
+#include "ui/designers/ImageViewer.h"
 
 #include "app/AppCore.h"
 #include "templates/TemplateCatalog.h"

@@ -1,4 +1,4 @@
-#include "designers/LayoutCanvas.h"
+#include "ui/designers/LayoutCanvas.h"
 
 #include "print/ItemRenderer.h"
 

@@ -1,4 +1,4 @@
-#include "designers/PreviewCanvas.h"
+#include "ui/designers/PreviewCanvas.h"
 
 #include "print/Units.h"
 

@@ -1,13 +1,13 @@
-#include "designers/PrintLayoutDesigner.h"
+#include "ui/designers/PrintLayoutDesigner.h"
 
 #include "app/AppCore.h"
 #include "app/BillPrinting.h"
 #include "common/Dialogs.h"
-#include "designers/LayoutCanvas.h"
-#include "designers/ScreenRoom.h"
-#include "print/SystemPrintDevice.h"
 #include "print/Units.h"
 #include "print/ValueSource.h"
+#include "ui/designers/LayoutCanvas.h"
+#include "ui/designers/ScreenRoom.h"
+#include "ui/print/SystemPrintDevice.h"
 
 #include <QAction>
 #include <QButtonGroup>

@@ -1,15 +1,15 @@
-#include "designers/PrintOffsetWindow.h"
+#include "ui/designers/PrintOffsetWindow.h"
 
 #include "app/AppCore.h"
 #include "common/Dialogs.h"
 #include "design/TestPages.h"
-#include "designers/ImageViewer.h"
-#include "designers/PrintPreviewWindow.h"
-#include "designers/TestPagePrint.h"
-#include "dialogs/CommandButton.h"
 #include "templates/PrintItemStore.h"
-#include "templates/TemplateRow.h"
 #include "templates/TemplateCatalog.h"
+#include "templates/TemplateRow.h"
+#include "ui/designers/ImageViewer.h"
+#include "ui/designers/PrintPreviewWindow.h"
+#include "ui/designers/TestPagePrint.h"
+#include "ui/dialogs/CommandButton.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -1,11 +1,11 @@
-#include "designers/PrintPreviewWindow.h"
+#include "ui/designers/PrintPreviewWindow.h"
 
 #include "app/AppCore.h"
 #include "common/Dialogs.h"
 #include "design/TemplateOffset.h"
-#include "designers/PreviewCanvas.h"
-#include "dialogs/CommandButton.h"
 #include "templates/TemplateCatalog.h"
+#include "ui/designers/PreviewCanvas.h"
+#include "ui/dialogs/CommandButton.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

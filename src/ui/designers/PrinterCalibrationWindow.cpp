@@ -1,12 +1,12 @@
-#include "designers/PrinterCalibrationWindow.h"
+#include "ui/designers/PrinterCalibrationWindow.h"
 
 #include "app/AppCore.h"
 #include "common/Dialogs.h"
 #include "design/TemplateOffset.h"
 #include "design/TestPages.h"
-#include "designers/TestPagePrint.h"
-#include "dialogs/CommandButton.h"
 #include "settings/Options.h"
+#include "ui/designers/TestPagePrint.h"
+#include "ui/dialogs/CommandButton.h"
 
 #include <QComboBox>
 #include <QFormLayout>

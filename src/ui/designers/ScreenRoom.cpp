@@ -1,4 +1,4 @@
-#include "designers/ScreenRoom.h"
+#include "ui/designers/ScreenRoom.h"
 
 #include <QGuiApplication>
 #include <QScreen>

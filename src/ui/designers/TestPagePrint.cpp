@@ -1,8 +1,8 @@
-#include "designers/TestPagePrint.h"
+#include "ui/designers/TestPagePrint.h"
 
 #include "app/AppCore.h"
 #include "common/Dialogs.h"
-#include "print/SystemPrintDevice.h"
+#include "ui/print/SystemPrintDevice.h"
 
 namespace moque::ui {
 

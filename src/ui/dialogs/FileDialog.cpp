@@ -1,4 +1,4 @@
-#include "dialogs/FileDialog.h"
+#include "ui/dialogs/FileDialog.h"
 
 #include <QFileSystemModel>
 #include <QHeaderView>

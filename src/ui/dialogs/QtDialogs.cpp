@@ -1,7 +1,7 @@
-#include "dialogs/QtDialogs.h"
+#include "ui/dialogs/QtDialogs.h"
 
-#include "dialogs/FileDialog.h"
-#include "dialogs/InputValueDialog.h"
+#include "ui/dialogs/FileDialog.h"
+#include "ui/dialogs/InputValueDialog.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "entry/EntryWindow.h"
+#include "ui/entry/EntryWindow.h"
 
 #include "app/AppCore.h"
 #include "app/BillPrinting.h"
@@ -6,15 +6,15 @@
 #include "entry/BillStore.h"
 #include "entry/BillValues.h"
 #include "entry/FieldLists.h"
-#include "entry/OptionStrip.h"
-#include "entry/TemplateBar.h"
 #include "entry/TemplateOffer.h"
-#include "entry/ToolbarKeys.h"
 #include "entry/WaybillAids.h"
-#include "print/SystemPrintDevice.h"
-#include "refdata/AddressBookWindow.h"
 #include "refdata/PersonStore.h"
-#include "templates/FormPlacement.h"
+#include "ui/entry/OptionStrip.h"
+#include "ui/entry/TemplateBar.h"
+#include "ui/entry/ToolbarKeys.h"
+#include "ui/print/SystemPrintDevice.h"
+#include "ui/refdata/AddressBookWindow.h"
+#include "ui/templates/FormPlacement.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "entry/ExportInvoiceWindow.h"
+#include "ui/entry/ExportInvoiceWindow.h"
 
 #include "app/AppCore.h"
 #include "common/Dialogs.h"
@@ -6,9 +6,9 @@
 #include "entry/InvoiceControls.h"
 #include "entry/InvoiceOptions.h"
 #include "entry/NumberedFields.h"
-#include "entry/OptionStrip.h"
 #include "entry/ReceiptAids.h"
 #include "refdata/Currencies.h"
+#include "ui/entry/OptionStrip.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
-#include "entry/FreightInvoiceWindow.h"
+#include "ui/entry/FreightInvoiceWindow.h"
 
 #include "app/AppCore.h"
-#include "refdata/AddressEntryDialog.h"
+#include "ui/refdata/AddressEntryDialog.h"
 
 #include <QToolButton>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entry/InvoiceWindow.h"
+#include "ui/entry/InvoiceWindow.h"
 
 namespace moque::ui {
 

@@ -1,9 +1,9 @@
-#include "entry/GoodsPicker.h"
+#include "ui/entry/GoodsPicker.h"
 
 #include "app/AppCore.h"
 #include "common/Dialogs.h"
-#include "grid/GridOperations.h"
-#include "refdata/GoodsCatalogWindow.h"
+#include "ui/grid/GridOperations.h"
+#include "ui/refdata/GoodsCatalogWindow.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

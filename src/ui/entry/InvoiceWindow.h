@@ -1,7 +1,7 @@
 #pragma once
 
-#include "entry/EntryWindow.h"
 #include "entry/InvoiceAmounts.h"
+#include "ui/entry/EntryWindow.h"
 
 class QCheckBox;
 class QComboBox;

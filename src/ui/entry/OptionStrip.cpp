@@ -1,4 +1,4 @@
-#include "entry/OptionStrip.h"
+#include "ui/entry/OptionStrip.h"
 
 #include <QCheckBox>
 #include <QComboBox>

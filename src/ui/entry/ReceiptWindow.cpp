@@ -1,16 +1,16 @@
-#include "entry/ReceiptWindow.h"
+#include "ui/entry/ReceiptWindow.h"
 
 #include "app/AppCore.h"
 #include "entry/Amounts.h"
-#include "entry/GoodsPicker.h"
 #include "entry/InvoiceAmounts.h"
 #include "entry/InvoiceControls.h"
 #include "entry/InvoiceOptions.h"
 #include "entry/NumberedFields.h"
-#include "entry/OptionStrip.h"
 #include "entry/ReceiptAids.h"
-#include "refdata/AddressEntryDialog.h"
 #include "refdata/PersonStore.h"
+#include "ui/entry/GoodsPicker.h"
+#include "ui/entry/OptionStrip.h"
+#include "ui/refdata/AddressEntryDialog.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>

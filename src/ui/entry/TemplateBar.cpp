@@ -1,4 +1,4 @@
-#include "entry/TemplateBar.h"
+#include "ui/entry/TemplateBar.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "entry/ToolbarKeys.h"
+#include "ui/entry/ToolbarKeys.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,17 +1,17 @@
-#include "entry/WaybillWindow.h"
+#include "ui/entry/WaybillWindow.h"
 
 #include "app/AppCore.h"
 #include "batch/AddressBlockSplitter.h"
-#include "batch/BatchPrintWindow.h"
 #include "batch/RecipientRecognition.h"
 #include "common/Dialogs.h"
 #include "entry/Amounts.h"
-#include "entry/OptionStrip.h"
 #include "entry/WaybillAids.h"
-#include "refdata/AddressEntryDialog.h"
 #include "refdata/PersonStore.h"
 #include "templates/PrintItemStore.h"
 #include "templates/TemplateCatalog.h"
+#include "ui/batch/BatchPrintWindow.h"
+#include "ui/entry/OptionStrip.h"
+#include "ui/refdata/AddressEntryDialog.h"
 
 #include <QCheckBox>
 #include <QClipboard>

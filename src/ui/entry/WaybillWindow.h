@@ -1,7 +1,7 @@
 #pragma once
 
 #include "batch/BatchPrint.h"
-#include "entry/EntryWindow.h"
+#include "ui/entry/EntryWindow.h"
 
 class QCheckBox;
 class QComboBox;

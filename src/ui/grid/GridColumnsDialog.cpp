@@ -1,8 +1,8 @@
-#include "grid/GridColumnsDialog.h"
+#include "ui/grid/GridColumnsDialog.h"
 
 #include "common/Dialogs.h"
-#include "grid/GridOperations.h"
 #include "settings/UserSettings.h"
+#include "ui/grid/GridOperations.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

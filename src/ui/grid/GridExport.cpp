@@ -1,8 +1,8 @@
-#include "grid/GridExport.h"
+#include "ui/grid/GridExport.h"
 
-#include "sheets/XlsxWriter.h"
 #include "common/Dialogs.h"
 #include "common/Helpers.h"
+#include "sheets/XlsxWriter.h"
 
 #include <QAbstractItemModel>
 #include <QDesktopServices>

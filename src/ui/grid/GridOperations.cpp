@@ -1,9 +1,9 @@
-#include "grid/GridOperations.h"
+#include "ui/grid/GridOperations.h"
 
 #include "common/Dialogs.h"
-#include "store/SqlListModel.h"
-#include "grid/GridColumnsDialog.h"
 #include "settings/UserSettings.h"
+#include "store/SqlListModel.h"
+#include "ui/grid/GridColumnsDialog.h"
 
 #include <QAbstractProxyModel>
 #include <QHeaderView>

@@ -1,13 +1,13 @@
-#include "history/HistoryWindow.h"
+#include "ui/history/HistoryWindow.h"
 
 #include "app/AppCore.h"
 #include "common/Dialogs.h"
-#include "dialogs/CommandButton.h"
-#include "grid/GridExport.h"
-#include "grid/GridOperations.h"
-#include "refdata/AddressBookWindow.h"
 #include "store/SqlListModel.h"
 #include "templates/TemplateCatalog.h"
+#include "ui/dialogs/CommandButton.h"
+#include "ui/grid/GridExport.h"
+#include "ui/grid/GridOperations.h"
+#include "ui/refdata/AddressBookWindow.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>

@@ -1,13 +1,13 @@
-#include "history/InvoiceHistoryWindow.h"
+#include "ui/history/InvoiceHistoryWindow.h"
 
 #include "app/AppCore.h"
 #include "common/Dialogs.h"
-#include "dialogs/CommandButton.h"
-#include "grid/GridOperations.h"
 #include "history/InvoiceNumbers.h"
 #include "refdata/Person.h"
 #include "store/SqlListModel.h"
 #include "templates/TemplateCatalog.h"
+#include "ui/dialogs/CommandButton.h"
+#include "ui/grid/GridOperations.h"
 
 #include <QFocusEvent>
 #include <QGridLayout>

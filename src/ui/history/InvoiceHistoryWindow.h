@@ -1,7 +1,7 @@
 #pragma once
 
-#include "history/HistoryWindow.h"
 #include "history/InvoiceQuery.h"
+#include "ui/history/HistoryWindow.h"
 
 class QSpinBox;
 

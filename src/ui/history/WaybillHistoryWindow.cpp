@@ -1,12 +1,12 @@
-#include "history/WaybillHistoryWindow.h"
+#include "ui/history/WaybillHistoryWindow.h"
 
 #include "app/AppCore.h"
 #include "common/Dialogs.h"
-#include "dialogs/CommandButton.h"
 #include "history/WaybillTracking.h"
 #include "refdata/Person.h"
 #include "store/SqlListModel.h"
 #include "templates/TemplateCatalog.h"
+#include "ui/dialogs/CommandButton.h"
 
 #include <QAbstractButton>
 #include <QApplication>

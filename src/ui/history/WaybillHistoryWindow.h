@@ -1,6 +1,6 @@
 #pragma once
 
-#include "history/HistoryWindow.h"
+#include "ui/history/HistoryWindow.h"
 
 #include <QUrl>
 

@@ -1,9 +1,9 @@
-#include "print/BillPrinterDialog.h"
+#include "ui/print/BillPrinterDialog.h"
 
 #include "app/AppCore.h"
 #include "common/Dialogs.h"
-#include "designers/PrinterCalibrationWindow.h"
 #include "settings/Options.h"
+#include "ui/designers/PrinterCalibrationWindow.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "print/KeptPrinters.h"
+#include "ui/print/KeptPrinters.h"
 
 #include <QDialogButtonBox>
 #include <QPrintDialog>

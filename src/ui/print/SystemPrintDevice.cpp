@@ -1,10 +1,10 @@
-#include "print/SystemPrintDevice.h"
+#include "ui/print/SystemPrintDevice.h"
 
 #include "common/Dialogs.h"
 #include "print/PainterCanvas.h"
-#include "print/KeptPrinters.h"
 #include "print/PdfPrintDevice.h"
 #include "print/PrinterChoice.h"
+#include "ui/print/KeptPrinters.h"
 
 #include <QPrinterInfo>
 

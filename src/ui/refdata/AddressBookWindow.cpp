@@ -1,13 +1,13 @@
-#include "refdata/AddressBookWindow.h"
+#include "ui/refdata/AddressBookWindow.h"
 
 #include "app/AppCore.h"
-#include "batch/RecipientImportWindow.h"
 #include "common/Dialogs.h"
-#include "store/SqlListModel.h"
-#include "dialogs/CommandButton.h"
-#include "grid/GridOperations.h"
 #include "refdata/PersonStore.h"
-#include "refdata/AddressEntryDialog.h"
+#include "store/SqlListModel.h"
+#include "ui/batch/RecipientImportWindow.h"
+#include "ui/dialogs/CommandButton.h"
+#include "ui/grid/GridOperations.h"
+#include "ui/refdata/AddressEntryDialog.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

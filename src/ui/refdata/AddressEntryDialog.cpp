@@ -1,9 +1,9 @@
-#include "refdata/AddressEntryDialog.h"
+#include "ui/refdata/AddressEntryDialog.h"
 
 #include "app/AppCore.h"
 #include "common/Dialogs.h"
-#include "dialogs/CommandButton.h"
 #include "refdata/PersonStore.h"
+#include "ui/dialogs/CommandButton.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,9 +1,9 @@
-#include "refdata/CurrencyWindow.h"
+#include "ui/refdata/CurrencyWindow.h"
 
 #include "app/AppCore.h"
 #include "common/Dialogs.h"
-#include "dialogs/CommandButton.h"
 #include "refdata/Currencies.h"
+#include "ui/dialogs/CommandButton.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,10 +1,10 @@
-#include "refdata/DictionaryWindow.h"
+#include "ui/refdata/DictionaryWindow.h"
 
 #include "app/AppCore.h"
 #include "common/Dialogs.h"
-#include "dialogs/CommandButton.h"
 #include "refdata/Dictionaries.h"
 #include "templates/TemplateCatalog.h"
+#include "ui/dialogs/CommandButton.h"
 
 #include <QCheckBox>
 #include <QComboBox>

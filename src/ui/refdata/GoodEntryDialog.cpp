@@ -1,8 +1,8 @@
-#include "refdata/GoodEntryDialog.h"
+#include "ui/refdata/GoodEntryDialog.h"
 
 #include "app/AppCore.h"
 #include "common/Dialogs.h"
-#include "dialogs/CommandButton.h"
+#include "ui/dialogs/CommandButton.h"
 
 #include <QCheckBox>
 #include <QComboBox>

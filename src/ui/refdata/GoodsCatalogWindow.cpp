@@ -1,12 +1,12 @@
-#include "refdata/GoodsCatalogWindow.h"
+#include "ui/refdata/GoodsCatalogWindow.h"
 
 #include "app/AppCore.h"
 #include "common/Dialogs.h"
-#include "dialogs/CommandButton.h"
-#include "grid/GridExport.h"
-#include "grid/GridOperations.h"
-#include "refdata/GoodEntryDialog.h"
-#include "refdata/GoodsImportDialog.h"
+#include "ui/dialogs/CommandButton.h"
+#include "ui/grid/GridExport.h"
+#include "ui/grid/GridOperations.h"
+#include "ui/refdata/GoodEntryDialog.h"
+#include "ui/refdata/GoodsImportDialog.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,9 +1,9 @@
-#include "refdata/GoodsImportDialog.h"
+#include "ui/refdata/GoodsImportDialog.h"
 
 #include "app/AppCore.h"
 #include "common/Dialogs.h"
-#include "dialogs/CommandButton.h"
 #include "refdata/GoodsImport.h"
+#include "ui/dialogs/CommandButton.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

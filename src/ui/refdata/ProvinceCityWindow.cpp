@@ -1,9 +1,9 @@
-#include "refdata/ProvinceCityWindow.h"
+#include "ui/refdata/ProvinceCityWindow.h"
 
 #include "app/AppCore.h"
 #include "common/Dialogs.h"
-#include "dialogs/CommandButton.h"
 #include "refdata/CodeLists.h"
+#include "ui/dialogs/CommandButton.h"
 
 #include <QComboBox>
 #include <QFormLayout>

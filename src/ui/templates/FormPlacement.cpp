@@ -1,4 +1,4 @@
-#include "templates/FormPlacement.h"
+#include "ui/templates/FormPlacement.h"
 
 #include "common/Dialogs.h"
 #include "templates/PrintItemStore.h"

@@ -1,13 +1,13 @@
-#include "templates/TemplateManagerWindow.h"
+#include "ui/templates/TemplateManagerWindow.h"
 
 #include "app/AppCore.h"
 #include "common/Dialogs.h"
-#include "designers/ImageViewer.h"
-#include "dialogs/CommandButton.h"
-#include "grid/GridOperations.h"
 #include "store/SqlListModel.h"
 #include "templates/TemplateCatalog.h"
 #include "templates/TemplateManagement.h"
+#include "ui/designers/ImageViewer.h"
+#include "ui/dialogs/CommandButton.h"
+#include "ui/grid/GridOperations.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,13 +1,13 @@
-#include "templates/TemplatePackageWindow.h"
+#include "ui/templates/TemplatePackageWindow.h"
 
 #include "app/AppCore.h"
 #include "app/AppVersion.h"
 #include "common/Dialogs.h"
 #include "common/WholeFile.h"
-#include "designers/ImageViewer.h"
-#include "dialogs/CommandButton.h"
-#include "grid/GridOperations.h"
 #include "templates/TemplateCatalog.h"
+#include "ui/designers/ImageViewer.h"
+#include "ui/dialogs/CommandButton.h"
+#include "ui/grid/GridOperations.h"
 
 #include <QCheckBox>
 #include <QFile>

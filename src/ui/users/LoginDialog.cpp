@@ -1,4 +1,4 @@
-#include "users/LoginDialog.h"
+#include "ui/users/LoginDialog.h"
 
 #include "app/AppCore.h"
 #include "common/Dialogs.h"

@@ -1,4 +1,4 @@
-#include "users/PasswordDialog.h"
+#include "ui/users/PasswordDialog.h"
 
 #include "app/AppCore.h"
 #include "common/Dialogs.h"

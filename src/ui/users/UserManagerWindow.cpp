@@ -1,9 +1,9 @@
-#include "users/UserManagerWindow.h"
+#include "ui/users/UserManagerWindow.h"
 
 #include "app/AppCore.h"
 #include "common/Dialogs.h"
 #include "store/SqlListModel.h"
-#include "users/PasswordDialog.h"
+#include "ui/users/PasswordDialog.h"
 #include "users/UserStore.h"
 
 #include <QComboBox>

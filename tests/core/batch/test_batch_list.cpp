@@ -7,10 +7,10 @@
 #include "batch/BatchList.h"
 #include "batch/BatchPrint.h"
 #include "print/PdfPrintDevice.h"
-#include "templates/PrintItemStore.h"
 #include "support/PdfText.h"
 #include "support/TestData.h"
 #include "support/WriteLockHolder.h"
+#include "templates/PrintItemStore.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "entry/WaybillAids.h"
-#include "entry/BillValues.h"
 #include "entry/BillKind.h"
+#include "entry/BillValues.h"
+#include "entry/WaybillAids.h"
 #include "store/Schema.h"
 
 #include <QSet>

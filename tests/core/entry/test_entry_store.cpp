@@ -1,6 +1,6 @@
-#include "entry/BillStore.h"
 #include "entry/BillKind.h"
 #include "entry/BillState.h"
+#include "entry/BillStore.h"
 #include "entry/BillValues.h"
 #include "support/TestData.h"
 #include "support/WriteLockHolder.h"

@@ -1,8 +1,8 @@
-#include "store/SqlListModel.h"
+#include "HistoryFixture.h"
 #include "history/HistoryQuery.h"
 #include "history/HistoryStore.h"
 #include "store/Schema.h"
-#include "HistoryFixture.h"
+#include "store/SqlListModel.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,7 +1,7 @@
-#include "store/SqlListModel.h"
+#include "HistoryFixture.h"
 #include "history/HistoryQuery.h"
 #include "history/HistoryStore.h"
-#include "HistoryFixture.h"
+#include "store/SqlListModel.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,6 +1,6 @@
-#include "history/InvoiceNumbers.h"
 #include "InvoiceFixture.h"
 #include "UnusedNumbers.h"
+#include "history/InvoiceNumbers.h"
 
 #include <QSqlQuery>
 #include <QTest>

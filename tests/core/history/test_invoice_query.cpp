@@ -1,7 +1,7 @@
-#include "store/SqlListModel.h"
+#include "InvoiceFixture.h"
 #include "history/HistoryStore.h"
 #include "history/InvoiceQuery.h"
-#include "InvoiceFixture.h"
+#include "store/SqlListModel.h"
 
 #include <QSqlError>
 #include <QTest>

@@ -1,14 +1,14 @@
 // Prints through the whole engine into a PDF and reads back where the text
 // landed (pdftotext -bbox): every value's top-left within 0.1 mm of its item.
 
+#include "app/BillPrinting.h"
 #include "app/FontSetup.h"
 #include "print/PdfPrintDevice.h"
-#include "app/BillPrinting.h"
-#include "templates/PrintItemStore.h"
-#include "templates/TemplateCatalog.h"
 #include "support/CupsQueue.h"
 #include "support/PdfText.h"
 #include "support/TestData.h"
+#include "templates/PrintItemStore.h"
+#include "templates/TemplateCatalog.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
-#include "refdata/PersonStore.h"
 #include "refdata/PersonListModel.h"
+#include "refdata/PersonStore.h"
 #include "support/TestData.h"
 
 #include <QTest>

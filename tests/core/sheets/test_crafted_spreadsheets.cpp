@@ -3,11 +3,11 @@
 // holds as much in honest bytes is read. And rows handed on as they are read
 // are the rows of the whole sheet.
 
+#include "XlsFiles.h"
+#include "ZipFiles.h"
 #include "sheets/SpreadsheetReader.h"
 #include "support/CliRun.h"
 #include "support/TestFiles.h"
-#include "XlsFiles.h"
-#include "ZipFiles.h"
 
 #include <QDir>
 #include <QRandomGenerator>

@@ -1,7 +1,7 @@
 #include "sheets/SheetText.h"
 #include "sheets/SpreadsheetReader.h"
-#include "support/SheetLines.h"
 #include "support/CliRun.h"
+#include "support/SheetLines.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
+#include "XlsFiles.h"
+#include "ZipFiles.h"
 #include "sheets/SheetText.h"
 #include "sheets/SpreadsheetReader.h"
 #include "support/SheetLines.h"
 #include "support/TestFiles.h"
-#include "XlsFiles.h"
-#include "ZipFiles.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

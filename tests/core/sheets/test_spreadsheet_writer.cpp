@@ -1,6 +1,6 @@
+#include "ZipFiles.h"
 #include "sheets/SpreadsheetReader.h"
 #include "sheets/XlsxWriter.h"
-#include "ZipFiles.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>

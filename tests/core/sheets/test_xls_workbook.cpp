@@ -1,7 +1,7 @@
+#include "XlsFiles.h"
 #include "sheets/XlsCompoundFile.h"
 #include "sheets/XlsWorkbook.h"
 #include "support/TestFiles.h"
-#include "XlsFiles.h"
 
 #include <QtTest>
 

@@ -2,8 +2,8 @@
 // directories that cannot be written are refused with a message, an existing
 // directory is opened as it is, and older data files missing columns still open.
 
-#include "print/PdfPrintDevice.h"
 #include "app/PrintJob.h"
+#include "print/PdfPrintDevice.h"
 #include "store/Database.h"
 #include "support/TestData.h"
 #include "support/TestFiles.h"

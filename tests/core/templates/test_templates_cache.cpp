@@ -1,8 +1,8 @@
 // The per-template cache file: what a build writes, when an open rebuilds,
 // the places read back, and the template's configuration entries.
 
-#include "support/TemplateFixture.h"
 #include "settings/IniFile.h"
+#include "support/TemplateFixture.h"
 #include "templates/TemplateCache.h"
 #include "templates/TemplateCatalog.h"
 

@@ -4,14 +4,14 @@
 
 #include "app/AppCore.h"
 #include "app/PrintJob.h"
-#include "entry/WaybillWindow.h"
-#include "grid/GridColumnsDialog.h"
-#include "grid/GridExport.h"
-#include "print/KeptPrinters.h"
-#include "print/SystemPrintDevice.h"
 #include "support/DataOnSmallDisk.h"
 #include "support/TestFiles.h"
 #include "templates/TemplateCatalog.h"
+#include "ui/entry/WaybillWindow.h"
+#include "ui/grid/GridColumnsDialog.h"
+#include "ui/grid/GridExport.h"
+#include "ui/print/KeptPrinters.h"
+#include "ui/print/SystemPrintDevice.h"
 
 #include <QPushButton>
 #include <QStandardItemModel>

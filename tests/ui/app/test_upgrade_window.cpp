@@ -3,11 +3,11 @@
 // no upgrade when the backup cannot be made.
 
 #include "app/AppVersion.h"
-#include "app/UpgradeWindow.h"
 #include "support/SmallDisk.h"
 #include "support/TestData.h"
 #include "support/TestFiles.h"
 #include "support/Widgets.h"
+#include "ui/app/UpgradeWindow.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

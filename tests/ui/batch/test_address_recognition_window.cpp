@@ -3,12 +3,12 @@
 // waybill window as receiver or sender, or to the batch list.
 
 #include "app/FontSetup.h"
-#include "app/MainWindow.h"
-#include "batch/AddressRecognitionWindow.h"
-#include "entry/WaybillWindow.h"
 #include "settings/Options.h"
 #include "support/TestData.h"
 #include "support/Widgets.h"
+#include "ui/app/MainWindow.h"
+#include "ui/batch/AddressRecognitionWindow.h"
+#include "ui/entry/WaybillWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>

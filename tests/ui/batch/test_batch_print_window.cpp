@@ -8,17 +8,17 @@
 // rows by what was printed, with a reprint asked first.
 
 #include "app/FontSetup.h"
-#include "batch/AddressRecognitionWindow.h"
 #include "batch/BatchList.h"
-#include "batch/BatchPrintWindow.h"
-#include "batch/RecipientImportWindow.h"
-#include "entry/ReceiptWindow.h"
-#include "entry/WaybillWindow.h"
-#include "refdata/AddressBookWindow.h"
 #include "support/EntryWindows.h"
 #include "support/PdfText.h"
 #include "support/TestData.h"
 #include "support/Widgets.h"
+#include "ui/batch/AddressRecognitionWindow.h"
+#include "ui/batch/BatchPrintWindow.h"
+#include "ui/batch/RecipientImportWindow.h"
+#include "ui/entry/ReceiptWindow.h"
+#include "ui/entry/WaybillWindow.h"
+#include "ui/refdata/AddressBookWindow.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

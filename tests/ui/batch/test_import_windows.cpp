@@ -1,13 +1,13 @@
 #include "batch/ColumnMatching.h"
-#include "batch/ImportColumnsWindow.h"
 #include "batch/ImportLog.h"
 #include "batch/RecipientImport.h"
-#include "batch/RecipientImportWindow.h"
-#include "refdata/AddressBookWindow.h"
 #include "sheets/XlsxWriter.h"
 #include "support/TestData.h"
 #include "support/TestFiles.h"
 #include "support/Widgets.h"
+#include "ui/batch/ImportColumnsWindow.h"
+#include "ui/batch/RecipientImportWindow.h"
+#include "ui/refdata/AddressBookWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -3,11 +3,11 @@
 // shown whole, the print designer's item list shows a useful number of rows,
 // and the form is shown whole where the screen has room for it.
 
-#include "designers/EntryLayoutDesigner.h"
-#include "designers/LayoutCanvas.h"
-#include "designers/PrintLayoutDesigner.h"
 #include "support/TestData.h"
 #include "support/Widgets.h"
+#include "ui/designers/EntryLayoutDesigner.h"
+#include "ui/designers/LayoutCanvas.h"
+#include "ui/designers/PrintLayoutDesigner.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -3,14 +3,14 @@
 // the tick-box captions, undo and redo (also across the print layout
 // designer it opens), the help pictures, and the cache its closing rebuilds.
 
-#include "designers/DesignControls.h"
-#include "designers/EntryLayoutDesigner.h"
-#include "designers/LayoutCanvas.h"
-#include "designers/PrintLayoutDesigner.h"
 #include "support/TemplateFixture.h"
 #include "support/Widgets.h"
 #include "templates/TemplateCache.h"
 #include "templates/TemplateCatalog.h"
+#include "ui/designers/DesignControls.h"
+#include "ui/designers/EntryLayoutDesigner.h"
+#include "ui/designers/LayoutCanvas.h"
+#include "ui/designers/PrintLayoutDesigner.h"
 
 #include <QApplication>
 #include <QCheckBox>

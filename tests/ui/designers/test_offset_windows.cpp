@@ -1,17 +1,17 @@
 // The offset window, the print preview and the calibration window, driven as
 // a user drives them; the waybill printed before and after an offset change.
 
-#include "designers/ImageViewer.h"
-#include "designers/PreviewCanvas.h"
-#include "designers/PrintLayoutDesigner.h"
-#include "designers/PrintOffsetWindow.h"
-#include "designers/PrintPreviewWindow.h"
-#include "designers/PrinterCalibrationWindow.h"
-#include "entry/WaybillWindow.h"
 #include "print/Units.h"
 #include "support/EntryWindows.h"
 #include "support/PdfText.h"
 #include "support/TemplateFixture.h"
+#include "ui/designers/ImageViewer.h"
+#include "ui/designers/PreviewCanvas.h"
+#include "ui/designers/PrintLayoutDesigner.h"
+#include "ui/designers/PrintOffsetWindow.h"
+#include "ui/designers/PrintPreviewWindow.h"
+#include "ui/designers/PrinterCalibrationWindow.h"
+#include "ui/entry/WaybillWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,12 +4,12 @@
 // a picture or without items.
 
 #include "app/FontSetup.h"
-#include "designers/LayoutCanvas.h"
-#include "designers/PrintLayoutDesigner.h"
 #include "print/Units.h"
 #include "support/PdfText.h"
 #include "support/TemplateFixture.h"
 #include "support/Widgets.h"
+#include "ui/designers/LayoutCanvas.h"
+#include "ui/designers/PrintLayoutDesigner.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 // with LC_ALL=C.UTF-8): times and folder types read in Chinese, and no column
 // cuts what it shows.
 
-#include "dialogs/FileDialog.h"
+#include "ui/dialogs/FileDialog.h"
 
 #include <QDateTime>
 #include <QDir>

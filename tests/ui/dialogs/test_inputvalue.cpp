@@ -1,4 +1,4 @@
-#include "dialogs/InputValueDialog.h"
+#include "ui/dialogs/InputValueDialog.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -4,7 +4,6 @@
 // saving every time, registered and voided numbers, and the invoice on paper.
 
 #include "entry/BillKind.h"
-#include "entry/ExportInvoiceWindow.h"
 #include "refdata/PersonStore.h"
 #include "settings/Options.h"
 #include "store/Schema.h"
@@ -12,6 +11,7 @@
 #include "support/EntryWindows.h"
 #include "support/PdfText.h"
 #include "support/Widgets.h"
+#include "ui/entry/ExportInvoiceWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>

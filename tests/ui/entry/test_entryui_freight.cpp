@@ -3,11 +3,11 @@
 // invoice reopened with the payee the window shows.
 
 #include "entry/BillKind.h"
-#include "entry/FreightInvoiceWindow.h"
 #include "support/EntryFixture.h"
 #include "support/EntryWindows.h"
 #include "support/PdfText.h"
 #include "support/Widgets.h"
+#include "ui/entry/FreightInvoiceWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,9 +2,8 @@
 // template, fill both parties, save, print to PDF, print and save, reopen a
 // saved bill, copy it and close with the save prompt.
 
-#include "entry/WaybillWindow.h"
-#include "entry/BillValues.h"
 #include "entry/BillKind.h"
+#include "entry/BillValues.h"
 #include "refdata/PersonStore.h"
 #include "support/EntryFixture.h"
 #include "support/EntryWindows.h"
@@ -12,6 +11,7 @@
 #include "support/Widgets.h"
 #include "templates/TemplateCache.h"
 #include "templates/TemplateCatalog.h"
+#include "ui/entry/WaybillWindow.h"
 
 #include <QCheckBox>
 #include <QApplication>

@@ -4,18 +4,18 @@
 // voided numbers, and the digits landing in their boxes on paper.
 
 #include "entry/BillKind.h"
-#include "entry/GoodsPicker.h"
 #include "entry/InvoiceAmounts.h"
 #include "entry/NumberedFields.h"
-#include "entry/ReceiptWindow.h"
-#include "refdata/PersonStore.h"
 #include "refdata/GoodsCatalog.h"
+#include "refdata/PersonStore.h"
 #include "support/EntryFixture.h"
 #include "support/EntryWindows.h"
 #include "support/PdfText.h"
 #include "support/Widgets.h"
 #include "templates/TemplateCache.h"
 #include "templates/TemplateCatalog.h"
+#include "ui/entry/GoodsPicker.h"
+#include "ui/entry/ReceiptWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -3,15 +3,15 @@
 // at once, a template in use that goes away is left for the default with a
 // message, and a renamed one stays in use under its new name.
 
-#include "entry/WaybillWindow.h"
 #include "support/EntryFixture.h"
 #include "support/EntryWindows.h"
 #include "support/PackageFiles.h"
 #include "support/TemplateGrid.h"
 #include "support/Widgets.h"
-#include "templates/TemplateManagerWindow.h"
 #include "templates/TemplatePackage.h"
-#include "templates/TemplatePackageWindow.h"
+#include "ui/entry/WaybillWindow.h"
+#include "ui/templates/TemplateManagerWindow.h"
+#include "ui/templates/TemplatePackageWindow.h"
 
 #include <QComboBox>
 #include <QTabBar>

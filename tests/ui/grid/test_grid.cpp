@@ -1,7 +1,7 @@
 #include "store/SqlListModel.h"
-#include "grid/GridOperations.h"
-#include "grid/GridColumnsDialog.h"
 #include "support/TestData.h"
+#include "ui/grid/GridColumnsDialog.h"
+#include "ui/grid/GridOperations.h"
 
 #include <QApplication>
 #include <QListWidget>

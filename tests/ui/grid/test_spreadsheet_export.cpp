@@ -1,7 +1,7 @@
 #include "sheets/SpreadsheetReader.h"
-#include "grid/GridExport.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestFiles.h"
+#include "ui/grid/GridExport.h"
 
 #include <QHeaderView>
 #include <QStandardItemModel>

@@ -1,9 +1,9 @@
 #include "core/history/UnusedNumbers.h"
-#include "history/InvoiceHistoryWindow.h"
 #include "history/InvoiceNumbers.h"
 #include "store/SqlListModel.h"
 #include "support/TestData.h"
 #include "support/Widgets.h"
+#include "ui/history/InvoiceHistoryWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "store/SqlListModel.h"
-#include "history/WaybillHistoryWindow.h"
 #include "support/TestData.h"
 #include "support/Widgets.h"
+#include "ui/history/WaybillHistoryWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "app/FontSetup.h"
 #include "print/PdfPrintDevice.h"
-#include "print/SystemPrintDevice.h"
 #include "support/ScriptedDialogs.h"
+#include "ui/print/SystemPrintDevice.h"
 
 #include <QFontInfo>
 #include <QPrinterInfo>

@@ -1,6 +1,6 @@
-#include "print/BillPrinterDialog.h"
 #include "support/TestData.h"
 #include "support/Widgets.h"
+#include "ui/print/BillPrinterDialog.h"
 
 #include <QApplication>
 #include <QComboBox>

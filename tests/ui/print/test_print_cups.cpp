@@ -7,19 +7,19 @@
 // A batch cancelled midway prints, and marks, the waybills sent before.
 
 #include "app/FontSetup.h"
-#include "app/MainWindow.h"
 #include "batch/BatchList.h"
 #include "batch/BatchPrint.h"
-#include "print/SystemPrintDevice.h"
-#include "print/KeptPrinters.h"
-#include "entry/ReceiptWindow.h"
-#include "entry/WaybillWindow.h"
 #include "support/CupsQueue.h"
 #include "support/EntryWindows.h"
 #include "support/PdfText.h"
 #include "support/TestData.h"
 #include "support/TestFiles.h"
 #include "support/Widgets.h"
+#include "ui/app/MainWindow.h"
+#include "ui/entry/ReceiptWindow.h"
+#include "ui/entry/WaybillWindow.h"
+#include "ui/print/KeptPrinters.h"
+#include "ui/print/SystemPrintDevice.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
-#include "refdata/DictionaryWindow.h"
-#include "refdata/CurrencyWindow.h"
-#include "refdata/ProvinceCityWindow.h"
 #include "support/TestData.h"
 #include "support/Widgets.h"
+#include "ui/refdata/CurrencyWindow.h"
+#include "ui/refdata/DictionaryWindow.h"
+#include "ui/refdata/ProvinceCityWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>

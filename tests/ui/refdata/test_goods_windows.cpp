@@ -1,10 +1,10 @@
-#include "refdata/GoodEntryDialog.h"
-#include "refdata/GoodsCatalogWindow.h"
-#include "refdata/GoodsImportDialog.h"
 #include "settings/UserSettings.h"
 #include "support/TestData.h"
 #include "support/TestFiles.h"
 #include "support/Widgets.h"
+#include "ui/refdata/GoodEntryDialog.h"
+#include "ui/refdata/GoodsCatalogWindow.h"
+#include "ui/refdata/GoodsImportDialog.h"
 
 #include <QAction>
 #include <QApplication>

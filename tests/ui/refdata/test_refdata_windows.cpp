@@ -1,8 +1,8 @@
 #include "refdata/PersonStore.h"
-#include "refdata/AddressBookWindow.h"
-#include "refdata/AddressEntryDialog.h"
 #include "support/TestData.h"
 #include "support/Widgets.h"
+#include "ui/refdata/AddressBookWindow.h"
+#include "ui/refdata/AddressEntryDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>

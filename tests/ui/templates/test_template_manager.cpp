@@ -3,11 +3,11 @@
 // delete through the buttons, the picture viewer and the requests to the main
 // window.
 
-#include "designers/ImageViewer.h"
 #include "support/TemplateFixture.h"
 #include "support/TemplateGrid.h"
 #include "support/Widgets.h"
-#include "templates/TemplateManagerWindow.h"
+#include "ui/designers/ImageViewer.h"
+#include "ui/templates/TemplateManagerWindow.h"
 
 #include <QAction>
 #include <QApplication>

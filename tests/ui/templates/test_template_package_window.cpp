@@ -1,12 +1,12 @@
 // The package window driven as a user does: choosing a package, moving its
 // templates, importing them, and exporting templates into a new package.
 
-#include "designers/ImageViewer.h"
 #include "support/PackageFiles.h"
 #include "support/TestData.h"
 #include "support/Widgets.h"
 #include "templates/TemplatePackage.h"
-#include "templates/TemplatePackageWindow.h"
+#include "ui/designers/ImageViewer.h"
+#include "ui/templates/TemplatePackageWindow.h"
 
 #include <QCheckBox>
 #include <QFile>

@@ -3,10 +3,10 @@
 
 #include "support/TemplateFixture.h"
 #include "support/Widgets.h"
-#include "templates/FormPlacement.h"
 #include "templates/PrintItemStore.h"
 #include "templates/TemplateCache.h"
 #include "templates/TemplateCatalog.h"
+#include "ui/templates/FormPlacement.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "support/TestData.h"
 #include "support/Widgets.h"
-#include "users/PasswordDialog.h"
-#include "users/LoginDialog.h"
-#include "users/UserManagerWindow.h"
+#include "ui/users/LoginDialog.h"
+#include "ui/users/PasswordDialog.h"
+#include "ui/users/UserManagerWindow.h"
 #include "users/UserStore.h"
 
 #include <QComboBox>
