@@ -1,5 +1,7 @@
 #pragma once
 
+#include "design/DesignCommands.h"
+
 #include <QList>
 #include <QRect>
 #include <QSize>
@@ -14,8 +16,6 @@ class TemplateCatalog;
 }
 
 namespace moque::design {
-
-class DesignHistory;
 
 // What the entry layout designer puts on the picture for a field, by the
 // dictionary's CtlType (upper case; empty means TEXT).
@@ -62,19 +62,6 @@ struct EntryItem
 // The values the spin boxes SrcX, SrcY, SrcW and SrcH take for an item: a
 // line shows its printed thickness (Bold + 1) across it, its length along it.
 QRect spinPlace(const EntryItem &item);
-
-// What one save of the current control writes.
-struct EntrySave
-{
-    QRect place;      // SrcX, SrcY, SrcW, SrcH
-    bool hidden = false;
-    QString initValue; // trimmed before writing
-    QString fontName;
-    int fontSize = 9;
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-};
 
 enum class SaveOutcome { Updated, Inserted, Refused, Failed };
 

@@ -39,6 +39,7 @@
 namespace moque::ui {
 
 using design::BatchOp;
+using design::ItemProperty;
 using design::MoveDirection;
 
 namespace {
@@ -514,7 +515,7 @@ QWidget *PrintLayoutDesigner::buildPropertyPanel()
     form->addLayout(aligns, 5, 0, 1, 4);
     connect(alignGroup, &QButtonGroup::idToggled, this, [this](int id, bool on) {
         if (on)
-            saveProperty(QStringLiteral("Align"), QString::number(id));
+            saveProperty(ItemProperty::Align, QString::number(id));
     });
 
     m_multiLine = new QCheckBox(kMultiLineOff, p);
@@ -654,30 +655,30 @@ QWidget *PrintLayoutDesigner::buildBatchPages()
 
 void PrintLayoutDesigner::connectPropertyPanel()
 {
-    const auto intColumn = [this](QSpinBox *box, const QString &column) {
-        connect(box, &QSpinBox::valueChanged, this, [this, column](int v) { saveProperty(column, v); });
+    const auto intColumn = [this](QSpinBox *box, ItemProperty property) {
+        connect(box, &QSpinBox::valueChanged, this, [this, property](int v) { saveProperty(property, v); });
     };
-    intColumn(m_x, QStringLiteral("CtlX"));
-    intColumn(m_y, QStringLiteral("CtlY"));
-    intColumn(m_w, QStringLiteral("CtlW"));
-    intColumn(m_h, QStringLiteral("CtlH"));
-    intColumn(m_fontSize, QStringLiteral("CtlFontSize"));
-    intColumn(m_lineHeight, QStringLiteral("CtlLH"));
-    intColumn(m_breakFontSize, QStringLiteral("BreakFontSize"));
+    intColumn(m_x, ItemProperty::X);
+    intColumn(m_y, ItemProperty::Y);
+    intColumn(m_w, ItemProperty::Width);
+    intColumn(m_h, ItemProperty::Height);
+    intColumn(m_fontSize, ItemProperty::FontSize);
+    intColumn(m_lineHeight, ItemProperty::LineHeight);
+    intColumn(m_breakFontSize, ItemProperty::BreakFontSize);
     connect(m_breakNum, &QSpinBox::valueChanged, this,
-            [this](int v) { saveProperty(QStringLiteral("BreakNum"), QString::number(v)); });
+            [this](int v) { saveProperty(ItemProperty::BreakNum, QString::number(v)); });
     connect(m_aveWidth, &QSpinBox::valueChanged, this,
-            [this](int v) { saveProperty(QStringLiteral("FitParam"), QString::number(v)); });
+            [this](int v) { saveProperty(ItemProperty::FitParam, QString::number(v)); });
     connect(m_fontName, &QComboBox::activated, this,
-            [this](int i) { saveProperty(QStringLiteral("CtlFontName"), m_fontName->itemText(i)); });
-    const auto flagColumn = [this](QCheckBox *box, const QString &column) {
-        connect(box, &QCheckBox::toggled, this, [this, column](bool on) { saveProperty(column, on ? 1 : 0); });
+            [this](int i) { saveProperty(ItemProperty::FontName, m_fontName->itemText(i)); });
+    const auto flagColumn = [this](QCheckBox *box, ItemProperty property) {
+        connect(box, &QCheckBox::toggled, this, [this, property](bool on) { saveProperty(property, on ? 1 : 0); });
     };
-    flagColumn(m_bold, QStringLiteral("Bold"));
-    flagColumn(m_italic, QStringLiteral("Italic"));
-    flagColumn(m_underline, QStringLiteral("UnderLine"));
+    flagColumn(m_bold, ItemProperty::Bold);
+    flagColumn(m_italic, ItemProperty::Italic);
+    flagColumn(m_underline, ItemProperty::Underline);
     connect(m_defaultValue, &QLineEdit::editingFinished, this,
-            [this] { saveProperty(QStringLiteral("InitValue"), m_defaultValue->text(), false); });
+            [this] { saveProperty(ItemProperty::DefaultValue, m_defaultValue->text(), false); });
 
     connect(m_multiLine, &QCheckBox::toggled, this, [this](bool on) {
         applyBreakUi(on);
@@ -685,12 +686,12 @@ void PrintLayoutDesigner::connectPropertyPanel()
         if (m_loading || name.isEmpty())
             return;
         const design::DesignResult r =
-            on ? m_layout->saveColumns(name,
-                                       {{QStringLiteral("BreakNum"), QString::number(m_breakNum->value())},
-                                        {QStringLiteral("BreakFontSize"), m_breakFontSize->value()},
-                                        {QStringLiteral("CtlLH"), m_lineHeight->value()}},
-                                       QStringLiteral("需换行"))
-               : m_layout->saveColumn(name, QStringLiteral("BreakNum"), QString());
+            on ? m_layout->saveProperties(name,
+                                          {{ItemProperty::BreakNum, QString::number(m_breakNum->value())},
+                                           {ItemProperty::BreakFontSize, m_breakFontSize->value()},
+                                           {ItemProperty::LineHeight, m_lineHeight->value()}},
+                                          QStringLiteral("需换行"))
+               : m_layout->saveProperty(name, ItemProperty::BreakNum, QString());
         showResult(r);
         redrawItem(name);
     });
@@ -699,8 +700,8 @@ void PrintLayoutDesigner::connectPropertyPanel()
         const QString name = singleSelected();
         if (m_loading || name.isEmpty())
             return;
-        showResult(m_layout->saveColumn(name, QStringLiteral("FitParam"),
-                                        on ? QString::number(m_aveWidth->value()) : QString()));
+        showResult(m_layout->saveProperty(name, ItemProperty::FitParam,
+                                          on ? QString::number(m_aveWidth->value()) : QString()));
         redrawItem(name);
         if (on)
             m_core.dialogs().info(QStringLiteral("等宽打印勾选后，需要修改字宽后才生效（大于25=2.5mm）！"));
@@ -865,12 +866,12 @@ void PrintLayoutDesigner::loadProperties(const QString &name)
     m_loading = false;
 }
 
-void PrintLayoutDesigner::saveProperty(const QString &column, const QVariant &value, bool redraw)
+void PrintLayoutDesigner::saveProperty(ItemProperty property, const QVariant &value, bool redraw)
 {
     const QString name = singleSelected();
     if (m_loading || name.isEmpty())
         return;
-    showResult(m_layout->saveColumn(name, column, value));
+    showResult(m_layout->saveProperty(name, property, value));
     if (redraw)
         redrawItem(name);
 }
@@ -884,12 +885,12 @@ void PrintLayoutDesigner::saveItem()
     const QString name = singleSelected();
     if (name.isEmpty())
         return;
-    showResult(m_layout->saveColumns(name,
-                                     {{QStringLiteral("CtlY"), m_y->value()},
-                                      {QStringLiteral("CtlX"), m_x->value()},
-                                      {QStringLiteral("CtlW"), m_w->value()},
-                                      {QStringLiteral("CtlH"), m_h->value()}},
-                                     QStringLiteral("保存项目设置")));
+    showResult(m_layout->saveProperties(name,
+                                        {{ItemProperty::Y, m_y->value()},
+                                         {ItemProperty::X, m_x->value()},
+                                         {ItemProperty::Width, m_w->value()},
+                                         {ItemProperty::Height, m_h->value()}},
+                                        QStringLiteral("保存项目设置")));
     redrawItem(name);
 }
 

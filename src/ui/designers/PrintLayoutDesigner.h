@@ -87,7 +87,7 @@ private:
     QString itemNameFor(const QString &name) const;
     QStringList allItemNames() const;
 
-    void saveProperty(const QString &column, const QVariant &value, bool redraw = true);
+    void saveProperty(design::ItemProperty property, const QVariant &value, bool redraw = true);
     void saveItem();
     void moveSelected(design::MoveDirection direction);
     void runBatch(design::BatchOp op);
