@@ -5,7 +5,7 @@
 #include "design/TestPages.h"
 #include "designers/ImageViewer.h"
 #include "designers/PrintPreviewWindow.h"
-#include "designers/TestPagePrint.h"
+#include "print/TestPagePrint.h"
 #include "dialogs/CommandButton.h"
 #include "templates/PrintItemStore.h"
 #include "templates/TemplateRow.h"

@@ -2,7 +2,7 @@
 
 #include "app/AppCore.h"
 #include "common/Dialogs.h"
-#include "designers/PrinterCalibrationWindow.h"
+#include "print/PrinterCalibrationWindow.h"
 #include "settings/Options.h"
 
 #include <QHBoxLayout>

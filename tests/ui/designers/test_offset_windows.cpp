@@ -6,7 +6,7 @@
 #include "designers/PrintLayoutDesigner.h"
 #include "designers/PrintOffsetWindow.h"
 #include "designers/PrintPreviewWindow.h"
-#include "designers/PrinterCalibrationWindow.h"
+#include "print/PrinterCalibrationWindow.h"
 #include "entry/WaybillWindow.h"
 #include "print/Units.h"
 #include "support/EntryWindows.h"

@@ -1,10 +1,10 @@
-#include "designers/PrinterCalibrationWindow.h"
+#include "print/PrinterCalibrationWindow.h"
 
 #include "app/AppCore.h"
 #include "common/Dialogs.h"
 #include "design/TemplateOffset.h"
 #include "design/TestPages.h"
-#include "designers/TestPagePrint.h"
+#include "print/TestPagePrint.h"
 #include "dialogs/CommandButton.h"
 #include "settings/Options.h"
 

@@ -1,4 +1,4 @@
-#include "designers/TestPagePrint.h"
+#include "print/TestPagePrint.h"
 
 #include "app/AppCore.h"
 #include "common/Dialogs.h"
