@@ -1,47 +1,62 @@
 #pragma once
 
+#include "design/PrintLayout.h"
+
 #include <QGroupBox>
+#include <QHash>
 #include <QStringList>
 
 class QComboBox;
+class QGridLayout;
 class QListWidget;
 class QRadioButton;
 
 namespace moque::ui {
 
-// The print designer's "选取" box: single or multiple selection, the item
-// groups, the list of every item ("可用的:") and of the selected ones
-// ("选中的:"). It tells what the user asked; the designer keeps the selection.
+// The print designer's "选取" box and the selection it keeps: single or
+// multiple mode, the item groups, the list of every item ("可用的:") and of
+// the selected ones ("选中的:"). Clicks on the page's labels come here too.
 class ItemSelectionBox : public QGroupBox
 {
     Q_OBJECT
 public:
-    explicit ItemSelectionBox(const QString &groupHint, QWidget *parent = nullptr);
+    ItemSelectionBox(design::PrintLayout &layout, QWidget *parent = nullptr);
 
+    const design::LayoutSelection &selection() const { return m_selection; }
+    // The single selected item, or empty.
+    QString singleSelected() const;
+    // The lists' entries; the groups with the hint last.
     void setEntries(const QStringList &entries, const QStringList &groups);
-    // The "可用的:" list's entries, in their order.
-    QStringList entries() const;
-    void showSelected(const QStringList &entries);
-    // Ticks "多选" (telling multipleChosen when it was not ticked).
-    void chooseMultiple();
+    // The items drawn on the page, in their order: the names the lists resolve to.
+    void setItems(const QList<design::DesignItem> &items);
+    // Fills "选中的:" from the selection.
+    void showSelection();
+
+    void clickLabel(const QString &name);
+    void doubleClickLabel(const QString &name);
 
 Q_SIGNALS:
-    void singleChosen();
+    void selectionChanged();
+    // "多选" was ticked: the batch pages show.
     void multipleChosen();
-    void groupChosen(const QString &text);
-    void entryClicked(const QString &entry);
-    void entryDoubleClicked(const QString &entry);
-    void selectAllRequested();
-    void invertRequested();
-    void clearRequested();
 
 protected:
     // The wheel over a list steps its current row instead of scrolling.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void buildLists(QGridLayout *grid);
+    void connectChoices();
     void addActions();
+    void chooseGroup(const QString &text);
+    // The drawn item a list's name stands for, ignoring case; empty for none.
+    QString itemNameFor(const QString &name) const;
+    QStringList allItemNames() const;
 
+    design::PrintLayout &m_layout;
+    design::LayoutSelection m_selection;
+    QStringList m_itemOrder;
+    QHash<QString, QString> m_labels;
     QRadioButton *m_single = nullptr;
     QRadioButton *m_multiple = nullptr;
     QComboBox *m_groups = nullptr;

@@ -84,6 +84,16 @@ PrintLayoutDesigner::~PrintLayoutDesigner()
     m_history->disconnect(this);
 }
 
+QStringList PrintLayoutDesigner::selectedNames() const
+{
+    return selection().names();
+}
+
+const design::LayoutSelection &PrintLayoutDesigner::selection() const
+{
+    return m_selectionBox->selection();
+}
+
 QString PrintLayoutDesigner::statusMessage() const
 {
     return m_statusMessage ? m_statusMessage->text() : QString();
@@ -131,7 +141,7 @@ QWidget *PrintLayoutDesigner::buildSide()
     m_side->setObjectName(QStringLiteral("pnlSide"));
     auto *side = new QHBoxLayout(m_side);
     side->setContentsMargins(0, 0, 0, 0);
-    m_selectionBox = new ItemSelectionBox(design::PrintLayout::groupHint(), this);
+    m_selectionBox = new ItemSelectionBox(*m_layout, this);
     side->addWidget(m_selectionBox);
     auto *toolPanel = new QWidget(m_side);
     auto *tools = new QVBoxLayout(toolPanel);
@@ -174,15 +184,11 @@ QLabel *PrintLayoutDesigner::addStatusBar(QVBoxLayout *root)
 
 void PrintLayoutDesigner::connectCanvas()
 {
-    connect(m_canvas, &LayoutCanvas::labelPressed, this, [this](const QString &name) {
-        m_selection.click(name);
-        syncSelection();
-    });
+    connect(m_canvas, &LayoutCanvas::labelPressed, m_selectionBox, &ItemSelectionBox::clickLabel);
     connect(m_canvas, &LayoutCanvas::labelDoubleClicked, this, [this](const QString &name) {
-        if (m_selection.multiple())
+        if (selection().multiple())
             m_panels->setCurrentWidget(m_propertyPanel);
-        m_selection.doubleClickLabel(name);
-        syncSelection();
+        m_selectionBox->doubleClickLabel(name);
     });
     // The boxes follow the drag; nothing is written before the release.
     const auto showPlace = [this](const QPoint &origin) {
@@ -200,40 +206,9 @@ void PrintLayoutDesigner::connectCanvas()
 
 void PrintLayoutDesigner::connectSelection()
 {
-    connect(m_selectionBox, &ItemSelectionBox::singleChosen, this, [this] {
-        m_selection.setMultiple(false);
-        syncSelection();
-    });
-    connect(m_selectionBox, &ItemSelectionBox::multipleChosen, this, [this] {
-        m_selection.setMultiple(true);
-        m_panels->setCurrentWidget(m_batchPages);
-    });
-    connect(m_selectionBox, &ItemSelectionBox::groupChosen, this, &PrintLayoutDesigner::chooseGroup);
-    connect(m_selectionBox, &ItemSelectionBox::entryClicked, this, [this](const QString &entry) {
-        if (m_selection.size() != 0)
-            return;
-        m_selection.add(design::PrintLayout::nameOfEntry(entry));
-        syncSelection();
-    });
-    connect(m_selectionBox, &ItemSelectionBox::entryDoubleClicked, this, [this](const QString &entry) {
-        m_selection.doubleClickEntry(design::PrintLayout::nameOfEntry(entry));
-        syncSelection();
-    });
-    connect(m_selectionBox, &ItemSelectionBox::selectAllRequested, this, [this] {
-        m_selection.selectAll(allItemNames());
-        m_selectionBox->chooseMultiple();
-        syncSelection();
-    });
-    connect(m_selectionBox, &ItemSelectionBox::invertRequested, this, [this] {
-        m_selection.invert(allItemNames());
-        if (m_selection.multiple())
-            m_selectionBox->chooseMultiple();
-        syncSelection();
-    });
-    connect(m_selectionBox, &ItemSelectionBox::clearRequested, this, [this] {
-        m_selection.clear();
-        syncSelection();
-    });
+    connect(m_selectionBox, &ItemSelectionBox::selectionChanged, this, &PrintLayoutDesigner::syncSelection);
+    connect(m_selectionBox, &ItemSelectionBox::multipleChosen, this,
+            [this] { m_panels->setCurrentWidget(m_batchPages); });
 }
 
 void PrintLayoutDesigner::connectTools()
@@ -275,13 +250,13 @@ void PrintLayoutDesigner::connectPanels()
     connect(m_propertyPanel, &ItemPropertyPanel::testTextRequested, this, &PrintLayoutDesigner::updateTestText);
 
     connect(m_batchPages, &BatchEditPages::fontSizeRequested, this,
-            [this](int size) { afterBatch(m_layout->setFontSize(m_selection.names(), size)); });
+            [this](int size) { afterBatch(m_layout->setFontSize(selection().names(), size)); });
     connect(m_batchPages, &BatchEditPages::fontNameRequested, this,
-            [this](const QString &fontName) { afterBatch(m_layout->setFontName(m_selection.names(), fontName)); });
+            [this](const QString &fontName) { afterBatch(m_layout->setFontName(selection().names(), fontName)); });
     connect(m_batchPages, &BatchEditPages::batchRequested, this,
-            [this](design::BatchOp op) { afterBatch(m_layout->batch(m_selection.names(), op, m_tools->step())); });
+            [this](design::BatchOp op) { afterBatch(m_layout->batch(selection().names(), op, m_tools->step())); });
     connect(m_batchPages, &BatchEditPages::distributeRequested, this, [this](bool horizontal, int increment) {
-        afterBatch(m_layout->distribute(m_selection.names(), horizontal, increment));
+        afterBatch(m_layout->distribute(selection().names(), horizontal, increment));
     });
 }
 
@@ -299,17 +274,16 @@ void PrintLayoutDesigner::drawItems()
 {
     m_canvas->clearItems();
     m_items.clear();
-    m_itemOrder.clear();
     const QList<design::DesignItem> items = m_layout->items(m_scale.ratioX);
+    m_selectionBox->setItems(items);
     for (const design::DesignItem &item : items) {
         m_items.insert(item.name, item);
-        m_itemOrder << item.name;
         m_canvas->setItemLabels(item.name,
                                 QPoint(print::tenthsToCanvas(item.x, m_scale.ratioX),
                                        print::tenthsToCanvas(item.y, m_scale.ratioX)),
                                 design::PrintLayout::labelsOf(item, m_scale.ratioX, 45));
     }
-    m_canvas->setSelection(m_selection.names());
+    m_canvas->setSelection(selection().names());
     showNotes();
 }
 
@@ -351,49 +325,16 @@ void PrintLayoutDesigner::showResult(const design::DesignResult &result)
         showMessage(result.message());
 }
 
-QString PrintLayoutDesigner::singleSelected() const
-{
-    return m_selection.size() == 1 ? m_selection.names().first() : QString();
-}
-
-QString PrintLayoutDesigner::itemNameFor(const QString &name) const
-{
-    if (m_items.contains(name))
-        return name;
-    for (const QString &known : m_itemOrder)
-        if (known.compare(name, Qt::CaseInsensitive) == 0)
-            return known;
-    return {};
-}
-
-QStringList PrintLayoutDesigner::allItemNames() const
-{
-    QStringList names;
-    const QStringList entries = m_selectionBox->entries();
-    for (const QString &entry : entries) {
-        const QString name = itemNameFor(design::PrintLayout::nameOfEntry(entry));
-        if (!name.isEmpty())
-            names << name;
-    }
-    return names;
-}
-
 void PrintLayoutDesigner::syncSelection()
 {
-    QStringList entries;
-    for (const QString &name : m_selection.names()) {
-        const auto it = m_items.constFind(name);
-        entries << (it != m_items.constEnd() && !it->label.isEmpty() ? it->label + QLatin1Char('=') + name
-                                                                      : m_layout->selectedEntry(name));
-    }
-    m_selectionBox->showSelected(entries);
-    m_canvas->setSelection(m_selection.names());
-    if (m_selection.size() >= 2)
+    m_selectionBox->showSelection();
+    m_canvas->setSelection(selection().names());
+    if (selection().size() >= 2)
         m_panels->setCurrentWidget(m_batchPages);
-    else if (!m_selection.multiple() || m_selection.size() == 1)
+    else if (!selection().multiple() || selection().size() == 1)
         m_panels->setCurrentWidget(m_propertyPanel);
-    if (m_selection.size() == 1)
-        loadProperties(m_selection.names().first());
+    if (selection().size() == 1)
+        loadProperties(selection().names().first());
 }
 
 void PrintLayoutDesigner::loadProperties(const QString &name)
@@ -405,7 +346,7 @@ void PrintLayoutDesigner::loadProperties(const QString &name)
 
 void PrintLayoutDesigner::saveProperty(ItemProperty property, const QVariant &value, bool redraw)
 {
-    const QString name = singleSelected();
+    const QString name = m_selectionBox->singleSelected();
     if (name.isEmpty())
         return;
     showResult(m_layout->saveProperty(name, property, value));
@@ -415,7 +356,7 @@ void PrintLayoutDesigner::saveProperty(ItemProperty property, const QVariant &va
 
 void PrintLayoutDesigner::saveLineBreak(bool on)
 {
-    const QString name = singleSelected();
+    const QString name = m_selectionBox->singleSelected();
     if (name.isEmpty())
         return;
     showResult(on ? m_layout->saveProperties(name, m_propertyPanel->breakValues(), QStringLiteral("需换行"))
@@ -425,7 +366,7 @@ void PrintLayoutDesigner::saveLineBreak(bool on)
 
 void PrintLayoutDesigner::saveEvenWidth(bool on)
 {
-    const QString name = singleSelected();
+    const QString name = m_selectionBox->singleSelected();
     if (name.isEmpty())
         return;
     showResult(m_layout->saveProperty(name, ItemProperty::FitParam, on ? m_propertyPanel->evenWidth() : QString()));
@@ -436,11 +377,11 @@ void PrintLayoutDesigner::saveEvenWidth(bool on)
 
 void PrintLayoutDesigner::saveItem()
 {
-    if (m_selection.size() >= 2) {
+    if (selection().size() >= 2) {
         showMessage(QStringLiteral("单选一个项目才可以保存！"));
         return;
     }
-    const QString name = singleSelected();
+    const QString name = m_selectionBox->singleSelected();
     if (name.isEmpty())
         return;
     showResult(m_layout->saveProperties(name, m_propertyPanel->placeValues(), QStringLiteral("保存项目设置")));
@@ -449,36 +390,20 @@ void PrintLayoutDesigner::saveItem()
 
 void PrintLayoutDesigner::moveSelected(MoveDirection direction)
 {
-    if (m_selection.size() == 0)
+    if (selection().size() == 0)
         return;
-    showResult(m_layout->move(m_selection.names(), direction, m_tools->step()));
-    for (const QString &name : m_selection.names())
+    showResult(m_layout->move(selection().names(), direction, m_tools->step()));
+    for (const QString &name : selection().names())
         redrawItem(name);
-    if (m_selection.size() == 1)
-        loadProperties(m_selection.names().first());
+    if (selection().size() == 1)
+        loadProperties(selection().names().first());
 }
 
 void PrintLayoutDesigner::afterBatch(const design::DesignResult &result)
 {
     showResult(result);
-    for (const QString &name : m_selection.names())
+    for (const QString &name : selection().names())
         redrawItem(name);
-}
-
-void PrintLayoutDesigner::chooseGroup(const QString &text)
-{
-    if (text.trimmed().isEmpty() || text == design::PrintLayout::groupHint())
-        return;
-    QStringList names;
-    const QStringList found = m_layout->groupItems(text);
-    for (const QString &n : found) {
-        const QString name = itemNameFor(n);
-        if (!name.isEmpty() && !names.contains(name))
-            names << name;
-    }
-    m_selectionBox->chooseMultiple();
-    m_selection.selectGroup(names);
-    syncSelection();
 }
 
 void PrintLayoutDesigner::savePaper()
@@ -494,7 +419,7 @@ void PrintLayoutDesigner::savePaper()
 
 void PrintLayoutDesigner::updateTestText()
 {
-    const QString name = singleSelected();
+    const QString name = m_selectionBox->singleSelected();
     if (name.isEmpty())
         return;
     const design::DesignResult r = m_layout->updateTestText(name, m_propertyPanel->testText());
@@ -560,8 +485,8 @@ void PrintLayoutDesigner::historyApplied()
     } else {
         drawItems();
     }
-    if (m_selection.size() == 1)
-        loadProperties(m_selection.names().first());
+    if (selection().size() == 1)
+        loadProperties(selection().names().first());
 }
 
 } // namespace moque::ui

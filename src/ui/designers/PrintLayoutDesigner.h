@@ -50,7 +50,7 @@ public:
     design::DesignHistory &history() { return *m_history; }
     // The last message of the status bar.
     QString statusMessage() const;
-    QStringList selectedNames() const { return m_selection.names(); }
+    QStringList selectedNames() const;
 
 Q_SIGNALS:
     void paperSizeSaved(int templateId);
@@ -74,11 +74,9 @@ private:
     void showMessage(const QString &text);
     void showResult(const design::DesignResult &result);
 
+    const design::LayoutSelection &selection() const;
     void syncSelection();
     void loadProperties(const QString &name);
-    QString singleSelected() const;
-    QString itemNameFor(const QString &name) const;
-    QStringList allItemNames() const;
 
     void saveProperty(design::ItemProperty property, const QVariant &value, bool redraw);
     void saveLineBreak(bool on);
@@ -86,7 +84,6 @@ private:
     void saveItem();
     void moveSelected(design::MoveDirection direction);
     void afterBatch(const design::DesignResult &result);
-    void chooseGroup(const QString &text);
     void savePaper();
     void updateTestText();
     void browsePicture();
@@ -98,10 +95,8 @@ private:
     std::unique_ptr<design::DesignHistory> m_ownHistory;
     design::DesignHistory *m_history;
     std::unique_ptr<design::PrintLayout> m_layout;
-    design::LayoutSelection m_selection;
     design::CanvasScale m_scale;
     QHash<QString, design::DesignItem> m_items;
-    QStringList m_itemOrder;
     bool m_usable = false;
     bool m_pictureFound = false;
     int m_zoom = 100;
