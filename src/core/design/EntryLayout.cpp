@@ -122,6 +122,21 @@ KeyMove moveByKey(const QRect &place, Direction direction, int step, const QSize
     return {moved, message};
 }
 
+QRect moveByStep(const QRect &place, Direction direction, int step)
+{
+    switch (direction) {
+    case Direction::Up:
+        return place.translated(0, -step);
+    case Direction::Left:
+        return place.translated(-step, 0);
+    case Direction::Right:
+        return place.translated(step, 0);
+    case Direction::Down:
+        break;
+    }
+    return place.translated(0, step);
+}
+
 QRect sizeByKey(const QRect &place, Direction direction)
 {
     QRect sized = place;

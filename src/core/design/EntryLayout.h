@@ -90,6 +90,8 @@ struct KeyMove
 // stop at 10 and at the picture's width or height less 10; the message tells
 // the step asked for.
 KeyMove moveByKey(const QRect &place, Direction direction, int step, const QSize &picture);
+// The page's move buttons: the place goes the step that way, with no bound.
+QRect moveByStep(const QRect &place, Direction direction, int step);
 // Shift+arrow: width (left, right) or height (up, down) by 1, never below 1.
 QRect sizeByKey(const QRect &place, Direction direction);
 

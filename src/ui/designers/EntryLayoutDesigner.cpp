@@ -3,6 +3,7 @@
 #include "app/AppCore.h"
 #include "common/Dialogs.h"
 #include "designers/CaptionList.h"
+#include "designers/ControlEditor.h"
 #include "designers/DesignControls.h"
 #include "designers/EntryLayoutPage.h"
 #include "designers/ImageViewer.h"
@@ -30,15 +31,9 @@
 
 namespace moque::ui {
 
-using design::ControlKind;
-using design::Direction;
-
 namespace {
 
 const QString kTitle = QStringLiteral("模板设计");
-const QString kMoveHint = QStringLiteral("移动填写项目并不会影响打印位置");
-const QString kPickToMove = QStringLiteral("请选取或点中需要配置或修改的项目！");
-const QString kPickToSize = QStringLiteral("请选择左侧需要配置或修改的项目！");
 constexpr int kListWidth = 120;
 
 QPushButton *button(const char *name, const QString &caption, QWidget *parent)
@@ -47,22 +42,6 @@ QPushButton *button(const char *name, const QString &caption, QWidget *parent)
     b->setObjectName(QLatin1String(name));
     b->setAutoDefault(false);
     return b;
-}
-
-std::optional<Direction> directionOf(int key)
-{
-    switch (key) {
-    case Qt::Key_Left:
-        return Direction::Left;
-    case Qt::Key_Right:
-        return Direction::Right;
-    case Qt::Key_Up:
-        return Direction::Up;
-    case Qt::Key_Down:
-        return Direction::Down;
-    default:
-        return std::nullopt;
-    }
 }
 
 } // namespace
@@ -92,8 +71,6 @@ EntryLayoutDesigner::EntryLayoutDesigner(moque::app::AppCore &core, int template
     fillNames();
     initFormType();
     fillCaptions();
-    m_showSuccess = true;
-    m_current = nullptr;
 }
 
 EntryLayoutDesigner::~EntryLayoutDesigner() = default;
@@ -126,7 +103,6 @@ void EntryLayoutDesigner::buildWindow()
     m_pages->setObjectName(QStringLiteral("pcDesign"));
     m_page = new EntryLayoutPage(m_pages);
     m_pages->addTab(m_page, QStringLiteral("录单项目界面显示配置"));
-    connectPage();
     auto *offsetPage = new QWidget(m_pages);
     offsetPage->setObjectName(QStringLiteral("tsOffset"));
     m_pages->addTab(offsetPage, QStringLiteral("整体打印偏移"));
@@ -150,6 +126,8 @@ void EntryLayoutDesigner::buildWindow()
     status->addWidget(m_status0, 1);
     status->addWidget(m_status1);
     layout->addWidget(status);
+    m_editor = new ControlEditor(m_core, m_layout, {this, m_panel, m_page, m_list, m_status0, m_status1}, this);
+    connectPage();
 }
 
 QWidget *EntryLayoutDesigner::buildTopGroup()
@@ -188,35 +166,14 @@ QWidget *EntryLayoutDesigner::buildTopGroup()
 
 void EntryLayoutDesigner::connectPage()
 {
-    connect(m_page, &EntryLayoutPage::placeEdited, this, &EntryLayoutDesigner::spinChanged);
-    connect(m_page, &EntryLayoutPage::placeLeft, this, [this] {
-        if (m_current)
-            saveSilently();
-    });
-    connect(m_page, &EntryLayoutPage::moveClicked, this, &EntryLayoutDesigner::moveByButton);
-    connect(m_page, &EntryLayoutPage::sizeClicked, this, &EntryLayoutDesigner::sizeByButton);
-    connect(m_page, &EntryLayoutPage::hiddenToggled, this, [this](bool hidden) {
-        if (!m_current)
-            return;
-        m_current->setVisible(!hidden);
-        if (!hidden)
-            m_current->raise();
-        m_saved = false;
-    });
-    connect(m_page, &EntryLayoutPage::defaultValueLeft, this, [this] {
-        if (m_current)
-            saveSilently();
-    });
-    connect(m_page, &EntryLayoutPage::saveClicked, this,
-            [this] { save(m_showSuccess ? Report::Box : Report::Caption); });
     connect(m_page, &EntryLayoutPage::helpPictureClicked, this, [this](const QString &file, const QSize &size) {
         ImageViewer viewer(m_core, this);
         viewer.loadPicture(m_core.dir().imageDir() + file, size);
         viewer.exec();
     });
     connect(m_page, &EntryLayoutPage::printDesignClicked, this, [this] {
-        if (!m_saved)
-            saveSilently();
+        if (!m_editor->isSaved())
+            m_editor->saveSilently();
         Q_EMIT printDesignRequested(m_templateId, &printHistory(m_templateId));
         refreshFromData();
     });
@@ -243,8 +200,7 @@ void EntryLayoutDesigner::connectHistory()
 // its own first, so that undo takes back what the user sees and redo brings it back.
 void EntryLayoutDesigner::undo()
 {
-    if (m_current && !m_saved)
-        save(Report::Quiet);
+    m_editor->saveUnsaved();
     m_history.undo();
 }
 
@@ -324,9 +280,7 @@ void EntryLayoutDesigner::initFormType()
         fillCaptions();
     }
     fillNames();
-    m_current = nullptr;
-    m_previous = nullptr;
-    m_saved = true;
+    m_editor->setTemplate(m_templateId);
     setMessage({});
     loadParam(m_templateId);
     setControlsPosition();
@@ -393,14 +347,7 @@ void EntryLayoutDesigner::refreshFromData()
 {
     m_panel->place(m_layout.controls(m_templateId, m_kind));
     applyOptionBoxes();
-    if (m_current)
-        loadCurrent(false);
-}
-
-QString EntryLayoutDesigner::captionOf(const QWidget *control) const
-{
-    const design::FieldControl *field = m_panel->field(control);
-    return field ? field->label : QString();
+    m_editor->reload();
 }
 
 void EntryLayoutDesigner::listClicked()
@@ -413,190 +360,12 @@ void EntryLayoutDesigner::listClicked()
         m_core.dialogs().info(QStringLiteral("找不到对应的项目定义~~"));
         return;
     }
-    selectControl(control);
-}
-
-void EntryLayoutDesigner::selectControl(QWidget *control)
-{
-    if (!control) {
-        m_core.dialogs().info(QStringLiteral("输入项目获取失败！"));
-        return;
-    }
-    if (m_current && !m_saved)
-        saveSilently();
-    m_previous = m_current;
-    m_current = control;
-    if (m_previous && m_previous != m_current)
-        highlightControl(m_previous, false);
-    highlightControl(m_current, true);
-    loadCurrent(true);
-}
-
-// Shows the current control's stored values; with no print item row yet,
-// createMissing makes one at once from what the page shows.
-void EntryLayoutDesigner::loadCurrent(bool createMissing)
-{
-    QWidget *control = m_current;
-    const QString name = control->objectName();
-    m_status1->setText(name);
-    m_page->setHiddenChecked(control->isHidden());
-    if (!control->isHidden())
-        control->raise();
-    const std::optional<design::EntryItem> item = m_layout.item(m_templateId, name);
-    if (!item) {
-        if (createMissing) {
-            m_status0->setText(QStringLiteral("还没有该项打印配置信息,添加一个！"));
-            saveSilently();
-        }
-        return;
-    }
-    m_page->setPlace(design::spinPlace(*item));
-    m_page->setDefaultValue(item->initValue);
-    if (item->shown)
-        m_page->setHiddenChecked(false);
-    control->setGeometry(m_page->place());
-    QFont font(item->fontName.isEmpty() ? QStringLiteral("宋体") : item->fontName, std::max(1, item->fontSize));
-    font.setBold(item->bold);
-    font.setItalic(item->italic);
-    font.setUnderline(item->underline);
-    m_page->setItemFont(font);
-    m_status0->setText(QStringLiteral("当前调整:") + captionOf(control));
-    m_status1->setText(name);
-    m_saved = true;
-}
-
-void EntryLayoutDesigner::saveSilently()
-{
-    const bool showSuccess = m_showSuccess;
-    m_showSuccess = false;
-    save(Report::Caption);
-    m_showSuccess = showSuccess;
-}
-
-void EntryLayoutDesigner::save(Report report)
-{
-    if (!m_current) {
-        const QString text = QStringLiteral("部分未启用项目，可以点击左侧列表中的数据项目选中！");
-        if (m_showSuccess && report == Report::Box)
-            m_core.dialogs().info(text);
-        else
-            setMessage(text);
-        return;
-    }
-    QWidget *control = m_current;
-    const design::FieldControl *field = m_panel->field(control);
-    const ControlKind kind = field ? field->kind : ControlKind::Text;
-    design::EntrySave values;
-    values.place = m_page->place();
-    values.hidden = m_page->hiddenChecked();
-    values.initValue = m_page->defaultValue();
-    const QFont font = m_page->itemFont();
-    values.fontName = font.family();
-    values.fontSize = font.pointSize();
-    values.bold = font.bold();
-    values.italic = font.italic();
-    values.underline = font.underline();
-    const QString name = control->objectName().toUpper();
-    const design::SaveOutcome outcome =
-        m_layout.save(m_templateId, name, values, design::newItemType(kind, name),
-                      design::newItemCaption(kind, controlCaption(control), control->toolTip(), m_list->currentCaption()));
-    if (outcome == design::SaveOutcome::Refused || outcome == design::SaveOutcome::Failed) {
-        setMessage(m_layout.errorText());
-        m_saved = false;
-        return;
-    }
-    if (!control->isHidden())
-        control->raise();
-    const QString text = design::savedMessage(captionOf(control));
-    if (report == Report::Box)
-        m_core.dialogs().info(text);
-    else if (report == Report::Caption)
-        setWindowTitle(text);
-    m_saved = true;
-}
-
-void EntryLayoutDesigner::spinChanged()
-{
-    if (!m_current) {
-        m_core.dialogs().info(kPickToSize);
-        return;
-    }
-    m_current->setGeometry(m_page->place());
-    m_saved = false;
-}
-
-void EntryLayoutDesigner::moveByButton(Direction direction)
-{
-    if (!m_current) {
-        m_core.dialogs().info(kPickToMove);
-        return;
-    }
-    const int step = m_page->step();
-    QRect place = m_page->place();
-    switch (direction) {
-    case Direction::Up:
-        place.translate(0, -step);
-        break;
-    case Direction::Left:
-        place.translate(-step, 0);
-        break;
-    case Direction::Right:
-        place.translate(step, 0);
-        break;
-    case Direction::Down:
-        place.translate(0, step);
-        break;
-    }
-    m_page->setPlace(place);
-    m_current->move(m_page->place().topLeft());
-    setMessage(kMoveHint);
-    saveSilently();
-}
-
-void EntryLayoutDesigner::sizeByButton(bool height, int delta)
-{
-    if (!m_current) {
-        m_core.dialogs().info(kPickToSize);
-        return;
-    }
-    QRect place = m_page->place();
-    if (height)
-        place.setHeight(place.height() + delta);
-    else
-        place.setWidth(place.width() + delta);
-    m_page->setPlace(place);
-    m_current->setGeometry(m_page->place());
-    save(Report::Box);
-}
-
-bool EntryLayoutDesigner::handleKey(QKeyEvent *event)
-{
-    const std::optional<Direction> direction = directionOf(event->key());
-    if (!m_current || !direction)
-        return false;
-    const Qt::KeyboardModifiers mods = event->modifiers();
-    const QRect place = m_current->geometry();
-    if (mods & Qt::ControlModifier) {
-        const design::KeyMove move =
-            design::moveByKey(place, *direction, (mods & Qt::ShiftModifier) ? 10 : 1, m_panel->pictureSize());
-        m_current->move(move.place.topLeft());
-        m_page->setPlace(QRect(move.place.topLeft(), m_page->place().size()));
-        setMessage(move.message);
-    } else if (mods & Qt::ShiftModifier) {
-        const QRect sized = design::sizeByKey(place, *direction);
-        m_current->resize(sized.size());
-        m_page->setPlace(QRect(m_page->place().topLeft(), sized.size()));
-    } else {
-        return false;
-    }
-    // Each nudge is written at once: one undo step per key.
-    save(Report::Quiet);
-    return true;
+    m_editor->select(control);
 }
 
 void EntryLayoutDesigner::keyReleaseEvent(QKeyEvent *event)
 {
-    if (!handleKey(event))
+    if (!m_editor->handleKey(event))
         QDialog::keyReleaseEvent(event);
 }
 
@@ -612,50 +381,14 @@ bool EntryLayoutDesigner::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::MouseMove) {
             const QPoint p = static_cast<QMouseEvent *>(event)->position().toPoint();
             m_status0->setText(QStringLiteral("(%1,%2)").arg(p.x() + 2).arg(p.y()));
-        } else if (event->type() == QEvent::MouseButtonPress && m_current) {
-            save(Report::Quiet);
+        } else if (event->type() == QEvent::MouseButtonPress && m_editor->current()) {
+            m_editor->save(ControlEditor::Report::Quiet);
         }
         return QDialog::eventFilter(watched, event);
     }
     auto *control = qobject_cast<QWidget *>(watched);
-    if (!control || !m_panel->field(control))
-        return QDialog::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        selectControl(control);
-        m_dragging = control;
+    if (control && m_panel->field(control) && m_editor->controlEvent(control, event))
         return true;
-    case QEvent::MouseMove: {
-        if (m_dragging != control)
-            return true;
-        const QPoint corner = control->mapToParent(static_cast<QMouseEvent *>(event)->position().toPoint());
-        control->move(corner);
-        m_page->setPlace(QRect(corner, m_page->place().size()));
-        m_saved = false;
-        setMessage(QStringLiteral("拖动了【") + controlText(control)
-                   + QStringLiteral("】(精确移动请试试，Ctrl+方向键),拖动不会影响打印位置！"));
-        return true;
-    }
-    case QEvent::MouseButtonRelease:
-        // A click without a move leaves the stored item as it is.
-        if (m_dragging == control) {
-            m_dragging = nullptr;
-            if (!m_saved)
-                save(Report::Quiet);
-        }
-        return true;
-    case QEvent::FocusOut:
-        if (control == m_current && !m_saved)
-            save(Report::Quiet);
-        break;
-    case QEvent::KeyRelease:
-        if (handleKey(static_cast<QKeyEvent *>(event)))
-            return true;
-        break;
-    default:
-        break;
-    }
     return QDialog::eventFilter(watched, event);
 }
 
