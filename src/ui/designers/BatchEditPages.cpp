@@ -1,6 +1,7 @@
 #include "designers/BatchEditPages.h"
 
 #include "designers/DesignerWidgets.h"
+#include "dialogs/CommandButton.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -28,7 +29,7 @@ QWidget *BatchEditPages::buildFontSizePage()
     auto *row = new QHBoxLayout(page);
     QSpinBox *size = designSpinBox("edtBatchFontSize", 8, 20, page);
     size->setValue(11);
-    QPushButton *apply = designButton(QStringLiteral("批量应用"), "btBatchFontSize", page);
+    QPushButton *apply = commandButton(QStringLiteral("批量应用"), QStringLiteral("btBatchFontSize"), page);
     row->addWidget(new QLabel(QStringLiteral("字号:"), page));
     row->addWidget(size);
     row->addWidget(apply);
@@ -46,7 +47,7 @@ QWidget *BatchEditPages::buildFontNamePage()
     fontName->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     fontName->setMinimumContentsLength(12);
     fontName->setCurrentIndex(-1);
-    QPushButton *apply = designButton(QStringLiteral("批量应用"), "btBatchFontName", page);
+    QPushButton *apply = commandButton(QStringLiteral("批量应用"), QStringLiteral("btBatchFontName"), page);
     row->addWidget(fontName, 1);
     row->addWidget(apply);
     connect(apply, &QPushButton::clicked, this, [this, fontName] { Q_EMIT fontNameRequested(fontName->currentText()); });
@@ -78,7 +79,7 @@ QWidget *BatchEditPages::buildAlignPage()
     };
     int i = 0;
     for (const auto &op : ops) {
-        QPushButton *b = designButton(QString::fromUtf8(op.caption), op.name, page);
+        QPushButton *b = commandButton(QString::fromUtf8(op.caption), QLatin1String(op.name), page);
         const BatchOp which = op.op;
         connect(b, &QPushButton::clicked, this, [this, which] { Q_EMIT batchRequested(which); });
         grid->addWidget(b, i / 4, i % 4);
@@ -95,8 +96,8 @@ QWidget *BatchEditPages::buildDistributePage()
     width->setValue(40);
     QSpinBox *height = designSpinBox("edtIncHeight", 20, 1000, page);
     height->setValue(50);
-    QPushButton *horizontal = designButton(QStringLiteral("批量应用-横向"), "btDistributeH", page);
-    QPushButton *vertical = designButton(QStringLiteral("批量应用-纵向"), "btDistributeV", page);
+    QPushButton *horizontal = commandButton(QStringLiteral("批量应用-横向"), QStringLiteral("btDistributeH"), page);
+    QPushButton *vertical = commandButton(QStringLiteral("批量应用-纵向"), QStringLiteral("btDistributeV"), page);
     grid->addWidget(new QLabel(QStringLiteral("递增宽度:"), page), 0, 0);
     grid->addWidget(width, 0, 1);
     grid->addWidget(horizontal, 0, 2);

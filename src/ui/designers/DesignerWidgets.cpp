@@ -1,18 +1,9 @@
 #include "designers/DesignerWidgets.h"
 
 #include <QFontDatabase>
-#include <QPushButton>
 #include <QSpinBox>
 
 namespace moque::ui {
-
-QPushButton *designButton(const QString &caption, const char *name, QWidget *parent)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 QSpinBox *designSpinBox(const char *name, int min, int max, QWidget *parent)
 {

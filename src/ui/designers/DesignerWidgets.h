@@ -3,14 +3,11 @@
 #include <QString>
 #include <QStringList>
 
-class QPushButton;
 class QSpinBox;
 class QWidget;
 
 namespace moque::ui {
 
-// A button of the print designer: named, never the dialog's default.
-QPushButton *designButton(const QString &caption, const char *name, QWidget *parent);
 // A number box of the print designer: typing writes once, when the value is
 // confirmed; the arrows write each step.
 QSpinBox *designSpinBox(const char *name, int min, int max, QWidget *parent);

@@ -8,6 +8,7 @@
 #include "designers/EntryLayoutPage.h"
 #include "designers/ImageViewer.h"
 #include "designers/ScreenRoom.h"
+#include "dialogs/CommandButton.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,14 +36,6 @@ namespace {
 
 const QString kTitle = QStringLiteral("模板设计");
 constexpr int kListWidth = 120;
-
-QPushButton *button(const char *name, const QString &caption, QWidget *parent)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 } // namespace
 
@@ -139,9 +132,9 @@ QWidget *EntryLayoutDesigner::buildTopGroup()
     m_names = new QComboBox(group);
     m_names->setObjectName(QStringLiteral("cbTypeLastName"));
     m_names->setMinimumContentsLength(16);
-    QPushButton *refresh = button("btRefreshCheck", QStringLiteral("刷 新(&R)"), group);
-    m_undo = button("btUndo", QStringLiteral("撤销"), group);
-    m_redo = button("btRedo", QStringLiteral("重做"), group);
+    QPushButton *refresh = commandButton(QStringLiteral("刷 新(&R)"), QStringLiteral("btRefreshCheck"), group);
+    m_undo = commandButton(QStringLiteral("撤销"), QStringLiteral("btUndo"), group);
+    m_redo = commandButton(QStringLiteral("重做"), QStringLiteral("btRedo"), group);
     row->addWidget(new QLabel(QStringLiteral("1、选中票据种类："), group));
     row->addWidget(m_kinds);
     row->addWidget(new QLabel(QStringLiteral("2、选中票据模板："), group));

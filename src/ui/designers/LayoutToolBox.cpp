@@ -1,6 +1,7 @@
 #include "designers/LayoutToolBox.h"
 
 #include "designers/DesignerWidgets.h"
+#include "dialogs/CommandButton.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,7 +29,7 @@ LayoutToolBox::LayoutToolBox(QWidget *parent) : QWidget(parent)
     m_ratioY = new QLineEdit(this);
     m_ratioY->setObjectName(QStringLiteral("edtRatioY"));
     m_ratioY->setReadOnly(true);
-    QPushButton *calculate = designButton(QStringLiteral("计算"), "btCalc", this);
+    QPushButton *calculate = commandButton(QStringLiteral("计算"), QStringLiteral("btCalc"), this);
     grid->addWidget(new QLabel(QStringLiteral("毫米/像数比X:"), this), 2, 0);
     grid->addWidget(m_ratioX, 2, 1);
     grid->addWidget(new QLabel(QStringLiteral("Y:"), this), 2, 2);
@@ -51,16 +52,16 @@ LayoutToolBox::LayoutToolBox(QWidget *parent) : QWidget(parent)
     auto *transparent = new QCheckBox(QStringLiteral("透明底色"), this);
     transparent->setObjectName(QStringLiteral("ckTransparent"));
     connect(transparent, &QCheckBox::toggled, this, &LayoutToolBox::transparentToggled);
-    QPushButton *browse = designButton(QStringLiteral("浏览"), "btBrowse", this);
+    QPushButton *browse = commandButton(QStringLiteral("浏览"), QStringLiteral("btBrowse"), this);
     connect(browse, &QPushButton::clicked, this, &LayoutToolBox::browseRequested);
-    QPushButton *testPrint = designButton(QStringLiteral("打印测试"), "btTestPrint", this);
+    QPushButton *testPrint = commandButton(QStringLiteral("打印测试"), QStringLiteral("btTestPrint"), this);
     connect(testPrint, &QPushButton::clicked, this, &LayoutToolBox::testPrintRequested);
     grid->addWidget(transparent, 4, 0);
     grid->addWidget(browse, 4, 1);
     grid->addWidget(testPrint, 4, 3);
 
-    m_undo = designButton(QStringLiteral("撤销"), "btUndo", this);
-    m_redo = designButton(QStringLiteral("重做"), "btRedo", this);
+    m_undo = commandButton(QStringLiteral("撤销"), QStringLiteral("btUndo"), this);
+    m_redo = commandButton(QStringLiteral("重做"), QStringLiteral("btRedo"), this);
     connect(m_undo, &QPushButton::clicked, this, &LayoutToolBox::undoRequested);
     connect(m_redo, &QPushButton::clicked, this, &LayoutToolBox::redoRequested);
 
@@ -68,7 +69,7 @@ LayoutToolBox::LayoutToolBox(QWidget *parent) : QWidget(parent)
     m_paperWidth->setObjectName(QStringLiteral("edtPWidth"));
     m_paperHeight = new QLineEdit(this);
     m_paperHeight->setObjectName(QStringLiteral("edtPHeight"));
-    QPushButton *savePaper = designButton(QStringLiteral("【保存票据设置】"), "btSavePaper", this);
+    QPushButton *savePaper = commandButton(QStringLiteral("【保存票据设置】"), QStringLiteral("btSavePaper"), this);
     connect(savePaper, &QPushButton::clicked, this, &LayoutToolBox::savePaperRequested);
     grid->addWidget(new QLabel(QStringLiteral("底图宽(厘米):"), this), 6, 0);
     grid->addWidget(m_paperWidth, 6, 1);
@@ -88,8 +89,7 @@ void LayoutToolBox::addSteps(QGridLayout *grid)
     steps->addWidget(m_step);
     steps->addWidget(m_stepText);
     for (const int mm : {1, 2, 3, 5, 10}) {
-        auto *quick = designButton(QString::number(mm), "", this);
-        quick->setObjectName(QStringLiteral("btStep%1").arg(mm));
+        auto *quick = commandButton(QString::number(mm), QStringLiteral("btStep%1").arg(mm), this);
         quick->setFlat(true);
         quick->setMaximumWidth(28);
         connect(quick, &QPushButton::clicked, this, [this, mm] { setStep(10 * mm); });
@@ -112,7 +112,7 @@ void LayoutToolBox::addMoves(QGridLayout *grid)
                  {"btRight", "右移", MoveDirection::Right}};
     int column = 0;
     for (const auto &move : moves) {
-        QPushButton *b = designButton(QString::fromUtf8(move.caption), move.name, this);
+        QPushButton *b = commandButton(QString::fromUtf8(move.caption), QLatin1String(move.name), this);
         const MoveDirection d = move.direction;
         connect(b, &QPushButton::clicked, this, [this, b, d] {
             b->setEnabled(false);

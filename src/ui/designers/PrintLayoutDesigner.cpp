@@ -5,6 +5,7 @@
 #include "common/Dialogs.h"
 #include "designers/BatchEditPages.h"
 #include "designers/DesignerWidgets.h"
+#include "dialogs/CommandButton.h"
 #include "designers/ItemPropertyPanel.h"
 #include "designers/ItemSelectionBox.h"
 #include "designers/LayoutCanvas.h"
@@ -104,7 +105,7 @@ void PrintLayoutDesigner::buildWindow()
     auto *root = new QVBoxLayout(this);
     auto *title = new QLabel(m_layout->title(), this);
     title->setObjectName(QStringLiteral("lbTitle"));
-    m_fullScreen = designButton(QStringLiteral("满屏"), "btFullScreen", this);
+    m_fullScreen = commandButton(QStringLiteral("满屏"), QStringLiteral("btFullScreen"), this);
     connect(m_fullScreen, &QPushButton::clicked, this, &PrintLayoutDesigner::toggleFullScreen);
     auto *top = new QHBoxLayout;
     top->addWidget(title, 1);
