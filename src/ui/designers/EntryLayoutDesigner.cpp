@@ -62,7 +62,7 @@ EntryLayoutDesigner::EntryLayoutDesigner(moque::app::AppCore &core, int template
     m_kind = m_catalog.loadCheckTypeFirstNameByID(m_templateId);
     fillKinds();
     fillNames();
-    initFormType();
+    openTemplate();
     fillCaptions();
 }
 
@@ -87,9 +87,9 @@ void EntryLayoutDesigner::buildWindow()
     m_pictureArea = new WholeViewScrollArea(right);
     m_pictureArea->setObjectName(QStringLiteral("sbPicture"));
     m_pictureArea->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_panel = new DesignPicture(this);
-    m_bgImage = m_panel->background();
-    m_pictureArea->setWidget(m_panel);
+    m_picture = new DesignPicture(this);
+    m_background = m_picture->background();
+    m_pictureArea->setWidget(m_picture);
     rightLayout->addWidget(m_pictureArea, 1);
 
     m_pages = new QTabWidget(right);
@@ -112,14 +112,14 @@ void EntryLayoutDesigner::buildWindow()
 
     auto *status = new QStatusBar(this);
     status->setObjectName(QStringLiteral("StatusBar1"));
-    m_status0 = new QLabel(status);
-    m_status0->setObjectName(QStringLiteral("lbStatus0"));
-    m_status1 = new QLabel(status);
-    m_status1->setObjectName(QStringLiteral("lbStatus1"));
-    status->addWidget(m_status0, 1);
-    status->addWidget(m_status1);
+    m_statusText = new QLabel(status);
+    m_statusText->setObjectName(QStringLiteral("lbStatus0"));
+    m_statusName = new QLabel(status);
+    m_statusName->setObjectName(QStringLiteral("lbStatus1"));
+    status->addWidget(m_statusText, 1);
+    status->addWidget(m_statusName);
     layout->addWidget(status);
-    m_editor = new ControlEditor(m_core, m_layout, {this, m_panel, m_page, m_list, m_status0, m_status1}, this);
+    m_editor = new ControlEditor(m_core, m_layout, {this, m_picture, m_page, m_list, m_statusText, m_statusName}, this);
     connectPage();
 }
 
@@ -246,23 +246,23 @@ void EntryLayoutDesigner::reloadTemplate()
 {
     rebuildCache();
     m_loadedId = 0;
-    initFormType();
+    openTemplate();
 }
 
 void EntryLayoutDesigner::nameChosen()
 {
     const QString name = m_names->currentText();
     m_templateId = m_catalog.loadCheckTypeIDByFirstAndLastName(m_kind, name);
-    initFormType();
+    openTemplate();
     setWindowTitle(QStringLiteral("票据设计调整（") + m_kind + QLatin1Char('-') + name + QStringLiteral("）,ID=")
                    + QString::number(m_templateId));
 }
 
-void EntryLayoutDesigner::initFormType()
+void EntryLayoutDesigner::openTemplate()
 {
     if (m_templateId == m_loadedId)
         return;
-    m_status0->setText(QStringLiteral("没有选中调整项目！"));
+    m_statusText->setText(QStringLiteral("没有选中调整项目！"));
     // The template left behind keeps the places it was given here.
     if (m_loadedId > 0)
         rebuildCache();
@@ -275,23 +275,23 @@ void EntryLayoutDesigner::initFormType()
     fillNames();
     m_editor->setTemplate(m_templateId);
     setMessage({});
-    loadParam(m_templateId);
-    setControlsPosition();
+    showPicture(m_templateId);
+    buildControls();
     if (m_templateId > 0)
         applyOptionBoxes();
     m_loadedId = m_templateId;
 }
 
-void EntryLayoutDesigner::loadParam(int templateId)
+void EntryLayoutDesigner::showPicture(int templateId)
 {
     const std::optional<templates::TemplateRow> row = m_catalog.templateById(templateId);
     if (!row)
         return;
     const QSize size = row->screenWidth > 0 && row->screenHeight > 0
                            ? QSize(row->screenWidth, row->screenHeight)
-                           : m_panel->pictureSize();
+                           : m_picture->pictureSize();
     const QString file = row->imageFile.isEmpty() ? QStringLiteral("dhd_default.jpg") : row->imageFile;
-    if (!m_panel->setPicture(m_core.dir().imageDir() + file, size))
+    if (!m_picture->setPicture(m_core.dir().imageDir() + file, size))
         setMessage(QStringLiteral("模板图片不存在：Image/") + file);
     fitToPicture();
 }
@@ -316,7 +316,7 @@ void EntryLayoutDesigner::fitToPicture()
     m_splitter->setSizes({kListWidth, width()});
 }
 
-void EntryLayoutDesigner::setControlsPosition()
+void EntryLayoutDesigner::buildControls()
 {
     QString error;
     const QList<design::FieldControl> fields = m_layout.controls(m_templateId, m_kind, &error);
@@ -324,21 +324,21 @@ void EntryLayoutDesigner::setControlsPosition()
         m_core.dialogs().warning(QStringLiteral("调入项目参数失败!") + error);
         return;
     }
-    m_panel->build(fields);
+    m_picture->build(fields);
     if (std::none_of(fields.begin(), fields.end(), [](const design::FieldControl &f) { return f.hasItem; }))
-        m_status0->setText(QStringLiteral("该模板还没有打印项目，点击左侧列表中的项目即可添加"));
+        m_statusText->setText(QStringLiteral("该模板还没有打印项目，点击左侧列表中的项目即可添加"));
 }
 
 void EntryLayoutDesigner::applyOptionBoxes()
 {
-    m_panel->setOptionCaptions(m_layout.checkBoxes(m_templateId).split(QLatin1Char(',')));
+    m_picture->setOptionCaptions(m_layout.checkBoxes(m_templateId).split(QLatin1Char(',')));
 }
 
 // After an undo or redo, or after the print layout designer, the controls
 // take the stored places again.
 void EntryLayoutDesigner::refreshFromData()
 {
-    m_panel->place(m_layout.controls(m_templateId, m_kind));
+    m_picture->place(m_layout.controls(m_templateId, m_kind));
     applyOptionBoxes();
     m_editor->reload();
 }
@@ -348,7 +348,7 @@ void EntryLayoutDesigner::listClicked()
     if (m_list->isEmpty())
         return;
     const QString name = m_layout.fieldOfCaption(m_kind, m_list->chooseCaption());
-    QWidget *control = name.isEmpty() ? nullptr : m_panel->control(name);
+    QWidget *control = name.isEmpty() ? nullptr : m_picture->control(name);
     if (!control) {
         m_core.dialogs().info(QStringLiteral("找不到对应的项目定义~~"));
         return;
@@ -370,17 +370,17 @@ bool EntryLayoutDesigner::eventFilter(QObject *watched, QEvent *event)
         rebuildCache();
         return QDialog::eventFilter(watched, event);
     }
-    if (watched == m_bgImage) {
+    if (watched == m_background) {
         if (event->type() == QEvent::MouseMove) {
             const QPoint p = static_cast<QMouseEvent *>(event)->position().toPoint();
-            m_status0->setText(QStringLiteral("(%1,%2)").arg(p.x() + 2).arg(p.y()));
+            m_statusText->setText(QStringLiteral("(%1,%2)").arg(p.x() + 2).arg(p.y()));
         } else if (event->type() == QEvent::MouseButtonPress && m_editor->current()) {
             m_editor->save(ControlEditor::Report::Quiet);
         }
         return QDialog::eventFilter(watched, event);
     }
     auto *control = qobject_cast<QWidget *>(watched);
-    if (control && m_panel->field(control) && m_editor->controlEvent(control, event))
+    if (control && m_picture->field(control) && m_editor->controlEvent(control, event))
         return true;
     return QDialog::eventFilter(watched, event);
 }

@@ -75,11 +75,11 @@ private:
     void fillCaptions();
     void kindChosen();
     void nameChosen();
-    void initFormType();
+    void openTemplate();
     void reloadTemplate();
-    void loadParam(int templateId);
+    void showPicture(int templateId);
     void fitToPicture();
-    void setControlsPosition();
+    void buildControls();
     void applyOptionBoxes();
     void refreshFromData();
 
@@ -109,12 +109,12 @@ private:
     CaptionList *m_list = nullptr;
     QSplitter *m_splitter = nullptr;
     QScrollArea *m_pictureArea = nullptr;
-    DesignPicture *m_panel = nullptr;
-    QLabel *m_bgImage = nullptr;
+    DesignPicture *m_picture = nullptr;
+    QLabel *m_background = nullptr;
     QTabWidget *m_pages = nullptr;
     EntryLayoutPage *m_page = nullptr;
-    QLabel *m_status0 = nullptr;
-    QLabel *m_status1 = nullptr;
+    QLabel *m_statusText = nullptr;
+    QLabel *m_statusName = nullptr;
     QPushButton *m_undo = nullptr;
     QPushButton *m_redo = nullptr;
     ControlEditor *m_editor = nullptr;
