@@ -516,6 +516,34 @@ private Q_SLOTS:
         QCOMPARE(l.values(kABC, QStringLiteral("CtlX")), QList<int>({300, 300, 300}));
     }
 
+    // A write refused half-way through a step leaves the data as it was and
+    // no step behind: nothing for undo to take back, nothing for redo to write.
+    void aStepThatFailsHalfWayLeavesNoStep_data()
+    {
+        QTest::addColumn<bool>("paper");
+        QTest::newRow("a move of two items") << false;
+        QTest::newRow("the paper size") << true;
+    }
+    void aStepThatFailsHalfWayLeavesNoStep()
+    {
+        QFETCH(bool, paper);
+        Layout l;
+        QVERIFY(l.open());
+        QVERIFY(l.data.exec(QStringLiteral("create trigger refuseB before update of CtlX on ckControl "
+                                           "when new.CtlName='B' begin select raise(abort,'refused'); end")));
+        QVERIFY(l.data.exec(QStringLiteral("create trigger refuseHeight before update of PHeight on CKTypeTable "
+                                           "begin select raise(abort,'refused'); end")));
+        const design::DesignResult r = paper ? l.layout->savePaperSize(QStringLiteral("20"), QStringLiteral("10"))
+                                             : l.layout->move({QStringLiteral("A"), QStringLiteral("B")},
+                                                              MoveDirection::Right, 5);
+        QVERIFY(!r.ok);
+        QVERIFY(r.message().contains(QStringLiteral("refused")));
+        QCOMPARE(l.values({QStringLiteral("A"), QStringLiteral("B")}, QStringLiteral("CtlX")), QList<int>({100, 100}));
+        QCOMPARE(l.data.scalar(QStringLiteral("select PWidth from CKTypeTable where CheckTypeID=1000")).toInt(), 0);
+        QCOMPARE(l.history->stack().count(), 0);
+        QVERIFY(!l.history->stack().canRedo());
+    }
+
     void undoOfAPaperSize()
     {
         Layout l;
