@@ -1,87 +1,14 @@
 #include "design/DesignHistory.h"
 
+#include "design/DesignCommands.h"
 #include "store/BoundQuery.h"
 #include "store/WriteTransaction.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QUndoCommand>
 
 namespace moque::design {
-
-namespace {
-
-// The first redo comes from QUndoStack::push, after the designer has written
-// the change itself: only later redos write.
-class RecordedCommand : public QUndoCommand
-{
-public:
-    RecordedCommand(DesignHistory &history, const QString &text) : m_history(history) { setText(text); }
-
-    void undo() override
-    {
-        if (revert())
-            Q_EMIT m_history.applied();
-    }
-    void redo() override
-    {
-        if (!m_pushed) {
-            m_pushed = true;
-            return;
-        }
-        if (replay())
-            Q_EMIT m_history.applied();
-    }
-
-protected:
-    virtual bool revert() = 0;
-    virtual bool replay() = 0;
-    DesignHistory &m_history;
-
-private:
-    bool m_pushed = false;
-};
-
-class ColumnWrite : public RecordedCommand
-{
-public:
-    ColumnWrite(DesignHistory &history, RowKey row, QString column, QVariant before, QVariant after,
-                const QString &text)
-        : RecordedCommand(history, text), m_row(std::move(row)), m_column(std::move(column)),
-          m_before(std::move(before)), m_after(std::move(after))
-    {
-    }
-
-protected:
-    bool revert() override { return m_history.apply(m_row, m_column, m_before); }
-    bool replay() override { return m_history.apply(m_row, m_column, m_after); }
-
-private:
-    RowKey m_row;
-    QString m_column;
-    QVariant m_before;
-    QVariant m_after;
-};
-
-class RowInsert : public RecordedCommand
-{
-public:
-    RowInsert(DesignHistory &history, RowKey row, QVariantMap values, const QString &text)
-        : RecordedCommand(history, text), m_row(std::move(row)), m_values(std::move(values))
-    {
-    }
-
-protected:
-    bool revert() override { return m_history.removeRow(m_row); }
-    bool replay() override { return m_history.insertRow(m_row, m_values); }
-
-private:
-    RowKey m_row;
-    QVariantMap m_values;
-};
-
-} // namespace
 
 DesignHistory::DesignHistory(QSqlDatabase db, QObject *parent) : QObject(parent), m_db(db) {}
 
@@ -107,14 +34,16 @@ QString DesignHistory::whereClause(const RowKey &row, QVariantList &values) cons
     return parts.join(QStringLiteral(" and "));
 }
 
-bool DesignHistory::run(const QString &sql, const QVariantList &values)
+bool DesignHistory::run(const QString &sql, const QVariantList &values, int *changed)
 {
     QSqlQuery q(m_db);
-    if (store::execBound(q, sql, values))
-        return true;
-    m_error = store::errorMessage(m_db, q.lastError());
-    Q_EMIT failed(m_error);
-    return false;
+    if (!store::execBound(q, sql, values)) {
+        m_error = store::errorMessage(m_db, q.lastError());
+        return false;
+    }
+    if (changed)
+        *changed = q.numRowsAffected();
+    return true;
 }
 
 template<typename Step>
@@ -141,6 +70,24 @@ bool DesignHistory::redo()
     return inTransaction([this] { m_stack.redo(); });
 }
 
+bool DesignHistory::perform(std::unique_ptr<DesignCommand> command, store::WriteTransaction *transaction,
+                            bool *changed)
+{
+    command->redo();
+    if (!command->written())
+        return false;
+    if (transaction && !transaction->commit()) {
+        m_error = transaction->errorText();
+        return false;
+    }
+    const bool kept = command->changesSomething();
+    if (changed)
+        *changed = kept;
+    if (kept)
+        m_stack.push(command.release());
+    return true;
+}
+
 QVariant DesignHistory::read(const RowKey &row, const QString &column)
 {
     if (!isIdentifier(row.table) || !isIdentifier(column))
@@ -155,15 +102,28 @@ QVariant DesignHistory::read(const RowKey &row, const QString &column)
     return q.value(0);
 }
 
-bool DesignHistory::apply(const RowKey &row, const QString &column, const QVariant &value)
+bool DesignHistory::apply(const RowKey &row, const QString &column, const QVariant &value, int *changed)
 {
-    if (!isIdentifier(row.table) || !isIdentifier(column)) {
-        m_error = QStringLiteral("无效的列名:") + column;
+    return apply(row, QVariantMap{{column, value}}, changed);
+}
+
+bool DesignHistory::apply(const RowKey &row, const QVariantMap &values, int *changed)
+{
+    if (!isIdentifier(row.table))
         return false;
+    QStringList sets;
+    QVariantList bound;
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+        if (!isIdentifier(it.key())) {
+            m_error = QStringLiteral("无效的列名:") + it.key();
+            return false;
+        }
+        sets << it.key() + QStringLiteral("=?");
+        bound << it.value();
     }
-    QVariantList values{value};
-    const QString where = whereClause(row, values);
-    return run(QStringLiteral("update %1 set %2=? where %3").arg(row.table, column, where), values);
+    const QString where = whereClause(row, bound);
+    return run(QStringLiteral("update %1 set %2 where %3").arg(row.table, sets.join(QLatin1Char(',')), where),
+               bound, changed);
 }
 
 bool DesignHistory::removeRow(const RowKey &row)
@@ -175,9 +135,9 @@ bool DesignHistory::removeRow(const RowKey &row)
     return run(QStringLiteral("delete from %1 where %2").arg(row.table, where), values);
 }
 
-bool DesignHistory::insertRow(const RowKey &row, const QVariantMap &values)
+bool DesignHistory::insertRow(const QString &table, const QVariantMap &values, QVariant *id)
 {
-    if (!isIdentifier(row.table))
+    if (!isIdentifier(table))
         return false;
     QStringList columns;
     QStringList marks;
@@ -189,50 +149,17 @@ bool DesignHistory::insertRow(const RowKey &row, const QVariantMap &values)
         marks << QStringLiteral("?");
         bound << it.value();
     }
-    return run(QStringLiteral("insert into %1 (%2) values (%3)")
-                   .arg(row.table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-               bound);
-}
-
-bool DesignHistory::write(const RowKey &row, const QString &column, const QVariant &value, const QString &text)
-{
-    const QVariant before = read(row, column);
-    if (!isIdentifier(row.table) || !isIdentifier(column)) {
-        m_error = QStringLiteral("无效的列名:") + column;
+    QSqlQuery q(m_db);
+    if (!store::execBound(q,
+                          QStringLiteral("insert into %1 (%2) values (%3)")
+                              .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                          bound)) {
+        m_error = store::errorMessage(m_db, q.lastError());
         return false;
     }
-    if (before.isValid() && !before.isNull() && before.toString() == value.toString())
-        return true;
-    QVariantList values{value};
-    const QString where = whereClause(row, values);
-    QSqlQuery q(m_db);
-    if (!store::execBound(q, QStringLiteral("update %1 set %2=? where %3").arg(row.table, column, where), values,
-                          m_error))
-        return false;
-    if (q.numRowsAffected() > 0)
-        recordWrite(row, column, before, value, text);
+    if (id)
+        *id = q.lastInsertId();
     return true;
-}
-
-void DesignHistory::recordWrite(const RowKey &row, const QString &column, const QVariant &before,
-                                const QVariant &after, const QString &text)
-{
-    m_stack.push(new ColumnWrite(*this, row, column, before, after, text.isEmpty() ? column : text));
-}
-
-void DesignHistory::recordInsert(const RowKey &row, const QVariantMap &values, const QString &text)
-{
-    m_stack.push(new RowInsert(*this, row, values, text.isEmpty() ? row.table : text));
-}
-
-void DesignHistory::beginGroup(const QString &text)
-{
-    m_stack.beginMacro(text);
-}
-
-void DesignHistory::endGroup()
-{
-    m_stack.endMacro();
 }
 
 } // namespace moque::design

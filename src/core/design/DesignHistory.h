@@ -8,9 +8,16 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <memory>
 #include <utility>
 
+namespace moque::store {
+class WriteTransaction;
+}
+
 namespace moque::design {
+
+class DesignCommand;
 
 // One row of a table, found by key columns that must all match.
 struct RowKey
@@ -19,10 +26,10 @@ struct RowKey
     QList<std::pair<QString, QVariant>> match;
 };
 
-// The designers write every change at once. This keeps those writes for the
-// session so that Undo (Ctrl+Z) writes the value before back and Redo
-// (Ctrl+Y) writes it again. Table and column names come from the designers'
-// own code and must be plain identifiers; every value is bound.
+// The designers write every change at once, each as a typed command
+// (DesignCommands.h) whose redo() writes it. The history keeps those commands
+// for the session so that Undo (Ctrl+Z) writes the values before back and
+// Redo (Ctrl+Y) writes them again.
 class DesignHistory : public QObject
 {
     Q_OBJECT
@@ -31,34 +38,34 @@ public:
     ~DesignHistory() override;
 
     QUndoStack &stack() { return m_stack; }
-    // Undoes or redoes one step, a group's writes in one transaction; false,
-    // reported through failed(), when it could not begin or commit.
+    // Undoes or redoes one step in one transaction; false, reported through
+    // failed(), when it could not begin or commit.
     bool undo();
     bool redo();
 
-    // Writes one column of the row and records the change when the stored
-    // value differs. False on an engine error (errorText()), nothing recorded.
-    bool write(const RowKey &row, const QString &column, const QVariant &value, const QString &text = {});
-    // Records a change the caller has already written.
-    void recordWrite(const RowKey &row, const QString &column, const QVariant &before, const QVariant &after,
-                     const QString &text = {});
-    // Records a row the caller has just inserted with these column values:
-    // undo deletes it, redo inserts it again.
-    void recordInsert(const RowKey &row, const QVariantMap &values, const QString &text = {});
-
-    // The writes between begin and end are undone and redone as one step (a
-    // batch alignment of many items).
-    void beginGroup(const QString &text);
-    void endGroup();
-
-    // The stored value of the column, invalid when the row is missing.
-    QVariant read(const RowKey &row, const QString &column);
+    // Writes the command's change now (its first redo), then commits the
+    // caller's transaction when one is given. The command becomes a step when
+    // it changed something (`changed`). False with errorText() when the write
+    // or the commit failed; nothing is kept then.
+    bool perform(std::unique_ptr<DesignCommand> command, store::WriteTransaction *transaction = nullptr,
+                 bool *changed = nullptr);
     QString errorText() const { return m_error; }
 
-    // For the commands: a single write or delete/insert, reported through failed().
-    bool apply(const RowKey &row, const QString &column, const QVariant &value);
+    // For the commands, keyed by the names their typed properties map to
+    // (plain identifiers; every value is bound). The stored value of the
+    // column, invalid when the row is missing.
+    QVariant read(const RowKey &row, const QString &column);
+    // Writes the column of the row; `changed` counts the rows it reached.
+    bool apply(const RowKey &row, const QString &column, const QVariant &value, int *changed = nullptr);
+    // Writes several columns of the row in one statement.
+    bool apply(const RowKey &row, const QVariantMap &values, int *changed = nullptr);
     bool removeRow(const RowKey &row);
-    bool insertRow(const RowKey &row, const QVariantMap &values);
+    // Inserts the row; `id` gets the engine's id of the new row.
+    bool insertRow(const QString &table, const QVariantMap &values, QVariant *id = nullptr);
+
+    // What an undo or redo tells the designers.
+    void reportApplied() { Q_EMIT applied(); }
+    void reportFailure() { Q_EMIT failed(m_error); }
 
 Q_SIGNALS:
     // An undo or redo changed the data: the designers redraw what they show.
@@ -69,7 +76,7 @@ Q_SIGNALS:
 private:
     static bool isIdentifier(const QString &name);
     QString whereClause(const RowKey &row, QVariantList &values) const;
-    bool run(const QString &sql, const QVariantList &values);
+    bool run(const QString &sql, const QVariantList &values, int *changed = nullptr);
     template<typename Step>
     bool inTransaction(Step step);
 

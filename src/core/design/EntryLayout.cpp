@@ -1,6 +1,5 @@
 #include "design/EntryLayout.h"
 
-#include "design/DesignHistory.h"
 #include "store/BoundQuery.h"
 #include "store/WriteTransaction.h"
 #include "templates/PrintItemStore.h"
@@ -18,9 +17,6 @@ namespace moque::design {
 using store::execBound;
 
 namespace {
-
-const QString itemTable = QStringLiteral("ckControl");
-const QString templateTable = QStringLiteral("CKTypeTable");
 
 // The edge a keyboard move never crosses, from each side of the picture.
 constexpr int edgeMargin = 10;
@@ -124,6 +120,21 @@ KeyMove moveByKey(const QRect &place, Direction direction, int step, const QSize
     QString message = what + QString::number(step) + QStringLiteral("像素");
     message += step == 1 ? QStringLiteral("(Ctrl+Shift+方向键：可更快的移动),") + reminder : reminder;
     return {moved, message};
+}
+
+QRect moveByStep(const QRect &place, Direction direction, int step)
+{
+    switch (direction) {
+    case Direction::Up:
+        return place.translated(0, -step);
+    case Direction::Left:
+        return place.translated(-step, 0);
+    case Direction::Right:
+        return place.translated(step, 0);
+    case Direction::Down:
+        break;
+    }
+    return place.translated(0, step);
 }
 
 QRect sizeByKey(const QRect &place, Direction direction)
@@ -291,81 +302,21 @@ SaveOutcome EntryLayout::save(int templateId, const QString &name, const EntrySa
         return SaveOutcome::Refused;
     }
 
-    const int shown = values.hidden ? 0 : 1;
-    QVariantMap columns{
-        {QStringLiteral("CheckTypeID"), templateId},
-        {QStringLiteral("CtlName"), upper},
-        {QStringLiteral("SrcX"), values.place.x()},
-        {QStringLiteral("SrcY"), values.place.y()},
-        {QStringLiteral("SrcW"), values.place.width()},
-        {QStringLiteral("SrcH"), values.place.height()},
-        {QStringLiteral("NeedPrint"), shown},
-        {QStringLiteral("NeedShow"), shown},
-        {QStringLiteral("CtlFontName"), values.fontName},
-        {QStringLiteral("CtlFontSize"), values.fontSize},
-        {QStringLiteral("InitValue"), values.initValue.trimmed()},
-        {QStringLiteral("Bold"), values.bold ? 1 : 0},
-        {QStringLiteral("Italic"), values.italic ? 1 : 0},
-        {QStringLiteral("UnderLine"), values.underline ? 1 : 0},
-    };
-
     if (rows.isEmpty()) {
-        columns.insert(QStringLiteral("CtlType"), newType);
-        columns.insert(QStringLiteral("CtlCName"), newCaption);
-        QStringList names;
-        QStringList marks;
-        QVariantList bound;
-        for (auto it = columns.constBegin(); it != columns.constEnd(); ++it) {
-            names << it.key();
-            marks << QStringLiteral("?");
-            bound << it.value();
-        }
-        QSqlQuery insert(m_db);
-        if (!execBound(insert,
-                       QStringLiteral("insert into ckControl (%1) values (%2)")
-                           .arg(names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-                       bound, m_error))
-            return SaveOutcome::Failed;
-        const QVariant id = insert.lastInsertId();
-        if (!t.commit()) {
-            m_error = t.errorText();
+        if (!m_history.perform(std::make_unique<AddEntryControl>(m_history, templateId, upper, values, newType,
+                                                                 newCaption),
+                               &t)) {
+            m_error = m_history.errorText();
             return SaveOutcome::Failed;
         }
-        columns.insert(QStringLiteral("ID"), id);
-        m_history.recordInsert(RowKey{itemTable, {{QStringLiteral("ID"), id}}}, columns, upper);
         return SaveOutcome::Inserted;
     }
-
-    const QSqlRecord &row = rows.first();
-    const RowKey key{itemTable, {{QStringLiteral("ID"), row.value(QStringLiteral("ID"))}}};
-    QStringList changed;
-    for (auto it = columns.constBegin(); it != columns.constEnd(); ++it) {
-        const QVariant stored = row.value(it.key());
-        if (stored.isNull() || stored.toString() != it.value().toString())
-            changed << it.key();
-    }
-    if (changed.isEmpty())
-        return SaveOutcome::Updated;
-    // One statement and one undo step: a save is the control's whole layout.
-    QStringList sets;
-    QVariantList bound;
-    for (const QString &column : std::as_const(changed)) {
-        sets << column + QStringLiteral("=?");
-        bound << columns.value(column);
-    }
-    bound << row.value(QStringLiteral("ID"));
-    QSqlQuery update(m_db);
-    if (!execBound(update, QStringLiteral("update ckControl set %1 where ID=?").arg(sets.join(QLatin1Char(','))),
-                   bound, m_error))
-        return SaveOutcome::Failed;
-    if (!t.commit()) {
-        m_error = t.errorText();
+    // One undo step: a save is the control's whole layout.
+    const int id = rows.first().value(QStringLiteral("ID")).toInt();
+    if (!m_history.perform(std::make_unique<ChangeEntryControl>(m_history, id, templateId, upper, values), &t)) {
+        m_error = m_history.errorText();
         return SaveOutcome::Failed;
     }
-    m_history.beginGroup(upper);
-    for (const QString &column : std::as_const(changed))
-        m_history.recordWrite(key, column, row.value(column), columns.value(column), upper);
-    m_history.endGroup();
     return SaveOutcome::Updated;
 }
 
@@ -380,8 +331,7 @@ QString EntryLayout::checkBoxes(int templateId) const
 
 bool EntryLayout::setCheckBoxes(int templateId, const QString &list)
 {
-    if (m_history.write(RowKey{templateTable, {{QStringLiteral("CheckTypeID"), templateId}}},
-                        QStringLiteral("CheckBoxs"), list, QStringLiteral("CheckBoxs")))
+    if (m_history.perform(std::make_unique<ChangeCheckBoxList>(m_history, templateId, list)))
         return true;
     m_error = m_history.errorText();
     return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "design/DesignCommands.h"
+
 #include <QList>
 #include <QRect>
 #include <QSize>
@@ -14,8 +16,6 @@ class TemplateCatalog;
 }
 
 namespace moque::design {
-
-class DesignHistory;
 
 // What the entry layout designer puts on the picture for a field, by the
 // dictionary's CtlType (upper case; empty means TEXT).
@@ -63,19 +63,6 @@ struct EntryItem
 // line shows its printed thickness (Bold + 1) across it, its length along it.
 QRect spinPlace(const EntryItem &item);
 
-// What one save of the current control writes.
-struct EntrySave
-{
-    QRect place;      // SrcX, SrcY, SrcW, SrcH
-    bool hidden = false;
-    QString initValue; // trimmed before writing
-    QString fontName;
-    int fontSize = 9;
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-};
-
 enum class SaveOutcome { Updated, Inserted, Refused, Failed };
 
 // CtlType of a print item the designer creates for a control.
@@ -103,6 +90,8 @@ struct KeyMove
 // stop at 10 and at the picture's width or height less 10; the message tells
 // the step asked for.
 KeyMove moveByKey(const QRect &place, Direction direction, int step, const QSize &picture);
+// The page's move buttons: the place goes the step that way, with no bound.
+QRect moveByStep(const QRect &place, Direction direction, int step);
 // Shift+arrow: width (left, right) or height (up, down) by 1, never below 1.
 QRect sizeByKey(const QRect &place, Direction direction);
 

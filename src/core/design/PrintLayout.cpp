@@ -1,6 +1,7 @@
 #include "design/PrintLayout.h"
 
 #include "design/BillPreview.h"
+#include "design/DesignCommands.h"
 
 #include "print/ItemRenderer.h"
 #include "print/Units.h"
@@ -23,18 +24,9 @@ using store::execBound;
 
 namespace {
 
-const QString kItemTable = QStringLiteral("ckControl");
-
-// The columns the designer writes one at a time.
-const QStringList &itemColumns()
+RowKey itemRow(int id)
 {
-    static const QStringList columns{
-        QStringLiteral("CtlX"),        QStringLiteral("CtlY"),          QStringLiteral("CtlW"),
-        QStringLiteral("CtlH"),        QStringLiteral("CtlLH"),         QStringLiteral("CtlFontName"),
-        QStringLiteral("CtlFontSize"), QStringLiteral("BreakFontSize"), QStringLiteral("Bold"),
-        QStringLiteral("Italic"),      QStringLiteral("UnderLine"),     QStringLiteral("FitParam"),
-        QStringLiteral("Align"),       QStringLiteral("BreakNum"),      QStringLiteral("InitValue")};
-    return columns;
+    return RowKey{QStringLiteral("ckControl"), {{QStringLiteral("ID"), id}}};
 }
 
 // A text of digits alone as a number, -1 otherwise.
@@ -206,15 +198,18 @@ QList<DesignItem> PrintLayout::readItems(const QString *only, double ratioX)
     for (DesignItem &it : items) {
         if (it.width == 0) {
             it.width = print::canvasToTenths(it.screenW, ratioX);
-            ok = ok && m_history.apply(itemKey(it.id), QStringLiteral("CtlW"), it.width);
+            ok = ok && m_history.apply(itemRow(it.id), columnOf(ItemProperty::Width), it.width);
         }
         if (it.height == 0) {
             it.height = print::canvasToTenths(it.screenH, ratioX);
-            ok = ok && m_history.apply(itemKey(it.id), QStringLiteral("CtlH"), it.height);
+            ok = ok && m_history.apply(itemRow(it.id), columnOf(ItemProperty::Height), it.height);
         }
     }
-    if (!ok || !t.commit())
-        m_error = t.errorText().isEmpty() ? m_history.errorText() : t.errorText();
+    if (ok && t.commit())
+        return items;
+    m_error = t.errorText().isEmpty() ? m_history.errorText() : t.errorText();
+    if (!ok && t.isOpen())
+        m_history.reportFailure();
     return items;
 }
 
@@ -350,31 +345,10 @@ QStringList PrintLayout::groupItems(const QString &text)
     return names;
 }
 
-std::optional<ColumnRange> PrintLayout::rangeOf(const QString &column) const
-{
-    if (column == QLatin1String("CtlX") || column == QLatin1String("CtlW") || column == QLatin1String("CtlH"))
-        return ColumnRange{0, 3000};
-    if (column == QLatin1String("CtlY"))
-        return ColumnRange{0, pageHeight() - 5};
-    if (column == QLatin1String("CtlFontSize") || column == QLatin1String("BreakFontSize"))
-        return ColumnRange{6, 20};
-    if (column == QLatin1String("CtlLH"))
-        return ColumnRange{25, 200};
-    if (column == QLatin1String("BreakNum"))
-        return ColumnRange{1, 200};
-    if (column == QLatin1String("FitParam"))
-        return ColumnRange{20, 200};
-    return std::nullopt;
-}
-
-RowKey PrintLayout::itemKey(int id) const
-{
-    return RowKey{kItemTable, {{QStringLiteral("ID"), id}}};
-}
-
-bool PrintLayout::rowsOf(const QString &name, const QString &column, QList<Row> &rows, QString &error)
+bool PrintLayout::rowsOf(const QString &name, ItemProperty property, QList<Row> &rows, QString &error)
 {
     rows.clear();
+    const QString column = columnOf(property);
     QSqlQuery q(m_db);
     if (!execBound(q,
                    QStringLiteral("select id,CheckTypeId,CtlName,%1 from CKControl where CheckTypeId=:typeid and "
@@ -389,12 +363,12 @@ bool PrintLayout::rowsOf(const QString &name, const QString &column, QList<Row> 
     return true;
 }
 
-std::optional<PrintLayout::Row> PrintLayout::singleRow(const QString &name, const QString &column,
+std::optional<PrintLayout::Row> PrintLayout::singleRow(const QString &name, ItemProperty property,
                                                        QStringList &messages)
 {
     QList<Row> rows;
     QString error;
-    if (!rowsOf(name, column, rows, error)) {
+    if (!rowsOf(name, property, rows, error)) {
         messages << QStringLiteral("保存错误") + error;
         return std::nullopt;
     }
@@ -410,78 +384,50 @@ std::optional<PrintLayout::Row> PrintLayout::singleRow(const QString &name, cons
     return rows.first();
 }
 
-QString PrintLayout::rangeFault(const QString &column, const QVariant &value) const
+QString PrintLayout::rangeFault(ItemProperty property, const QVariant &value) const
 {
-    const auto range = rangeOf(column);
+    const auto range = rangeOf(property);
     if (!range || value.toString().isEmpty())
         return {};
     const int v = value.toInt();
     if (v >= range->min && v <= range->max)
         return {};
-    return column + QStringLiteral("超出范围:") + QString::number(range->min) + QLatin1Char('-')
+    return columnOf(property) + QStringLiteral("超出范围:") + QString::number(range->min) + QLatin1Char('-')
            + QString::number(range->max);
 }
 
-template<typename Fn>
-bool PrintLayout::inGroup(const QString &text, Fn &&writes, QString &error)
+bool PrintLayout::writeItems(const QString &text, ItemProperty property, const QList<ItemValue> &changes,
+                             QString &error)
 {
     store::WriteTransaction t(m_db);
     if (!t) {
         error = t.errorText();
         return false;
     }
-    m_history.beginGroup(text);
-    const bool ok = writes();
-    m_history.endGroup();
-    if (ok && t.commit())
+    if (m_history.perform(std::make_unique<ChangeItemProperty>(m_history, property, changes, text), &t))
         return true;
-    error = ok ? t.errorText() : m_history.errorText();
-    t.rollback();
-    // The data is as it was; the step recorded for it writes the values before once more.
-    m_history.undo();
+    error = m_history.errorText();
     return false;
 }
 
-bool PrintLayout::writeItems(const QString &text, const QString &column, const QList<ItemValue> &changes,
-                             QString &error)
-{
-    return inGroup(
-        text,
-        [&] {
-            for (const ItemValue &c : changes)
-                if (!m_history.write(itemKey(c.id), column, c.value, text))
-                    return false;
-            return true;
-        },
-        error);
-}
-
-bool PrintLayout::writeItems(const QString &text, const QString &column, const QList<int> &ids,
-                             const QVariant &value, QString &error)
-{
-    QList<ItemValue> changes;
-    for (const int id : ids)
-        changes << ItemValue{id, value};
-    return writeItems(text, column, changes, error);
-}
-
-DesignResult PrintLayout::saveColumn(const QString &name, const QString &column, const QVariant &value)
+DesignResult PrintLayout::saveProperty(const QString &name, ItemProperty property, const QVariant &value)
 {
     DesignResult r;
-    if (!itemColumns().contains(column))
-        return r;
+    const QString column = columnOf(property);
     QVariant stored = value;
-    if (column == QLatin1String("CtlFontName") && value.toString().trimmed().isEmpty())
+    if (property == ItemProperty::FontName && value.toString().trimmed().isEmpty())
         stored = QStringLiteral("宋体");
-    if (const QString fault = rangeFault(column, stored); !fault.isEmpty()) {
+    if (const QString fault = rangeFault(property, stored); !fault.isEmpty()) {
         r.messages << fault;
         return r;
     }
-    const std::optional<Row> row = singleRow(name, column, r.messages);
+    const std::optional<Row> row = singleRow(name, property, r.messages);
     if (!row)
         return r;
     if (row->value.toString() != stored.toString()) {
-        if (!m_history.write(itemKey(row->id), column, stored, name + QLatin1Char(':') + column)) {
+        if (!m_history.perform(std::make_unique<ChangeItemProperty>(m_history, property,
+                                                                    QList<ItemValue>{{row->id, stored}},
+                                                                    name + QLatin1Char(':') + column))) {
             r.messages << QStringLiteral("保存错误") + m_history.errorText();
             return r;
         }
@@ -493,46 +439,35 @@ DesignResult PrintLayout::saveColumn(const QString &name, const QString &column,
     return r;
 }
 
-DesignResult PrintLayout::saveColumns(const QString &name, const QList<std::pair<QString, QVariant>> &values,
-                                      const QString &text)
+DesignResult PrintLayout::saveProperties(const QString &name, const QList<std::pair<ItemProperty, QVariant>> &values,
+                                         const QString &text)
 {
     DesignResult r;
-    QList<std::pair<QString, QVariant>> changes;
+    QList<std::pair<ItemProperty, QVariant>> changes;
     int id = 0;
-    for (const auto &[column, value] : values) {
-        if (!itemColumns().contains(column))
-            return r;
-        const std::optional<Row> row = singleRow(name, column, r.messages);
+    for (const auto &[property, value] : values) {
+        const std::optional<Row> row = singleRow(name, property, r.messages);
         if (!row)
             return r;
-        if (const QString fault = rangeFault(column, value); !fault.isEmpty()) {
+        if (const QString fault = rangeFault(property, value); !fault.isEmpty()) {
             r.messages << fault;
             return r;
         }
         id = row->id;
         if (row->value.toString() != value.toString())
-            changes.append({column, value});
+            changes.append({property, value});
     }
-    QString error;
     if (!changes.isEmpty()) {
-        const bool ok = inGroup(
-            text,
-            [&] {
-                for (const auto &[column, value] : std::as_const(changes))
-                    if (!m_history.write(itemKey(id), column, value, text))
-                        return false;
-                return true;
-            },
-            error);
-        if (!ok) {
-            r.messages << QStringLiteral("保存错误") + error;
+        store::WriteTransaction t(m_db);
+        if (!t || !m_history.perform(std::make_unique<ChangeItemProperties>(m_history, id, changes, text), &t)) {
+            r.messages << QStringLiteral("保存错误") + (t ? m_history.errorText() : t.errorText());
             return r;
         }
     }
     r.ok = true;
     r.changed = int(changes.size());
-    const auto &[lastColumn, lastValue] = values.last();
-    r.messages << name + QLatin1Char(':') + lastColumn + QLatin1Char('=') + lastValue.toString()
+    const auto &[lastProperty, lastValue] = values.last();
+    r.messages << name + QLatin1Char(':') + columnOf(lastProperty) + QLatin1Char('=') + lastValue.toString()
                       + QStringLiteral("属性保存成功~");
     return r;
 }
@@ -541,17 +476,17 @@ DesignResult PrintLayout::move(const QStringList &names, MoveDirection direction
 {
     DesignResult r;
     const bool vertical = direction == MoveDirection::Up || direction == MoveDirection::Down;
-    const QString column = vertical ? QStringLiteral("CtlY") : QStringLiteral("CtlX");
+    const ItemProperty property = vertical ? ItemProperty::Y : ItemProperty::X;
     const int delta = direction == MoveDirection::Up || direction == MoveDirection::Left ? -step : step;
     const QString statement = QStringLiteral("update CkControl set %1=%1+(%2) where CheckTypeId=:pCheckTypeId and "
                                              "CtlName=:pCtlName ")
-                                  .arg(column)
+                                  .arg(columnOf(property))
                                   .arg(delta);
     QList<ItemValue> changes;
     for (const QString &name : names) {
         QList<Row> rows;
         QString error;
-        if (!rowsOf(name, column, rows, error)) {
+        if (!rowsOf(name, property, rows, error)) {
             r.messages << QStringLiteral("移动项目,修改错误！") + error;
             return r;
         }
@@ -564,7 +499,7 @@ DesignResult PrintLayout::move(const QStringList &names, MoveDirection direction
     if (changes.isEmpty() || delta == 0)
         return r;
     QString error;
-    const bool ok = writeItems(QStringLiteral("移动"), column, changes, error);
+    const bool ok = writeItems(QStringLiteral("移动"), property, changes, error);
     if (!ok) {
         r.messages << QStringLiteral("移动项目,修改错误！") + error;
         return r;
@@ -574,27 +509,26 @@ DesignResult PrintLayout::move(const QStringList &names, MoveDirection direction
     return r;
 }
 
-DesignResult PrintLayout::setAll(const QStringList &names, const QString &column, const QVariant &value,
+DesignResult PrintLayout::setAll(const QStringList &names, ItemProperty property, const QVariant &value,
                                  const QString &text)
 {
     DesignResult r;
-    QList<int> ids;
+    QList<ItemValue> changes;
     int matched = 0;
     for (const QString &name : names) {
         QList<Row> rows;
         QString error;
-        if (!rowsOf(name, column, rows, error)) {
+        if (!rowsOf(name, property, rows, error)) {
             r.messages << QStringLiteral("Error:") + error;
             return r;
         }
         matched += int(rows.size());
         for (const Row &row : std::as_const(rows))
             if (row.value.toString() != value.toString())
-                ids << row.id;
+                changes << ItemValue{row.id, value};
     }
     QString error;
-    if (!ids.isEmpty()
-        && !writeItems(text, column, ids, value, error)) {
+    if (!changes.isEmpty() && !writeItems(text, property, changes, error)) {
         r.messages << QStringLiteral("Error:") + error;
         return r;
     }
@@ -613,7 +547,7 @@ DesignResult PrintLayout::batch(const QStringList &names, BatchOp op, int step)
     }
     struct Rule
     {
-        QString column;
+        ItemProperty property;
         QString text;
         bool extreme;  // a value of the selection (else grow or shrink by the step)
         bool largest;  // the largest (else the smallest); grow (else shrink)
@@ -622,31 +556,31 @@ DesignResult PrintLayout::batch(const QStringList &names, BatchOp op, int step)
     static const auto ruleOf = [](BatchOp which) -> Rule {
         switch (which) {
         case BatchOp::AlignLeft:
-            return {QStringLiteral("CtlX"), QStringLiteral("批量修改最左对齐成功！"), true, false, 0};
+            return {ItemProperty::X, QStringLiteral("批量修改最左对齐成功！"), true, false, 0};
         case BatchOp::AlignRight:
-            return {QStringLiteral("CtlX"), QStringLiteral("批量修改最右对齐成功！"), true, true, 0};
+            return {ItemProperty::X, QStringLiteral("批量修改最右对齐成功！"), true, true, 0};
         case BatchOp::AlignTop:
-            return {QStringLiteral("CtlY"), QStringLiteral("批量修改距最顶对齐成功！"), true, false, 0};
+            return {ItemProperty::Y, QStringLiteral("批量修改距最顶对齐成功！"), true, false, 0};
         case BatchOp::AlignBottom:
-            return {QStringLiteral("CtlY"), QStringLiteral("批量修改距最底对齐成功！"), true, true, 0};
+            return {ItemProperty::Y, QStringLiteral("批量修改距最底对齐成功！"), true, true, 0};
         case BatchOp::SameWidthMax:
-            return {QStringLiteral("CtlW"), QStringLiteral("批量修改等量宽度（最宽）成功！"), true, true, 120};
+            return {ItemProperty::Width, QStringLiteral("批量修改等量宽度（最宽）成功！"), true, true, 120};
         case BatchOp::SameHeightMax:
-            return {QStringLiteral("CtlH"), QStringLiteral("批量修改等量高度（最高）成功！"), true, true, 40};
+            return {ItemProperty::Height, QStringLiteral("批量修改等量高度（最高）成功！"), true, true, 40};
         case BatchOp::SameWidthMin:
-            return {QStringLiteral("CtlW"), QStringLiteral("个批量修改等量宽度(最窄)成功！"), true, false, 35};
+            return {ItemProperty::Width, QStringLiteral("个批量修改等量宽度(最窄)成功！"), true, false, 35};
         case BatchOp::SameHeightMin:
-            return {QStringLiteral("CtlH"), QStringLiteral("个批量修改等量高度(最矮)成功！"), true, false, 40};
+            return {ItemProperty::Height, QStringLiteral("个批量修改等量高度(最矮)成功！"), true, false, 40};
         case BatchOp::Widen:
-            return {QStringLiteral("CtlW"), QStringLiteral("个批量加宽成功！"), false, true, 0};
+            return {ItemProperty::Width, QStringLiteral("个批量加宽成功！"), false, true, 0};
         case BatchOp::Narrow:
-            return {QStringLiteral("CtlW"), QStringLiteral("个批量减宽成功！"), false, false, 0};
+            return {ItemProperty::Width, QStringLiteral("个批量减宽成功！"), false, false, 0};
         case BatchOp::Heighten:
-            return {QStringLiteral("CtlH"), QStringLiteral("个批量加高成功！"), false, true, 0};
+            return {ItemProperty::Height, QStringLiteral("个批量加高成功！"), false, true, 0};
         case BatchOp::Lower:
             break;
         }
-        return {QStringLiteral("CtlH"), QStringLiteral("个批量减高成功！"), false, false, 0};
+        return {ItemProperty::Height, QStringLiteral("个批量减高成功！"), false, false, 0};
     };
     const Rule rule = ruleOf(op);
 
@@ -660,7 +594,7 @@ DesignResult PrintLayout::batch(const QStringList &names, BatchOp op, int step)
         QSqlQuery q(m_db);
         if (!execBound(q,
                        QStringLiteral("select %1(%2) from ckControl where CheckTypeId=? and CtlName in(%3)")
-                           .arg(rule.largest ? QStringLiteral("Max") : QStringLiteral("Min"), rule.column,
+                           .arg(rule.largest ? QStringLiteral("Max") : QStringLiteral("Min"), columnOf(rule.property),
                                 marks.join(QLatin1Char(','))),
                        values)) {
             r.messages << QStringLiteral("Error:") + q.lastError().text();
@@ -669,14 +603,14 @@ DesignResult PrintLayout::batch(const QStringList &names, BatchOp op, int step)
         int value = q.next() ? q.value(0).toInt() : 0;
         if (rule.fallback > 0 && value <= 0)
             value = rule.fallback;
-        return setAll(names, rule.column, value, rule.text);
+        return setAll(names, rule.property, value, rule.text);
     }
 
     QList<ItemValue> changes;
     for (const QString &name : names) {
         QList<Row> rows;
         QString error;
-        if (!rowsOf(name, rule.column, rows, error)) {
+        if (!rowsOf(name, rule.property, rows, error)) {
             r.messages << QStringLiteral("Error:") + error;
             return r;
         }
@@ -692,11 +626,10 @@ DesignResult PrintLayout::batch(const QStringList &names, BatchOp op, int step)
             }
         }
         if (!changed && !rule.largest)
-            r.messages << name + QStringLiteral("的") + rule.column + QStringLiteral("更新失败！");
+            r.messages << name + QStringLiteral("的") + columnOf(rule.property) + QStringLiteral("更新失败！");
     }
     QString error;
-    if (!changes.isEmpty() && step != 0
-        && !writeItems(rule.text, rule.column, changes, error)) {
+    if (!changes.isEmpty() && step != 0 && !writeItems(rule.text, rule.property, changes, error)) {
         r.messages << QStringLiteral("Error:") + error;
         return r;
     }
@@ -708,7 +641,7 @@ DesignResult PrintLayout::batch(const QStringList &names, BatchOp op, int step)
 
 DesignResult PrintLayout::setFontSize(const QStringList &names, int size)
 {
-    return setAll(names, QStringLiteral("CtlFontSize"), size, QStringLiteral("修改字号（字体大小）成功！"));
+    return setAll(names, ItemProperty::FontSize, size, QStringLiteral("修改字号（字体大小）成功！"));
 }
 
 DesignResult PrintLayout::setFontName(const QStringList &names, const QString &fontName)
@@ -718,13 +651,13 @@ DesignResult PrintLayout::setFontName(const QStringList &names, const QString &f
         r.messages << QStringLiteral("字体必须选择");
         return r;
     }
-    return setAll(names, QStringLiteral("CtlFontName"), fontName, QStringLiteral("修改字体成功！！"));
+    return setAll(names, ItemProperty::FontName, fontName, QStringLiteral("修改字体成功！！"));
 }
 
 DesignResult PrintLayout::distribute(const QStringList &names, bool horizontal, int increment)
 {
     DesignResult r;
-    const QString column = horizontal ? QStringLiteral("CtlX") : QStringLiteral("CtlY");
+    const ItemProperty property = horizontal ? ItemProperty::X : ItemProperty::Y;
     const QString text = QStringLiteral("个等宽分布修改成功！");
     if (names.size() < 2) {
         r.messages << countMessage(0, text);
@@ -732,7 +665,7 @@ DesignResult PrintLayout::distribute(const QStringList &names, bool horizontal, 
     }
     QList<Row> first;
     QString error;
-    if (!rowsOf(names.first(), column, first, error) || first.isEmpty() || first.first().value.isNull()) {
+    if (!rowsOf(names.first(), property, first, error) || first.isEmpty() || first.first().value.isNull()) {
         r.messages << (horizontal ? QStringLiteral("没有找到第一个项目的距左参数,中断分布动作！")
                                   : QStringLiteral("没有找到第一个项目的距顶参数,中断分布动作！"));
         return r;
@@ -742,7 +675,7 @@ DesignResult PrintLayout::distribute(const QStringList &names, bool horizontal, 
     int matched = 0;
     for (int k = 0; k < names.size(); ++k) {
         QList<Row> rows;
-        if (!rowsOf(names[k], column, rows, error)) {
+        if (!rowsOf(names[k], property, rows, error)) {
             r.messages << QStringLiteral("Error:") + error;
             return r;
         }
@@ -751,8 +684,7 @@ DesignResult PrintLayout::distribute(const QStringList &names, bool horizontal, 
             if (row.value.toInt() != start + k * increment)
                 changes << ItemValue{row.id, start + k * increment};
     }
-    if (!changes.isEmpty()
-        && !writeItems(text, column, changes, error)) {
+    if (!changes.isEmpty() && !writeItems(text, property, changes, error)) {
         r.messages << QStringLiteral("Error:") + error;
         return r;
     }
@@ -779,8 +711,7 @@ DesignResult PrintLayout::updateTestText(const QString &name, const QString &tex
         r.messages << QStringLiteral("测试值更新失败.没有有效的行！");
         return r;
     }
-    if (!m_history.write(RowKey{QStringLiteral("NameDict"), {{QStringLiteral("ID"), ids.first()}}},
-                         QStringLiteral("CtlData"), text.trimmed(), QStringLiteral("更新测试"))) {
+    if (!m_history.perform(std::make_unique<ChangeTestText>(m_history, ids.first(), text.trimmed()))) {
         r.messages << QStringLiteral("更新失败！") + m_history.errorText();
         return r;
     }
@@ -821,20 +752,12 @@ DesignResult PrintLayout::savePaperSize(const QString &widthCm, const QString &h
         r.messages << QStringLiteral("失败，票据最窄不能小于3厘米。");
         return r;
     }
-    const RowKey key{QStringLiteral("CKTypeTable"), {{QStringLiteral("CheckTypeID"), templateId()}}};
-    const QString text = QStringLiteral("票据尺寸");
-    const bool changes = m_history.read(key, QStringLiteral("PWidth")).toInt() != pWidth
-                         || m_history.read(key, QStringLiteral("PHeight")).toInt() != pHeight;
-    QString error;
-    if (changes
-        && !inGroup(
-            text,
-            [&] {
-                return m_history.write(key, QStringLiteral("PWidth"), pWidth, text)
-                       && m_history.write(key, QStringLiteral("PHeight"), pHeight, text);
-            },
-            error)) {
-        r.messages << QStringLiteral("保存错误") + error;
+    bool changes = false;
+    store::WriteTransaction t(m_db);
+    if (!t
+        || !m_history.perform(std::make_unique<ChangePaperSize>(m_history, templateId(), QSize(pWidth, pHeight)), &t,
+                              &changes)) {
+        r.messages << QStringLiteral("保存错误") + (t ? m_history.errorText() : t.errorText());
         return r;
     }
     m_template.paperWidth = pWidth;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "design/DesignHistory.h"
+#include "design/ItemProperty.h"
 #include "print/ValueSource.h"
 #include "templates/PrintItem.h"
 #include "templates/TemplateRow.h"
@@ -70,13 +71,6 @@ struct ItemProperties
     QString testText;
     QString defaultValue;
     int align = 0;
-};
-
-// The range a property control allows; the page height bounds CtlY.
-struct ColumnRange
-{
-    int min = 0;
-    int max = 0;
 };
 
 // A batch operation on the selected items.
@@ -160,13 +154,13 @@ public:
     // The printable item names of a group, or of a label pattern when the text holds "*".
     QStringList groupItems(const QString &text);
 
-    // The range of a property column, nothing for columns without one.
-    std::optional<ColumnRange> rangeOf(const QString &column) const;
-    // The single-column save: one row writes when its text differs; two rows refuse.
-    DesignResult saveColumn(const QString &name, const QString &column, const QVariant &value);
-    // Several columns of one item as one step ("【保存项目设置】", the end of a drag).
-    DesignResult saveColumns(const QString &name, const QList<std::pair<QString, QVariant>> &values,
-                             const QString &text);
+    // The range of a property, nothing for properties without one.
+    std::optional<ColumnRange> rangeOf(ItemProperty property) const { return design::rangeOf(property, pageHeight()); }
+    // One property of one item: one row writes when its text differs; two rows refuse.
+    DesignResult saveProperty(const QString &name, ItemProperty property, const QVariant &value);
+    // Several properties of one item as one step ("【保存项目设置】", the end of a drag).
+    DesignResult saveProperties(const QString &name, const QList<std::pair<ItemProperty, QVariant>> &values,
+                                const QString &text);
 
     // Moves every named item by the step.
     DesignResult move(const QStringList &names, MoveDirection direction, int step);
@@ -190,29 +184,17 @@ private:
         int id = 0;
         QVariant value;
     };
-    struct ItemValue
-    {
-        int id = 0;
-        QVariant value;
-    };
-    bool rowsOf(const QString &name, const QString &column, QList<Row> &rows, QString &error);
-    // The item's one row for the column; none, with the message why, when it
+    bool rowsOf(const QString &name, ItemProperty property, QList<Row> &rows, QString &error);
+    // The item's one row for the property; none, with the message why, when it
     // has none or several or the engine failed.
-    std::optional<Row> singleRow(const QString &name, const QString &column, QStringList &messages);
-    // Why the value is outside the column's range, or empty.
-    QString rangeFault(const QString &column, const QVariant &value) const;
-    RowKey itemKey(int id) const;
+    std::optional<Row> singleRow(const QString &name, ItemProperty property, QStringList &messages);
+    // Why the value is outside the property's range, or empty.
+    QString rangeFault(ItemProperty property, const QVariant &value) const;
     // Every printable item, or only the one named.
     QList<DesignItem> readItems(const QString *only, double ratioX);
-    // Runs the writes as one transaction and one step of the history.
-    template<typename Fn>
-    bool inGroup(const QString &text, Fn &&writes, QString &error);
-    // Writes the column of each item as one transaction and one step of the history.
-    bool writeItems(const QString &text, const QString &column, const QList<ItemValue> &changes, QString &error);
-    bool writeItems(const QString &text, const QString &column, const QList<int> &ids, const QVariant &value,
-                    QString &error);
-    DesignResult setAll(const QStringList &names, const QString &column, const QVariant &value,
-                        const QString &text);
+    // Writes the property of each item as one transaction and one step of the history.
+    bool writeItems(const QString &text, ItemProperty property, const QList<ItemValue> &changes, QString &error);
+    DesignResult setAll(const QStringList &names, ItemProperty property, const QVariant &value, const QString &text);
 
     QSqlDatabase m_db;
     DesignHistory &m_history;

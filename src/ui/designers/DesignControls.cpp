@@ -59,13 +59,13 @@ void DesignShape::paintEvent(QPaintEvent *)
 }
 
 DesignPicture::DesignPicture(QObject *controlFilter, QWidget *parent)
-    : QWidget(parent), m_filter(controlFilter), m_bgImage(new QLabel(this))
+    : QWidget(parent), m_filter(controlFilter), m_background(new QLabel(this))
 {
     setObjectName(QStringLiteral("panelImgBg"));
-    m_bgImage->setObjectName(QStringLiteral("bgImage"));
-    m_bgImage->setGeometry(QRect(QPoint(0, 0), m_size));
-    m_bgImage->setMouseTracking(true);
-    m_bgImage->installEventFilter(m_filter);
+    m_background->setObjectName(QStringLiteral("bgImage"));
+    m_background->setGeometry(QRect(QPoint(0, 0), m_size));
+    m_background->setMouseTracking(true);
+    m_background->installEventFilter(m_filter);
     setFixedSize(m_size);
 }
 
@@ -73,9 +73,9 @@ bool DesignPicture::setPicture(const QString &file, const QSize &size)
 {
     m_size = size;
     setFixedSize(m_size);
-    m_bgImage->setGeometry(QRect(QPoint(0, 0), m_size));
+    m_background->setGeometry(QRect(QPoint(0, 0), m_size));
     const QPixmap picture(file);
-    m_bgImage->setPixmap(picture.isNull() ? QPixmap() : picture.scaled(m_size));
+    m_background->setPixmap(picture.isNull() ? QPixmap() : picture.scaled(m_size));
     return !picture.isNull();
 }
 

@@ -41,7 +41,7 @@ class DesignPicture : public QWidget
 public:
     explicit DesignPicture(QObject *controlFilter, QWidget *parent = nullptr);
 
-    QLabel *background() const { return m_bgImage; }
+    QLabel *background() const { return m_background; }
     QSize pictureSize() const { return m_size; }
     // Takes the size and shows the picture file scaled to it; false when the
     // file cannot be read, which leaves a plain panel.
@@ -61,7 +61,7 @@ public:
 
 private:
     QObject *m_filter;
-    QLabel *m_bgImage;
+    QLabel *m_background;
     QSize m_size{400, 300};
     QHash<const QWidget *, design::FieldControl> m_fields;
 };

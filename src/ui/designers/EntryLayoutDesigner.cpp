@@ -3,10 +3,12 @@
 #include "app/AppCore.h"
 #include "common/Dialogs.h"
 #include "ui/designers/CaptionList.h"
+#include "ui/designers/ControlEditor.h"
 #include "ui/designers/DesignControls.h"
 #include "ui/designers/EntryLayoutPage.h"
 #include "ui/designers/ImageViewer.h"
 #include "ui/designers/ScreenRoom.h"
+#include "ui/dialogs/CommandButton.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,40 +32,10 @@
 
 namespace moque::ui {
 
-using design::ControlKind;
-using design::Direction;
-
 namespace {
 
 const QString kTitle = QStringLiteral("模板设计");
-const QString kMoveHint = QStringLiteral("移动填写项目并不会影响打印位置");
-const QString kPickToMove = QStringLiteral("请选取或点中需要配置或修改的项目！");
-const QString kPickToSize = QStringLiteral("请选择左侧需要配置或修改的项目！");
 constexpr int kListWidth = 120;
-
-QPushButton *button(const char *name, const QString &caption, QWidget *parent)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-std::optional<Direction> directionOf(int key)
-{
-    switch (key) {
-    case Qt::Key_Left:
-        return Direction::Left;
-    case Qt::Key_Right:
-        return Direction::Right;
-    case Qt::Key_Up:
-        return Direction::Up;
-    case Qt::Key_Down:
-        return Direction::Down;
-    default:
-        return std::nullopt;
-    }
-}
 
 } // namespace
 
@@ -90,10 +62,8 @@ EntryLayoutDesigner::EntryLayoutDesigner(moque::app::AppCore &core, int template
     m_kind = m_catalog.kindById(m_templateId);
     fillKinds();
     fillNames();
-    initFormType();
+    openTemplate();
     fillCaptions();
-    m_showSuccess = true;
-    m_current = nullptr;
 }
 
 EntryLayoutDesigner::~EntryLayoutDesigner() = default;
@@ -117,16 +87,15 @@ void EntryLayoutDesigner::buildWindow()
     m_pictureArea = new WholeViewScrollArea(right);
     m_pictureArea->setObjectName(QStringLiteral("sbPicture"));
     m_pictureArea->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_panel = new DesignPicture(this);
-    m_bgImage = m_panel->background();
-    m_pictureArea->setWidget(m_panel);
+    m_picture = new DesignPicture(this);
+    m_background = m_picture->background();
+    m_pictureArea->setWidget(m_picture);
     rightLayout->addWidget(m_pictureArea, 1);
 
     m_pages = new QTabWidget(right);
     m_pages->setObjectName(QStringLiteral("pcDesign"));
     m_page = new EntryLayoutPage(m_pages);
     m_pages->addTab(m_page, QStringLiteral("录单项目界面显示配置"));
-    connectPage();
     auto *offsetPage = new QWidget(m_pages);
     offsetPage->setObjectName(QStringLiteral("tsOffset"));
     m_pages->addTab(offsetPage, QStringLiteral("整体打印偏移"));
@@ -143,13 +112,15 @@ void EntryLayoutDesigner::buildWindow()
 
     auto *status = new QStatusBar(this);
     status->setObjectName(QStringLiteral("StatusBar1"));
-    m_status0 = new QLabel(status);
-    m_status0->setObjectName(QStringLiteral("lbStatus0"));
-    m_status1 = new QLabel(status);
-    m_status1->setObjectName(QStringLiteral("lbStatus1"));
-    status->addWidget(m_status0, 1);
-    status->addWidget(m_status1);
+    m_statusText = new QLabel(status);
+    m_statusText->setObjectName(QStringLiteral("lbStatus0"));
+    m_statusName = new QLabel(status);
+    m_statusName->setObjectName(QStringLiteral("lbStatus1"));
+    status->addWidget(m_statusText, 1);
+    status->addWidget(m_statusName);
     layout->addWidget(status);
+    m_editor = new ControlEditor(m_core, m_layout, {this, m_picture, m_page, m_list, m_statusText, m_statusName}, this);
+    connectPage();
 }
 
 QWidget *EntryLayoutDesigner::buildTopGroup()
@@ -161,9 +132,9 @@ QWidget *EntryLayoutDesigner::buildTopGroup()
     m_names = new QComboBox(group);
     m_names->setObjectName(QStringLiteral("cbTypeLastName"));
     m_names->setMinimumContentsLength(16);
-    QPushButton *refresh = button("btRefreshCheck", QStringLiteral("刷 新(&R)"), group);
-    m_undo = button("btUndo", QStringLiteral("撤销"), group);
-    m_redo = button("btRedo", QStringLiteral("重做"), group);
+    QPushButton *refresh = commandButton(QStringLiteral("刷 新(&R)"), QStringLiteral("btRefreshCheck"), group);
+    m_undo = commandButton(QStringLiteral("撤销"), QStringLiteral("btUndo"), group);
+    m_redo = commandButton(QStringLiteral("重做"), QStringLiteral("btRedo"), group);
     row->addWidget(new QLabel(QStringLiteral("1、选中票据种类："), group));
     row->addWidget(m_kinds);
     row->addWidget(new QLabel(QStringLiteral("2、选中票据模板："), group));
@@ -188,35 +159,14 @@ QWidget *EntryLayoutDesigner::buildTopGroup()
 
 void EntryLayoutDesigner::connectPage()
 {
-    connect(m_page, &EntryLayoutPage::placeEdited, this, &EntryLayoutDesigner::spinChanged);
-    connect(m_page, &EntryLayoutPage::placeLeft, this, [this] {
-        if (m_current)
-            saveSilently();
-    });
-    connect(m_page, &EntryLayoutPage::moveClicked, this, &EntryLayoutDesigner::moveByButton);
-    connect(m_page, &EntryLayoutPage::sizeClicked, this, &EntryLayoutDesigner::sizeByButton);
-    connect(m_page, &EntryLayoutPage::hiddenToggled, this, [this](bool hidden) {
-        if (!m_current)
-            return;
-        m_current->setVisible(!hidden);
-        if (!hidden)
-            m_current->raise();
-        m_saved = false;
-    });
-    connect(m_page, &EntryLayoutPage::defaultValueLeft, this, [this] {
-        if (m_current)
-            saveSilently();
-    });
-    connect(m_page, &EntryLayoutPage::saveClicked, this,
-            [this] { save(m_showSuccess ? Report::Box : Report::Caption); });
     connect(m_page, &EntryLayoutPage::helpPictureClicked, this, [this](const QString &file, const QSize &size) {
         ImageViewer viewer(m_core, this);
         viewer.loadPicture(m_core.dir().imageDir() + file, size);
         viewer.exec();
     });
     connect(m_page, &EntryLayoutPage::printDesignClicked, this, [this] {
-        if (!m_saved)
-            saveSilently();
+        if (!m_editor->isSaved())
+            m_editor->saveSilently();
         Q_EMIT printDesignRequested(m_templateId, &printHistory(m_templateId));
         refreshFromData();
     });
@@ -243,8 +193,7 @@ void EntryLayoutDesigner::connectHistory()
 // its own first, so that undo takes back what the user sees and redo brings it back.
 void EntryLayoutDesigner::undo()
 {
-    if (m_current && !m_saved)
-        save(Report::Quiet);
+    m_editor->saveUnsaved();
     m_history.undo();
 }
 
@@ -297,23 +246,23 @@ void EntryLayoutDesigner::reloadTemplate()
 {
     rebuildCache();
     m_loadedId = 0;
-    initFormType();
+    openTemplate();
 }
 
 void EntryLayoutDesigner::nameChosen()
 {
     const QString name = m_names->currentText();
     m_templateId = m_catalog.idByName(m_kind, name);
-    initFormType();
+    openTemplate();
     setWindowTitle(QStringLiteral("票据设计调整（") + m_kind + QLatin1Char('-') + name + QStringLiteral("）,ID=")
                    + QString::number(m_templateId));
 }
 
-void EntryLayoutDesigner::initFormType()
+void EntryLayoutDesigner::openTemplate()
 {
     if (m_templateId == m_loadedId)
         return;
-    m_status0->setText(QStringLiteral("没有选中调整项目！"));
+    m_statusText->setText(QStringLiteral("没有选中调整项目！"));
     // The template left behind keeps the places it was given here.
     if (m_loadedId > 0)
         rebuildCache();
@@ -324,27 +273,25 @@ void EntryLayoutDesigner::initFormType()
         fillCaptions();
     }
     fillNames();
-    m_current = nullptr;
-    m_previous = nullptr;
-    m_saved = true;
+    m_editor->setTemplate(m_templateId);
     setMessage({});
-    loadParam(m_templateId);
-    setControlsPosition();
+    showPicture(m_templateId);
+    buildControls();
     if (m_templateId > 0)
         applyOptionBoxes();
     m_loadedId = m_templateId;
 }
 
-void EntryLayoutDesigner::loadParam(int templateId)
+void EntryLayoutDesigner::showPicture(int templateId)
 {
     const std::optional<templates::TemplateRow> row = m_catalog.templateById(templateId);
     if (!row)
         return;
     const QSize size = row->screenWidth > 0 && row->screenHeight > 0
                            ? QSize(row->screenWidth, row->screenHeight)
-                           : m_panel->pictureSize();
+                           : m_picture->pictureSize();
     const QString file = row->imageFile.isEmpty() ? QStringLiteral("dhd_default.jpg") : row->imageFile;
-    if (!m_panel->setPicture(m_core.dir().imageDir() + file, size))
+    if (!m_picture->setPicture(m_core.dir().imageDir() + file, size))
         setMessage(QStringLiteral("模板图片不存在：Image/") + file);
     fitToPicture();
 }
@@ -369,7 +316,7 @@ void EntryLayoutDesigner::fitToPicture()
     m_splitter->setSizes({kListWidth, width()});
 }
 
-void EntryLayoutDesigner::setControlsPosition()
+void EntryLayoutDesigner::buildControls()
 {
     QString error;
     const QList<design::FieldControl> fields = m_layout.controls(m_templateId, m_kind, &error);
@@ -377,30 +324,23 @@ void EntryLayoutDesigner::setControlsPosition()
         m_core.dialogs().warning(QStringLiteral("调入项目参数失败!") + error);
         return;
     }
-    m_panel->build(fields);
+    m_picture->build(fields);
     if (std::none_of(fields.begin(), fields.end(), [](const design::FieldControl &f) { return f.hasItem; }))
-        m_status0->setText(QStringLiteral("该模板还没有打印项目，点击左侧列表中的项目即可添加"));
+        m_statusText->setText(QStringLiteral("该模板还没有打印项目，点击左侧列表中的项目即可添加"));
 }
 
 void EntryLayoutDesigner::applyOptionBoxes()
 {
-    m_panel->setOptionCaptions(m_layout.checkBoxes(m_templateId).split(QLatin1Char(',')));
+    m_picture->setOptionCaptions(m_layout.checkBoxes(m_templateId).split(QLatin1Char(',')));
 }
 
 // After an undo or redo, or after the print layout designer, the controls
 // take the stored places again.
 void EntryLayoutDesigner::refreshFromData()
 {
-    m_panel->place(m_layout.controls(m_templateId, m_kind));
+    m_picture->place(m_layout.controls(m_templateId, m_kind));
     applyOptionBoxes();
-    if (m_current)
-        loadCurrent(false);
-}
-
-QString EntryLayoutDesigner::captionOf(const QWidget *control) const
-{
-    const design::FieldControl *field = m_panel->field(control);
-    return field ? field->label : QString();
+    m_editor->reload();
 }
 
 void EntryLayoutDesigner::listClicked()
@@ -408,195 +348,17 @@ void EntryLayoutDesigner::listClicked()
     if (m_list->isEmpty())
         return;
     const QString name = m_layout.fieldOfCaption(m_kind, m_list->chooseCaption());
-    QWidget *control = name.isEmpty() ? nullptr : m_panel->control(name);
+    QWidget *control = name.isEmpty() ? nullptr : m_picture->control(name);
     if (!control) {
         m_core.dialogs().info(QStringLiteral("找不到对应的项目定义~~"));
         return;
     }
-    selectControl(control);
-}
-
-void EntryLayoutDesigner::selectControl(QWidget *control)
-{
-    if (!control) {
-        m_core.dialogs().info(QStringLiteral("输入项目获取失败！"));
-        return;
-    }
-    if (m_current && !m_saved)
-        saveSilently();
-    m_previous = m_current;
-    m_current = control;
-    if (m_previous && m_previous != m_current)
-        highlightControl(m_previous, false);
-    highlightControl(m_current, true);
-    loadCurrent(true);
-}
-
-// Shows the current control's stored values; with no print item row yet,
-// createMissing makes one at once from what the page shows.
-void EntryLayoutDesigner::loadCurrent(bool createMissing)
-{
-    QWidget *control = m_current;
-    const QString name = control->objectName();
-    m_status1->setText(name);
-    m_page->setHiddenChecked(control->isHidden());
-    if (!control->isHidden())
-        control->raise();
-    const std::optional<design::EntryItem> item = m_layout.item(m_templateId, name);
-    if (!item) {
-        if (createMissing) {
-            m_status0->setText(QStringLiteral("还没有该项打印配置信息,添加一个！"));
-            saveSilently();
-        }
-        return;
-    }
-    m_page->setPlace(design::spinPlace(*item));
-    m_page->setDefaultValue(item->initValue);
-    if (item->shown)
-        m_page->setHiddenChecked(false);
-    control->setGeometry(m_page->place());
-    QFont font(item->fontName.isEmpty() ? QStringLiteral("宋体") : item->fontName, std::max(1, item->fontSize));
-    font.setBold(item->bold);
-    font.setItalic(item->italic);
-    font.setUnderline(item->underline);
-    m_page->setItemFont(font);
-    m_status0->setText(QStringLiteral("当前调整:") + captionOf(control));
-    m_status1->setText(name);
-    m_saved = true;
-}
-
-void EntryLayoutDesigner::saveSilently()
-{
-    const bool showSuccess = m_showSuccess;
-    m_showSuccess = false;
-    save(Report::Caption);
-    m_showSuccess = showSuccess;
-}
-
-void EntryLayoutDesigner::save(Report report)
-{
-    if (!m_current) {
-        const QString text = QStringLiteral("部分未启用项目，可以点击左侧列表中的数据项目选中！");
-        if (m_showSuccess && report == Report::Box)
-            m_core.dialogs().info(text);
-        else
-            setMessage(text);
-        return;
-    }
-    QWidget *control = m_current;
-    const design::FieldControl *field = m_panel->field(control);
-    const ControlKind kind = field ? field->kind : ControlKind::Text;
-    design::EntrySave values;
-    values.place = m_page->place();
-    values.hidden = m_page->hiddenChecked();
-    values.initValue = m_page->defaultValue();
-    const QFont font = m_page->itemFont();
-    values.fontName = font.family();
-    values.fontSize = font.pointSize();
-    values.bold = font.bold();
-    values.italic = font.italic();
-    values.underline = font.underline();
-    const QString name = control->objectName().toUpper();
-    const design::SaveOutcome outcome =
-        m_layout.save(m_templateId, name, values, design::newItemType(kind, name),
-                      design::newItemCaption(kind, controlCaption(control), control->toolTip(), m_list->currentCaption()));
-    if (outcome == design::SaveOutcome::Refused || outcome == design::SaveOutcome::Failed) {
-        setMessage(m_layout.errorText());
-        m_saved = false;
-        return;
-    }
-    if (!control->isHidden())
-        control->raise();
-    const QString text = design::savedMessage(captionOf(control));
-    if (report == Report::Box)
-        m_core.dialogs().info(text);
-    else if (report == Report::Caption)
-        setWindowTitle(text);
-    m_saved = true;
-}
-
-void EntryLayoutDesigner::spinChanged()
-{
-    if (!m_current) {
-        m_core.dialogs().info(kPickToSize);
-        return;
-    }
-    m_current->setGeometry(m_page->place());
-    m_saved = false;
-}
-
-void EntryLayoutDesigner::moveByButton(Direction direction)
-{
-    if (!m_current) {
-        m_core.dialogs().info(kPickToMove);
-        return;
-    }
-    const int step = m_page->step();
-    QRect place = m_page->place();
-    switch (direction) {
-    case Direction::Up:
-        place.translate(0, -step);
-        break;
-    case Direction::Left:
-        place.translate(-step, 0);
-        break;
-    case Direction::Right:
-        place.translate(step, 0);
-        break;
-    case Direction::Down:
-        place.translate(0, step);
-        break;
-    }
-    m_page->setPlace(place);
-    m_current->move(m_page->place().topLeft());
-    setMessage(kMoveHint);
-    saveSilently();
-}
-
-void EntryLayoutDesigner::sizeByButton(bool height, int delta)
-{
-    if (!m_current) {
-        m_core.dialogs().info(kPickToSize);
-        return;
-    }
-    QRect place = m_page->place();
-    if (height)
-        place.setHeight(place.height() + delta);
-    else
-        place.setWidth(place.width() + delta);
-    m_page->setPlace(place);
-    m_current->setGeometry(m_page->place());
-    save(Report::Box);
-}
-
-bool EntryLayoutDesigner::handleKey(QKeyEvent *event)
-{
-    const std::optional<Direction> direction = directionOf(event->key());
-    if (!m_current || !direction)
-        return false;
-    const Qt::KeyboardModifiers mods = event->modifiers();
-    const QRect place = m_current->geometry();
-    if (mods & Qt::ControlModifier) {
-        const design::KeyMove move =
-            design::moveByKey(place, *direction, (mods & Qt::ShiftModifier) ? 10 : 1, m_panel->pictureSize());
-        m_current->move(move.place.topLeft());
-        m_page->setPlace(QRect(move.place.topLeft(), m_page->place().size()));
-        setMessage(move.message);
-    } else if (mods & Qt::ShiftModifier) {
-        const QRect sized = design::sizeByKey(place, *direction);
-        m_current->resize(sized.size());
-        m_page->setPlace(QRect(m_page->place().topLeft(), sized.size()));
-    } else {
-        return false;
-    }
-    // Each nudge is written at once: one undo step per key.
-    save(Report::Quiet);
-    return true;
+    m_editor->select(control);
 }
 
 void EntryLayoutDesigner::keyReleaseEvent(QKeyEvent *event)
 {
-    if (!handleKey(event))
+    if (!m_editor->handleKey(event))
         QDialog::keyReleaseEvent(event);
 }
 
@@ -608,54 +370,18 @@ bool EntryLayoutDesigner::eventFilter(QObject *watched, QEvent *event)
         rebuildCache();
         return QDialog::eventFilter(watched, event);
     }
-    if (watched == m_bgImage) {
+    if (watched == m_background) {
         if (event->type() == QEvent::MouseMove) {
             const QPoint p = static_cast<QMouseEvent *>(event)->position().toPoint();
-            m_status0->setText(QStringLiteral("(%1,%2)").arg(p.x() + 2).arg(p.y()));
-        } else if (event->type() == QEvent::MouseButtonPress && m_current) {
-            save(Report::Quiet);
+            m_statusText->setText(QStringLiteral("(%1,%2)").arg(p.x() + 2).arg(p.y()));
+        } else if (event->type() == QEvent::MouseButtonPress && m_editor->current()) {
+            m_editor->save(ControlEditor::Report::Quiet);
         }
         return QDialog::eventFilter(watched, event);
     }
     auto *control = qobject_cast<QWidget *>(watched);
-    if (!control || !m_panel->field(control))
-        return QDialog::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        selectControl(control);
-        m_dragging = control;
+    if (control && m_picture->field(control) && m_editor->controlEvent(control, event))
         return true;
-    case QEvent::MouseMove: {
-        if (m_dragging != control)
-            return true;
-        const QPoint corner = control->mapToParent(static_cast<QMouseEvent *>(event)->position().toPoint());
-        control->move(corner);
-        m_page->setPlace(QRect(corner, m_page->place().size()));
-        m_saved = false;
-        setMessage(QStringLiteral("拖动了【") + controlText(control)
-                   + QStringLiteral("】(精确移动请试试，Ctrl+方向键),拖动不会影响打印位置！"));
-        return true;
-    }
-    case QEvent::MouseButtonRelease:
-        // A click without a move leaves the stored item as it is.
-        if (m_dragging == control) {
-            m_dragging = nullptr;
-            if (!m_saved)
-                save(Report::Quiet);
-        }
-        return true;
-    case QEvent::FocusOut:
-        if (control == m_current && !m_saved)
-            save(Report::Quiet);
-        break;
-    case QEvent::KeyRelease:
-        if (handleKey(static_cast<QKeyEvent *>(event)))
-            return true;
-        break;
-    default:
-        break;
-    }
     return QDialog::eventFilter(watched, event);
 }
 

@@ -6,7 +6,6 @@
 #include "templates/TemplateCatalog.h"
 
 #include <QDialog>
-#include <QPointer>
 
 #include <map>
 #include <memory>
@@ -25,6 +24,7 @@ class AppCore;
 namespace moque::ui {
 
 class CaptionList;
+class ControlEditor;
 class DesignPicture;
 class EntryLayoutPage;
 
@@ -65,9 +65,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // How a save reports its success.
-    enum class Report { Box, Caption, Quiet };
-
     void buildWindow();
     QWidget *buildTopGroup();
     void connectPage();
@@ -78,26 +75,16 @@ private:
     void fillCaptions();
     void kindChosen();
     void nameChosen();
-    void initFormType();
+    void openTemplate();
     void reloadTemplate();
-    void loadParam(int templateId);
+    void showPicture(int templateId);
     void fitToPicture();
-    void setControlsPosition();
+    void buildControls();
     void applyOptionBoxes();
     void refreshFromData();
 
     void listClicked();
-    void selectControl(QWidget *control);
-    void loadCurrent(bool createMissing);
-    void save(Report report);
-    void saveSilently();
     void undo();
-    QString captionOf(const QWidget *control) const;
-
-    void moveByButton(design::Direction direction);
-    void sizeByButton(bool height, int delta);
-    void spinChanged();
-    bool handleKey(QKeyEvent *event);
     void setMessage(const QString &text);
     void editCheckBoxes();
     void rebuildCache();
@@ -115,26 +102,22 @@ private:
     int m_loadedId = 0;
     QString m_kind;
     QString m_listKind;
-    QPointer<QWidget> m_current;
-    QPointer<QWidget> m_previous;
-    bool m_saved = true;
-    bool m_showSuccess = true;
     bool m_changing = false;
-    QPointer<QWidget> m_dragging;
 
     QComboBox *m_kinds = nullptr;
     QComboBox *m_names = nullptr;
     CaptionList *m_list = nullptr;
     QSplitter *m_splitter = nullptr;
     QScrollArea *m_pictureArea = nullptr;
-    DesignPicture *m_panel = nullptr;
-    QLabel *m_bgImage = nullptr;
+    DesignPicture *m_picture = nullptr;
+    QLabel *m_background = nullptr;
     QTabWidget *m_pages = nullptr;
     EntryLayoutPage *m_page = nullptr;
-    QLabel *m_status0 = nullptr;
-    QLabel *m_status1 = nullptr;
+    QLabel *m_statusText = nullptr;
+    QLabel *m_statusName = nullptr;
     QPushButton *m_undo = nullptr;
     QPushButton *m_redo = nullptr;
+    ControlEditor *m_editor = nullptr;
 };
 
 } // namespace moque::ui

@@ -8,20 +8,16 @@
 #include "templates/TemplateRow.h"
 #include "ui/designers/ImageViewer.h"
 #include "ui/designers/PrintPreviewWindow.h"
-#include "ui/designers/TestPagePrint.h"
-#include "ui/dialogs/CommandButton.h"
+#include "ui/print/TestPagePrint.h"
+#include "ui_PrintOffsetWindow.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSpinBox>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace moque::ui {
 
@@ -40,159 +36,51 @@ PrintOffsetWindow::PrintOffsetWindow(app::AppCore &core, int templateId, QWidget
     : QDialog(parent)
     , m_core(core)
     , m_offsets(core.db())
+    , m_ui(std::make_unique<Ui::PrintOffsetWindow>())
 {
-    setObjectName(QStringLiteral("frmPrintOffset"));
-    setWindowTitle(QStringLiteral("打印整体偏移调整"));
-
-    m_list = new QListWidget(this);
-    m_list->setObjectName(QStringLiteral("lstCheckType"));
-    m_list->setMinimumWidth(230);
-    m_typeName = new QLabel(this);
-    m_typeName->setObjectName(QStringLiteral("lbTypeName"));
-    QFont bold = m_typeName->font();
-    bold.setBold(true);
-    m_typeName->setFont(bold);
-
-    m_x = addBox(QStringLiteral("edtXMove"), range::moveMin, range::moveMax);
-    m_y = addBox(QStringLiteral("edtYMove"), range::moveMin, range::moveMax);
-    m_screenWidth = addBox(QStringLiteral("edtTWidth"), range::screenWidthMin, range::screenWidthMax);
-    m_screenHeight = addBox(QStringLiteral("edtTHeight"), range::screenHeightMin, range::screenHeightMax);
-    m_paperWidth = addBox(QStringLiteral("edtPWidth"), paper::widthMin, paper::widthMax);
-    m_paperHeight = addBox(QStringLiteral("edtPHeight"), paper::heightMin, paper::heightMax);
+    m_ui->setupUi(this);
+    // Whole numbers only: a typed "." is refused by the box, so 12.5 becomes 125.
+    m_ui->edtXMove->setRange(range::moveMin, range::moveMax);
+    m_ui->edtYMove->setRange(range::moveMin, range::moveMax);
+    m_ui->edtTWidth->setRange(range::screenWidthMin, range::screenWidthMax);
+    m_ui->edtTHeight->setRange(range::screenHeightMin, range::screenHeightMax);
+    m_ui->edtPWidth->setRange(paper::widthMin, paper::widthMax);
+    m_ui->edtPHeight->setRange(paper::heightMin, paper::heightMax);
     // The entry size changes only on purpose: a double click opens it for editing.
-    for (QSpinBox *box : {m_screenWidth, m_screenHeight}) {
-        box->setReadOnly(true);
-        box->setToolTip(QStringLiteral("双击后可修改"));
+    for (QSpinBox *box : {m_ui->edtTWidth, m_ui->edtTHeight})
         box->findChild<QLineEdit *>()->installEventFilter(this);
-    }
-    m_direction = new QComboBox(this);
-    m_direction->setObjectName(QStringLiteral("cbHVPrint"));
-    m_direction->addItems({portrait, landscape});
-
-    const auto cmLabel = [this](const char *name) {
-        auto *l = new QLabel(this);
-        l->setObjectName(QLatin1String(name));
-        l->setMinimumWidth(90);
-        return l;
+    const auto arrow = [this](QToolButton *button, bool xAxis, bool up) {
+        connect(button, &QToolButton::clicked, this, [this, xAxis, up] { arrowClicked(xAxis, up); });
     };
-    m_xCm = cmLabel("lbXMoveCm");
-    m_yCm = cmLabel("lbYMoveCm");
-    m_paperWidthCm = cmLabel("lbPWidthCm");
-    m_paperHeightCm = cmLabel("lbPHeightCm");
-
-    const auto arrow = [this](const char *name, Qt::ArrowType type, bool xAxis, bool up) {
-        auto *b = new QToolButton(this);
-        b->setObjectName(QLatin1String(name));
-        b->setArrowType(type);
-        b->setAutoRepeat(false);
-        connect(b, &QToolButton::clicked, this, [this, xAxis, up] { arrowClicked(xAxis, up); });
-        return b;
-    };
-
-    auto *grid = new QGridLayout;
-    int row = 0;
-    grid->addWidget(new QLabel(QStringLiteral("整体打印右移："), this), row, 0);
-    grid->addWidget(m_x, row, 1);
-    grid->addWidget(new QLabel(QStringLiteral("0.1毫米"), this), row, 2);
-    grid->addWidget(m_xCm, row, 3);
-    grid->addWidget(arrow("udXUp", Qt::RightArrow, true, true), row, 4);
-    grid->addWidget(arrow("udXDown", Qt::LeftArrow, true, false), row, 5);
-    ++row;
-    grid->addWidget(new QLabel(QStringLiteral("整体打印下移："), this), row, 0);
-    grid->addWidget(m_y, row, 1);
-    grid->addWidget(new QLabel(QStringLiteral("0.1毫米"), this), row, 2);
-    grid->addWidget(m_yCm, row, 3);
-    grid->addWidget(arrow("udYUp", Qt::UpArrow, false, true), row, 4);
-    grid->addWidget(arrow("udYDown", Qt::DownArrow, false, false), row, 5);
-    ++row;
-    grid->addWidget(new QLabel(QStringLiteral("打印方向："), this), row, 0);
-    grid->addWidget(m_direction, row, 1);
-    ++row;
-    grid->addWidget(new QLabel(QStringLiteral("软件填开界面大小（影响填单界面，不影响打印效果）"), this), row, 0, 1, 6);
-    ++row;
-    grid->addWidget(new QLabel(QStringLiteral("宽(像素)："), this), row, 0);
-    grid->addWidget(m_screenWidth, row, 1);
-    ++row;
-    grid->addWidget(new QLabel(QStringLiteral("高(像素)："), this), row, 0);
-    grid->addWidget(m_screenHeight, row, 1);
-    ++row;
-    grid->addWidget(new QLabel(QStringLiteral("票据实际大小( 影响预览效果，不影响打印效果)"), this), row, 0, 1, 6);
-    ++row;
-    grid->addWidget(new QLabel(QStringLiteral("宽(0.1毫米)："), this), row, 0);
-    grid->addWidget(m_paperWidth, row, 1);
-    grid->addWidget(m_paperWidthCm, row, 2, 1, 2);
-    ++row;
-    grid->addWidget(new QLabel(QStringLiteral("高(0.1毫米)："), this), row, 0);
-    grid->addWidget(m_paperHeight, row, 1);
-    grid->addWidget(m_paperHeightCm, row, 2, 1, 2);
-    grid->setColumnStretch(3, 1);
-
-    QPushButton *save = commandButton(QStringLiteral("保存整体设置"), QStringLiteral("btSave"), this);
-    QPushButton *design =
-        commandButton(QStringLiteral("整体上差不多，我要调整某单项的打印位置"), QStringLiteral("btDesign"), this);
-    QPushButton *preview = commandButton(QStringLiteral("预览"), QStringLiteral("btPreview"), this);
-    QPushButton *gridPage = commandButton(QStringLiteral("打印对齐网格"), QStringLiteral("btGrid"), this);
-    gridPage->setToolTip(QStringLiteral("在白纸上打印毫米网格和各项目的打印框，对着光叠在票据上，可直接读出偏差"));
-    QPushButton *portraitPicture = commandButton(QStringLiteral("纵向进纸图示"), QStringLiteral("btZXPicture"), this);
-    QPushButton *landscapePicture =
-        commandButton(QStringLiteral("横向进纸图示"), QStringLiteral("btHXPicture"), this);
-    QPushButton *done = commandButton(QStringLiteral("结束设置"), QStringLiteral("btClose"), this);
-
-    auto *pictures = new QHBoxLayout;
-    pictures->addWidget(portraitPicture);
-    pictures->addWidget(landscapePicture);
-    pictures->addWidget(gridPage);
-    pictures->addStretch();
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(save);
-    buttons->addWidget(preview);
-    buttons->addStretch();
-    buttons->addWidget(done);
-
-    auto *right = new QVBoxLayout;
-    right->addWidget(m_typeName);
-    right->addLayout(grid);
-    right->addWidget(design);
-    right->addLayout(pictures);
-    right->addStretch();
-    right->addLayout(buttons);
-    auto *layout = new QHBoxLayout(this);
-    layout->addWidget(m_list);
-    layout->addLayout(right, 1);
-
-    connect(m_list, &QListWidget::currentRowChanged, this, &PrintOffsetWindow::templateChosen);
-    connect(save, &QPushButton::clicked, this, &PrintOffsetWindow::saveClicked);
-    connect(design, &QPushButton::clicked, this, [this] {
+    arrow(m_ui->udXUp, true, true);
+    arrow(m_ui->udXDown, true, false);
+    arrow(m_ui->udYUp, false, true);
+    arrow(m_ui->udYDown, false, false);
+    connect(m_ui->lstCheckType, &QListWidget::currentRowChanged, this, &PrintOffsetWindow::templateChosen);
+    connect(m_ui->btSave, &QPushButton::clicked, this, &PrintOffsetWindow::saveClicked);
+    connect(m_ui->btDesign, &QPushButton::clicked, this, [this] {
         Q_EMIT designRequested(m_templateId);
         close();
     });
-    connect(preview, &QPushButton::clicked, this, &PrintOffsetWindow::openPreview);
-    connect(gridPage, &QPushButton::clicked, this, &PrintOffsetWindow::printGrid);
-    connect(portraitPicture, &QPushButton::clicked, this,
+    connect(m_ui->btPreview, &QPushButton::clicked, this, &PrintOffsetWindow::openPreview);
+    connect(m_ui->btGrid, &QPushButton::clicked, this, &PrintOffsetWindow::printGrid);
+    connect(m_ui->btZXPicture, &QPushButton::clicked, this,
             [this] { showFeedPicture(QStringLiteral("sys_exZX.jpg")); });
-    connect(landscapePicture, &QPushButton::clicked, this,
+    connect(m_ui->btHXPicture, &QPushButton::clicked, this,
             [this] { showFeedPicture(QStringLiteral("sys_exHX.jpg")); });
-    connect(done, &QPushButton::clicked, this, &QDialog::close);
-    for (QSpinBox *box : {m_x, m_y, m_paperWidth, m_paperHeight}) {
+    connect(m_ui->btClose, &QPushButton::clicked, this, &QDialog::close);
+    for (QSpinBox *box : {m_ui->edtXMove, m_ui->edtYMove, m_ui->edtPWidth, m_ui->edtPHeight}) {
         connect(box, &QSpinBox::editingFinished, this, &PrintOffsetWindow::autoSave);
         connect(box, &QSpinBox::valueChanged, this, &PrintOffsetWindow::updateCentimetres);
     }
 
     fillTemplates(templateId);
-    resize(760, 420);
 }
 
-PrintOffsetWindow::~PrintOffsetWindow() = default;
-
-QSpinBox *PrintOffsetWindow::addBox(const QString &name, int minimum, int maximum)
+PrintOffsetWindow::~PrintOffsetWindow()
 {
-    // Whole numbers only: a typed "." is refused by the box, so 12.5 becomes 125.
-    auto *box = new QSpinBox(this);
-    box->setObjectName(name);
-    box->setRange(minimum, maximum);
-    box->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    box->setKeyboardTracking(false);
-    return box;
+    // Hidden while the form is still whole: a box that loses the focus saves as it always does.
+    hide();
 }
 
 void PrintOffsetWindow::fillTemplates(int templateId)
@@ -201,25 +89,25 @@ void PrintOffsetWindow::fillTemplates(int templateId)
     int chosen = 0;
     int row = 0;
     for (const TemplateOffset::Entry &e : m_offsets.enabledTemplates()) {
-        auto *item = new QListWidgetItem(e.name, m_list);
+        auto *item = new QListWidgetItem(e.name, m_ui->lstCheckType);
         item->setData(Qt::UserRole, e.id);
         if (e.id == templateId)
             chosen = row;
         ++row;
     }
     m_loading = false;
-    if (templateId > 0 && m_list->count() > 0 && m_list->item(chosen)->data(Qt::UserRole).toInt() != templateId)
+    if (templateId > 0 && m_ui->lstCheckType->count() > 0 && m_ui->lstCheckType->item(chosen)->data(Qt::UserRole).toInt() != templateId)
         m_core.dialogs().info(TemplateOffset::notFoundText(templateId));
-    if (m_list->count() > 0)
-        m_list->setCurrentRow(chosen);
+    if (m_ui->lstCheckType->count() > 0)
+        m_ui->lstCheckType->setCurrentRow(chosen);
 }
 
 void PrintOffsetWindow::templateChosen()
 {
-    if (m_loading || !m_list->currentItem())
+    if (m_loading || !m_ui->lstCheckType->currentItem())
         return;
-    m_templateName = m_list->currentItem()->text();
-    m_typeName->setText(QStringLiteral("当前调整：") + m_templateName);
+    m_templateName = m_ui->lstCheckType->currentItem()->text();
+    m_ui->lbTypeName->setText(QStringLiteral("当前调整：") + m_templateName);
     loadParam();
 }
 
@@ -229,8 +117,8 @@ void PrintOffsetWindow::loadParam()
     if (!loaded) {
         m_templateId = 0;
         m_loading = true;
-        m_x->setValue(0);
-        m_y->setValue(0);
+        m_ui->edtXMove->setValue(0);
+        m_ui->edtYMove->setValue(0);
         m_loading = false;
         updateCentimetres();
         return;
@@ -243,13 +131,13 @@ void PrintOffsetWindow::loadParam()
 WholeTemplateSettings PrintOffsetWindow::boxes() const
 {
     WholeTemplateSettings s;
-    s.xMove = m_x->value();
-    s.yMove = m_y->value();
-    s.screenWidth = m_screenWidth->value();
-    s.screenHeight = m_screenHeight->value();
-    s.paperWidth = m_paperWidth->value();
-    s.paperHeight = m_paperHeight->value();
-    s.landscape = m_direction->currentText() != portrait;
+    s.xMove = m_ui->edtXMove->value();
+    s.yMove = m_ui->edtYMove->value();
+    s.screenWidth = m_ui->edtTWidth->value();
+    s.screenHeight = m_ui->edtTHeight->value();
+    s.paperWidth = m_ui->edtPWidth->value();
+    s.paperHeight = m_ui->edtPHeight->value();
+    s.landscape = m_ui->cbHVPrint->currentText() != portrait;
     return s;
 }
 
@@ -262,23 +150,23 @@ void PrintOffsetWindow::setBoxes(const WholeTemplateSettings &s)
         box->setRange(qMin(minimum, value), qMax(maximum, value));
         box->setValue(value);
     };
-    show(m_x, s.xMove, range::moveMin, range::moveMax);
-    show(m_y, s.yMove, range::moveMin, range::moveMax);
-    show(m_screenWidth, s.screenWidth, range::screenWidthMin, range::screenWidthMax);
-    show(m_screenHeight, s.screenHeight, range::screenHeightMin, range::screenHeightMax);
-    show(m_paperWidth, s.paperWidth, paper::widthMin, paper::widthMax);
-    show(m_paperHeight, s.paperHeight, paper::heightMin, paper::heightMax);
-    m_direction->setCurrentText(s.landscape ? landscape : portrait);
+    show(m_ui->edtXMove, s.xMove, range::moveMin, range::moveMax);
+    show(m_ui->edtYMove, s.yMove, range::moveMin, range::moveMax);
+    show(m_ui->edtTWidth, s.screenWidth, range::screenWidthMin, range::screenWidthMax);
+    show(m_ui->edtTHeight, s.screenHeight, range::screenHeightMin, range::screenHeightMax);
+    show(m_ui->edtPWidth, s.paperWidth, paper::widthMin, paper::widthMax);
+    show(m_ui->edtPHeight, s.paperHeight, paper::heightMin, paper::heightMax);
+    m_ui->cbHVPrint->setCurrentText(s.landscape ? landscape : portrait);
     m_loading = false;
     updateCentimetres();
 }
 
 void PrintOffsetWindow::updateCentimetres()
 {
-    m_xCm->setText(TemplateOffset::centimetres(m_x->value()));
-    m_yCm->setText(TemplateOffset::centimetres(m_y->value()));
-    m_paperWidthCm->setText(TemplateOffset::centimetres(m_paperWidth->value()));
-    m_paperHeightCm->setText(TemplateOffset::centimetres(m_paperHeight->value()));
+    m_ui->lbXMoveCm->setText(TemplateOffset::centimetres(m_ui->edtXMove->value()));
+    m_ui->lbYMoveCm->setText(TemplateOffset::centimetres(m_ui->edtYMove->value()));
+    m_ui->lbPWidthCm->setText(TemplateOffset::centimetres(m_ui->edtPWidth->value()));
+    m_ui->lbPHeightCm->setText(TemplateOffset::centimetres(m_ui->edtPHeight->value()));
 }
 
 void PrintOffsetWindow::saveBoxes(const WholeTemplateSettings &values, bool fromButton)
@@ -303,7 +191,7 @@ void PrintOffsetWindow::saveBoxes(const WholeTemplateSettings &values, bool from
     }
     m_core.dialogs().message(TemplateOffset::outcomeText(outcome), QStringLiteral("提示"),
                              Dialogs::Icon::Information);
-    setWindowTitle(m_typeName->text());
+    setWindowTitle(m_ui->lbTypeName->text());
 }
 
 void PrintOffsetWindow::saveClicked()
@@ -381,7 +269,7 @@ void PrintOffsetWindow::printGrid()
 bool PrintOffsetWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonDblClick) {
-        for (QSpinBox *box : {m_screenWidth, m_screenHeight})
+        for (QSpinBox *box : {m_ui->edtTWidth, m_ui->edtTHeight})
             if (watched == box->findChild<QLineEdit *>())
                 box->setReadOnly(!box->isReadOnly());
     }

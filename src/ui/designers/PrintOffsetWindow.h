@@ -4,10 +4,11 @@
 
 #include <QDialog>
 
-class QComboBox;
-class QLabel;
-class QListWidget;
-class QSpinBox;
+#include <memory>
+
+namespace Ui {
+class PrintOffsetWindow;
+}
 
 namespace moque::app {
 class AppCore;
@@ -35,7 +36,6 @@ Q_SIGNALS:
     void designRequested(int templateId);
 
 private:
-    QSpinBox *addBox(const QString &name, int minimum, int maximum);
     void fillTemplates(int templateId);
     void templateChosen();
     void saveClicked();
@@ -54,23 +54,11 @@ private:
 
     app::AppCore &m_core;
     design::TemplateOffset m_offsets;
+    std::unique_ptr<Ui::PrintOffsetWindow> m_ui;
     int m_templateId = 0;
     QString m_templateName;
     bool m_loading = false;
     bool m_placed = false;
-    QListWidget *m_list = nullptr;
-    QLabel *m_typeName = nullptr;
-    QSpinBox *m_x = nullptr;
-    QSpinBox *m_y = nullptr;
-    QSpinBox *m_screenWidth = nullptr;
-    QSpinBox *m_screenHeight = nullptr;
-    QSpinBox *m_paperWidth = nullptr;
-    QSpinBox *m_paperHeight = nullptr;
-    QComboBox *m_direction = nullptr;
-    QLabel *m_xCm = nullptr;
-    QLabel *m_yCm = nullptr;
-    QLabel *m_paperWidthCm = nullptr;
-    QLabel *m_paperHeightCm = nullptr;
 };
 
 } // namespace moque::ui

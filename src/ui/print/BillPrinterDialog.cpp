@@ -3,7 +3,7 @@
 #include "app/AppCore.h"
 #include "common/Dialogs.h"
 #include "settings/Options.h"
-#include "ui/designers/PrinterCalibrationWindow.h"
+#include "ui/print/PrinterCalibrationWindow.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

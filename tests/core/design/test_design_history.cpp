@@ -1,5 +1,6 @@
 // Undo and redo over the designers' writes.
 
+#include "design/DesignCommands.h"
 #include "design/DesignHistory.h"
 #include "support/TemplateFixture.h"
 
@@ -7,6 +8,7 @@
 #include <QTest>
 
 using namespace moque;
+using design::ChangeRows;
 using design::DesignHistory;
 using design::RowKey;
 
@@ -15,6 +17,18 @@ namespace {
 RowKey item(const QString &name)
 {
     return {QStringLiteral("ckControl"), {{QStringLiteral("CheckTypeID"), 1000}, {QStringLiteral("CtlName"), name}}};
+}
+
+// One column of one row, the generic change the typed commands are made of.
+bool write(DesignHistory &history, const RowKey &row, const QString &column, const QVariant &value)
+{
+    return history.perform(
+        std::make_unique<ChangeRows>(history, column, QList<ChangeRows::Row>{{row, {{column, value}}}}));
+}
+
+int idOf(const test::TestData &data, const QString &name)
+{
+    return data.scalar(QStringLiteral("select ID from ckControl where CheckTypeID=1000 and CtlName=?"), {name}).toInt();
 }
 
 int ctlX(const test::TestData &data, const QString &name)
@@ -35,10 +49,10 @@ private Q_SLOTS:
         QVERIFY(test::addItem(data, {1000, QStringLiteral("ZDA"), 10, 10, 50, 20, 1, QString(), 100}));
         DesignHistory history(data.db());
         QSignalSpy applied(&history, &DesignHistory::applied);
-        QVERIFY(history.write(item(QStringLiteral("ZDA")), QStringLiteral("CtlX"), 140));
+        QVERIFY(write(history, item(QStringLiteral("ZDA")), QStringLiteral("CtlX"), 140));
         QCOMPARE(ctlX(data, QStringLiteral("ZDA")), 140);
         // Writing what is stored already is not a step to undo.
-        QVERIFY(history.write(item(QStringLiteral("ZDA")), QStringLiteral("CtlX"), 140));
+        QVERIFY(write(history, item(QStringLiteral("ZDA")), QStringLiteral("CtlX"), 140));
         QCOMPARE(history.stack().count(), 1);
         QCOMPARE(applied.count(), 0);
 
@@ -56,10 +70,10 @@ private Q_SLOTS:
         QVERIFY(test::addItem(data, {1000, QStringLiteral("ZDA"), 10, 10, 50, 20, 1, QString(), 100}));
         QVERIFY(test::addItem(data, {1000, QStringLiteral("ZDB"), 10, 10, 50, 20, 1, QString(), 300}));
         DesignHistory history(data.db());
-        history.beginGroup(QStringLiteral("最左对齐"));
-        QVERIFY(history.write(item(QStringLiteral("ZDB")), QStringLiteral("CtlX"), 100));
-        QVERIFY(history.write(item(QStringLiteral("ZDA")), QStringLiteral("CtlX"), 100));
-        history.endGroup();
+        QVERIFY(history.perform(std::make_unique<design::ChangeItemProperty>(
+            history, design::ItemProperty::X,
+            QList<design::ItemValue>{{idOf(data, QStringLiteral("ZDB")), 100}, {idOf(data, QStringLiteral("ZDA")), 100}},
+            QStringLiteral("最左对齐"))));
         QCOMPARE(history.stack().count(), 1);
         history.stack().undo();
         QCOMPARE(ctlX(data, QStringLiteral("ZDA")), 100);
@@ -72,12 +86,12 @@ private Q_SLOTS:
     {
         test::TestData data;
         QVERIFY(test::openWithoutTemplates(data));
-        QVERIFY(data.exec(QStringLiteral("insert into ckControl (CheckTypeID,CtlName,CtlX) values (1000,'ZDN',77)")));
         DesignHistory history(data.db());
-        history.recordInsert(item(QStringLiteral("ZDN")),
-                             {{QStringLiteral("CheckTypeID"), 1000},
-                              {QStringLiteral("CtlName"), QStringLiteral("ZDN")},
-                              {QStringLiteral("CtlX"), 77}});
+        QVERIFY(history.perform(std::make_unique<design::InsertRow>(history, QStringLiteral("ZDN"),
+                                                                    QStringLiteral("ckControl"),
+                                                                    QVariantMap{{QStringLiteral("CheckTypeID"), 1000},
+                                                                                {QStringLiteral("CtlName"), QStringLiteral("ZDN")},
+                                                                                {QStringLiteral("CtlX"), 77}})));
         const QString count = QStringLiteral("select count(*) from ckControl where CtlName='ZDN'");
         history.stack().undo();
         QCOMPARE(data.scalar(count).toInt(), 0);
@@ -100,7 +114,7 @@ private Q_SLOTS:
         QVERIFY(test::openWithoutTemplates(data));
         QVERIFY(test::addItem(data, {1000, QStringLiteral("ZDA"), 10, 10, 50, 20, 1, QString(), 100}));
         DesignHistory history(data.db());
-        QVERIFY(!history.write(item(QStringLiteral("ZDA")), column, 5));
+        QVERIFY(!write(history, item(QStringLiteral("ZDA")), column, 5));
         QCOMPARE(history.stack().count(), 0);
         QCOMPARE(ctlX(data, QStringLiteral("ZDA")), 100);
     }

@@ -19,6 +19,7 @@ using design::PrintLayout;
 
 Q_DECLARE_METATYPE(moque::design::BatchOp)
 Q_DECLARE_METATYPE(moque::design::MoveDirection)
+Q_DECLARE_METATYPE(moque::design::ItemProperty)
 
 namespace {
 
@@ -96,7 +97,7 @@ private Q_SLOTS:
         // No paper size stored: a waybill page of 230 × 127 mm.
         QCOMPARE(l.layout->pageWidth(), 2300);
         QCOMPARE(l.layout->pageHeight(), 1270);
-        QCOMPARE(l.layout->rangeOf(QStringLiteral("CtlY"))->max, 1265);
+        QCOMPARE(l.layout->rangeOf(design::ItemProperty::Y)->max, 1265);
     }
 
     void availableEntriesByShowOrderDescending()
@@ -112,29 +113,29 @@ private Q_SLOTS:
 
     void singleColumnSave_data()
     {
-        QTest::addColumn<QString>("column");
+        QTest::addColumn<design::ItemProperty>("property");
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<bool>("duplicate");
         QTest::addColumn<int>("stored");
         QTest::addColumn<int>("steps");
         QTest::addColumn<QString>("message");
 
-        QTest::newRow("one row writes") << "CtlX" << QVariant(120) << false << 120 << 1
+        QTest::newRow("one row writes") << design::ItemProperty::X << QVariant(120) << false << 120 << 1
                                         << QStringLiteral("A:CtlX=120属性保存成功~");
-        QTest::newRow("unchanged writes nothing") << "CtlX" << QVariant(100) << false << 100 << 0
+        QTest::newRow("unchanged writes nothing") << design::ItemProperty::X << QVariant(100) << false << 100 << 0
                                                   << QStringLiteral("A:CtlX=100属性保存成功~");
-        QTest::newRow("two rows refuse") << "CtlX" << QVariant(120) << true << 100 << 0
+        QTest::newRow("two rows refuse") << design::ItemProperty::X << QVariant(120) << true << 100 << 0
                                          << QStringLiteral("保存出错,同一个项目多条记录=！A,1000");
-        QTest::newRow("font size above 20 refused") << "CtlFontSize" << QVariant(21) << false << 9 << 0
+        QTest::newRow("font size above 20 refused") << design::ItemProperty::FontSize << QVariant(21) << false << 9 << 0
                                                     << QStringLiteral("CtlFontSize超出范围:6-20");
-        QTest::newRow("Y below the page end") << "CtlY" << QVariant(1265) << false << 1265 << 1
+        QTest::newRow("Y below the page end") << design::ItemProperty::Y << QVariant(1265) << false << 1265 << 1
                                               << QStringLiteral("A:CtlY=1265属性保存成功~");
-        QTest::newRow("Y beyond the page refused") << "CtlY" << QVariant(1266) << false << 200 << 0
+        QTest::newRow("Y beyond the page refused") << design::ItemProperty::Y << QVariant(1266) << false << 200 << 0
                                                    << QStringLiteral("CtlY超出范围:0-1265");
     }
     void singleColumnSave()
     {
-        QFETCH(QString, column);
+        QFETCH(design::ItemProperty, property);
         QFETCH(QVariant, value);
         QFETCH(bool, duplicate);
         QFETCH(int, stored);
@@ -144,9 +145,11 @@ private Q_SLOTS:
         QVERIFY(l.open());
         if (duplicate)
             QVERIFY(test::addItem(l.data, {1000, QStringLiteral("A"), 10, 10, 50, 20, 1, QString(), 100}));
-        const design::DesignResult r = l.layout->saveColumn(QStringLiteral("A"), column, value);
+        const design::DesignResult r = l.layout->saveProperty(QStringLiteral("A"), property, value);
         QCOMPARE(r.message(), message);
-        QCOMPARE(l.data.scalar(QStringLiteral("select max(%1) from ckControl where CtlName='A'").arg(column)).toInt(),
+        QCOMPARE(l.data.scalar(QStringLiteral("select max(%1) from ckControl where CtlName='A'")
+                                       .arg(design::columnOf(property)))
+                     .toInt(),
                  stored);
         QCOMPARE(l.history->stack().count(), steps);
     }
@@ -155,7 +158,7 @@ private Q_SLOTS:
     {
         Layout l;
         QVERIFY(l.open());
-        QVERIFY(l.layout->saveColumn(QStringLiteral("B"), QStringLiteral("CtlFontName"), QString()).ok);
+        QVERIFY(l.layout->saveProperty(QStringLiteral("B"), design::ItemProperty::FontName, QString()).ok);
         QCOMPARE(l.text(QStringLiteral("B"), QStringLiteral("CtlFontName")), QStringLiteral("宋体"));
     }
 
@@ -451,7 +454,7 @@ private Q_SLOTS:
         QVERIFY(l.set(QStringLiteral("A"), QStringLiteral("BreakNum"), QStringLiteral("2")));
         QVERIFY(l.set(QStringLiteral("A"), QStringLiteral("InitValue"), QStringLiteral("上海市浦东")));
         QCOMPARE(PrintLayout::labelsOf(*l.layout->item(QStringLiteral("A"), 0.25), 0.25).size(), 3);
-        QVERIFY(l.layout->saveColumn(QStringLiteral("A"), QStringLiteral("BreakNum"), QString()).ok);
+        QVERIFY(l.layout->saveProperty(QStringLiteral("A"), design::ItemProperty::BreakNum, QString()).ok);
         QVERIFY(l.text(QStringLiteral("A"), QStringLiteral("BreakNum")).isEmpty());
         const auto item = l.layout->item(QStringLiteral("A"), 0.25);
         QCOMPARE(PrintLayout::labelsOf(*item, 0.25).size(), 1);
@@ -511,6 +514,34 @@ private Q_SLOTS:
         QCOMPARE(l.values(kABC, QStringLiteral("CtlX")), QList<int>({105, 300, 100}));
         l.history->stack().redo();
         QCOMPARE(l.values(kABC, QStringLiteral("CtlX")), QList<int>({300, 300, 300}));
+    }
+
+    // A write refused half-way through a step leaves the data as it was and
+    // no step behind: nothing for undo to take back, nothing for redo to write.
+    void aStepThatFailsHalfWayLeavesNoStep_data()
+    {
+        QTest::addColumn<bool>("paper");
+        QTest::newRow("a move of two items") << false;
+        QTest::newRow("the paper size") << true;
+    }
+    void aStepThatFailsHalfWayLeavesNoStep()
+    {
+        QFETCH(bool, paper);
+        Layout l;
+        QVERIFY(l.open());
+        QVERIFY(l.data.exec(QStringLiteral("create trigger refuseB before update of CtlX on ckControl "
+                                           "when new.CtlName='B' begin select raise(abort,'refused'); end")));
+        QVERIFY(l.data.exec(QStringLiteral("create trigger refuseHeight before update of PHeight on CKTypeTable "
+                                           "begin select raise(abort,'refused'); end")));
+        const design::DesignResult r = paper ? l.layout->savePaperSize(QStringLiteral("20"), QStringLiteral("10"))
+                                             : l.layout->move({QStringLiteral("A"), QStringLiteral("B")},
+                                                              MoveDirection::Right, 5);
+        QVERIFY(!r.ok);
+        QVERIFY(r.message().contains(QStringLiteral("refused")));
+        QCOMPARE(l.values({QStringLiteral("A"), QStringLiteral("B")}, QStringLiteral("CtlX")), QList<int>({100, 100}));
+        QCOMPARE(l.data.scalar(QStringLiteral("select PWidth from CKTypeTable where CheckTypeID=1000")).toInt(), 0);
+        QCOMPARE(l.history->stack().count(), 0);
+        QVERIFY(!l.history->stack().canRedo());
     }
 
     void undoOfAPaperSize()

@@ -10,8 +10,8 @@
 #include "ui/designers/PrintLayoutDesigner.h"
 #include "ui/designers/PrintOffsetWindow.h"
 #include "ui/designers/PrintPreviewWindow.h"
-#include "ui/designers/PrinterCalibrationWindow.h"
 #include "ui/entry/WaybillWindow.h"
+#include "ui/print/PrinterCalibrationWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -62,6 +62,17 @@ QList<test::PdfWord> printWaybill(test::TestData &data, const QString &path)
     w->printOne();
     w->close();
     return test::readPdfWords(path);
+}
+
+// The named controls Tab reaches, in its order.
+QStringList tabOrder(QWidget *window)
+{
+    QStringList order;
+    for (QWidget *w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
+        if ((w->focusPolicy() & Qt::TabFocus) && !w->objectName().isEmpty()
+            && !w->objectName().startsWith(QLatin1String("qt_")))
+            order << w->objectName();
+    return order;
 }
 
 } // namespace
@@ -186,6 +197,35 @@ private Q_SLOTS:
         test::click(&window, "udYDown");
         QCOMPARE(column(data, id, "PHeight"), 3200);
         QCOMPARE(column(data, id, "YMove"), 10);
+    }
+
+    // Tab goes down the form as the user reads it.
+    void tabWalksEachWindowInItsOrder_data()
+    {
+        QTest::addColumn<bool>("calibration");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("offset") << false
+                                << QStringList{"lstCheckType", "edtXMove",    "edtYMove",   "edtTWidth",   "edtTHeight",
+                                               "edtPWidth",    "edtPHeight",  "cbHVPrint",  "udXUp",       "udXDown",
+                                               "udYUp",        "udYDown",     "btSave",     "btDesign",    "btPreview",
+                                               "btGrid",       "btZXPicture", "btHXPicture", "btClose"};
+        QTest::newRow("calibration") << true
+                                     << QStringList{"cbPrinterModel", "edtPresetX", "edtPresetY", "edtPresetBoard",
+                                                    "edtPresetDirection", "cbPrinter", "edtModelName", "edtX", "edtY",
+                                                    "edtBoard", "cbDirection", "btTestPage", "btApply", "btExit"};
+    }
+    void tabWalksEachWindowInItsOrder()
+    {
+        QFETCH(bool, calibration);
+        QFETCH(QStringList, order);
+        test::TestData data;
+        QVERIFY(data.open());
+        std::unique_ptr<QDialog> window;
+        if (calibration)
+            window = std::make_unique<ui::PrinterCalibrationWindow>(*data.core, QStringList{"PDF"}, QString(), ui::PrinterCalibrationWindow::PrinterSelector());
+        else
+            window = std::make_unique<ui::PrintOffsetWindow>(*data.core, waybillTemplate(data));
+        QCOMPARE(tabOrder(window.get()), order);
     }
 
     void unknownTemplateFallsBackToTheFirst()

@@ -286,6 +286,26 @@ private Q_SLOTS:
         QCOMPARE(d->history().stack().count(), 3);
     }
 
+    // Tab walks the property panel as the user reads it, row by row.
+    void tabOrderOfThePropertyPanel()
+    {
+        const auto d = openDesigner(kWaybill);
+        QWidget *panel = test::child<QWidget>(d.get(), "pnlProperty");
+        QStringList order;
+        QWidget *w = test::child<QWidget>(d.get(), "edtCtlX");
+        for (QWidget *start = w; w; w = w->nextInFocusChain()) {
+            if (w->parentWidget() == panel && (w->focusPolicy() & Qt::TabFocus))
+                order << w->objectName();
+            if (w->nextInFocusChain() == start)
+                break;
+        }
+        QCOMPARE(order, QStringList({"edtCtlX",      "edtCtlY",     "edtCtlW",       "edtCtlH",          "cbFontName",
+                                     "edtFontSize",  "ckBold",      "ckItalic",      "ckUnderLine",      "rbAlignLeft",
+                                     "rbAlignCenter", "rbAlignRight", "ckMutiLineOn", "edtBreakNum",     "edtLineH",
+                                     "edtFontSizeBreak", "ckWidthAveOn", "edtAveWidth", "edtTestText",   "btTestText",
+                                     "edtDefaultValue", "btSaveItem"}));
+    }
+
     void untickingLineBreakClearsBreakNum()
     {
         const QString item = waybillPlaces().first().name;

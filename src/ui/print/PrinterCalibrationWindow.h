@@ -5,11 +5,11 @@
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QSpinBox;
+namespace Ui {
+class PrinterCalibrationWindow;
+}
 
 namespace moque::app {
 class AppCore;
@@ -29,6 +29,7 @@ public:
     // With a printer given, that installed printer is chosen and locked.
     PrinterCalibrationWindow(app::AppCore &core, const QStringList &printers, const QString &printer,
                              PrinterSelector setDefaultPrinter, QWidget *parent = nullptr);
+    ~PrinterCalibrationWindow() override;
 
 private:
     void modelChosen();
@@ -39,18 +40,7 @@ private:
     app::AppCore &m_core;
     design::PrinterCalibration m_calibration;
     PrinterSelector m_setDefaultPrinter;
-    QComboBox *m_models = nullptr;
-    QLineEdit *m_presetX = nullptr;
-    QLineEdit *m_presetY = nullptr;
-    QLineEdit *m_presetBoard = nullptr;
-    QLineEdit *m_presetDirection = nullptr;
-    QLabel *m_presetPicture = nullptr;
-    QComboBox *m_printers = nullptr;
-    QLineEdit *m_model = nullptr;
-    QSpinBox *m_x = nullptr;
-    QSpinBox *m_y = nullptr;
-    QLineEdit *m_board = nullptr;
-    QComboBox *m_direction = nullptr;
+    std::unique_ptr<Ui::PrinterCalibrationWindow> m_ui;
 };
 
 } // namespace moque::ui

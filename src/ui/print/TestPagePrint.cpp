@@ -1,4 +1,4 @@
-#include "ui/designers/TestPagePrint.h"
+#include "ui/print/TestPagePrint.h"
 
 #include "app/AppCore.h"
 #include "common/Dialogs.h"
