@@ -7,6 +7,7 @@
 #include "app/AboutDialog.h"
 #include "app/DesignCommands.h"
 #include "app/TemplateCommands.h"
+#include "app/WindowNavigator.h"
 #include "app/OnlinePanel.h"
 #include "common/Dialogs.h"
 #include "print/KeptPrinters.h"
@@ -18,7 +19,6 @@
 #include "entry/ReceiptWindow.h"
 #include "history/InvoiceHistoryWindow.h"
 #include "entry/WaybillWindow.h"
-#include "batch/AddressRecognitionWindow.h"
 #include "history/WaybillHistoryWindow.h"
 #include "grid/GridExport.h"
 #include "refdata/DAOPerson.h"
@@ -92,6 +92,7 @@ MainWindow::MainWindow(app::AppCore &core, QWidget *parent, const QString &progr
     m_design = new DesignCommands(core, this, [this] { return entryWindow(); });
     m_templates = new TemplateCommands(core, this, *m_design, [this] { closeAllEntryWindows(); },
                                        [this] { return entryWindow(); });
+    m_navigator = new WindowNavigator(core, this);
 
     m_notes = new QPlainTextEdit(m_mdi);
     m_notes->setObjectName(QStringLiteral("memoFirstUse"));
@@ -801,18 +802,8 @@ WaybillWindow *MainWindow::openWaybillWindow()
 {
     WaybillWindow *window = openEntryWindow<WaybillWindow>(&MainWindow::openWaybillHistory);
     if (window)
-        connect(window, &WaybillWindow::addressRecognitionRequested, this,
-                [this, window] { openAddressRecognition(window); });
+        m_navigator->connectWaybill(*window);
     return window;
-}
-
-// 地址串识别: the recognised party goes to the waybill window that asked.
-void MainWindow::openAddressRecognition(WaybillWindow *waybill)
-{
-    AddressRecognitionWindow window(m_core, this);
-    window.setWaybillWindow(waybill);
-    window.pasteAndRecognize();
-    window.exec();
 }
 
 ReceiptWindow *MainWindow::openReceiptWindow()
@@ -923,6 +914,7 @@ void MainWindow::reopenBill(History &history, Window *(MainWindow::*open)(), con
 void MainWindow::openLockPrinter()
 {
     BillPrinterDialog window(m_core, m_printers, [this](const QString &name) { setDefaultPrinter(name); }, this);
+    m_navigator->connectBillPrinter(window);
     window.exec();
 }
 

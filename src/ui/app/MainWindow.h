@@ -38,6 +38,7 @@ class ReceiptWindow;
 class FreightInvoiceWindow;
 class ExportInvoiceWindow;
 class OnlinePanel;
+class WindowNavigator;
 
 // The MDI frame of the program: menus, toolbar, status bar, the one-second
 // clock with the login gate, the option items and the commands that open
@@ -166,7 +167,6 @@ private:
     // The address book, filtered to a party type when one is given.
     void openPersonManage(const QString &type, const QString &tabCaption);
     void openDictionaries();
-    void openAddressRecognition(WaybillWindow *waybill);
     void openSavedWaybill(WaybillHistoryWindow &history, const QString &templateName, int id);
     template<class Window>
     Window *openEntryWindow(void (MainWindow::*openHistory)());
@@ -183,6 +183,7 @@ private:
     QMdiArea *m_mdi = nullptr;
     DesignCommands *m_design = nullptr;
     TemplateCommands *m_templates = nullptr;
+    WindowNavigator *m_navigator = nullptr;
     QToolBar *m_toolbar = nullptr;
     QPlainTextEdit *m_notes = nullptr;
     OnlinePanel *m_onlinePanel = nullptr;

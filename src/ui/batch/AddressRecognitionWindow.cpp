@@ -6,7 +6,6 @@
 #include "batch/RecognizedRecipientsModel.h"
 #include "common/Dialogs.h"
 #include "entry/BillFields.h"
-#include "entry/WaybillWindow.h"
 #include "settings/Options.h"
 
 #include <QButtonGroup>
@@ -21,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -409,11 +409,6 @@ void AddressRecognitionWindow::readOptions()
     keep(m_remarkToGoods, kOptionGoods);
 }
 
-void AddressRecognitionWindow::setWaybillWindow(WaybillWindow *window)
-{
-    m_waybill = window;
-}
-
 void AddressRecognitionWindow::setBatchMode(bool batch)
 {
     m_batchMode = batch;
@@ -602,12 +597,12 @@ void AddressRecognitionWindow::handOver(Handover target)
             accept();
         return;
     }
-    if (!m_waybill)
+    if (!isSignalConnected(QMetaMethod::fromSignal(&AddressRecognitionWindow::partyRecognized)))
         return;
     if (target == Handover::Sender) {
-        m_waybill->pasteRecognizedParty(entry::BillField::Party::Own, party);
+        Q_EMIT partyRecognized(entry::BillField::Party::Own, party);
     } else {
-        m_waybill->pasteRecognizedParty(entry::BillField::Party::Partner, party);
+        Q_EMIT partyRecognized(entry::BillField::Party::Partner, party);
         fillWaybillContents();
     }
     accept();
@@ -620,14 +615,10 @@ void AddressRecognitionWindow::fillWaybillContents()
     const QString remark = m_remark->toPlainText().trimmed();
     if (remark.isEmpty())
         return;
-    const auto fill = [this, &remark](const QString &field) {
-        if (auto *memo = qobject_cast<QPlainTextEdit *>(m_waybill->control(field)))
-            memo->setPlainText(remark);
-    };
     if (m_remarkToGoods->isChecked())
-        fill(QStringLiteral("zdWPNR"));
+        Q_EMIT remarkRecognized(QStringLiteral("zdWPNR"), remark);
     if (m_remarkToRemark->isChecked())
-        fill(QStringLiteral("zdBz"));
+        Q_EMIT remarkRecognized(QStringLiteral("zdBz"), remark);
 }
 
 AddressRecognitionWindow::Format AddressRecognitionWindow::format() const

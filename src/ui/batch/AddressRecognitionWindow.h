@@ -2,10 +2,10 @@
 
 #include "batch/RecipientRecognition.h"
 #include "batch/RemarkLists.h"
+#include "entry/BillFields.h"
 #include "refdata/Person.h"
 
 #include <QDialog>
-#include <QPointer>
 
 class QCheckBox;
 class QComboBox;
@@ -25,7 +25,6 @@ class AppCore;
 namespace moque::ui {
 
 class RecognizedRecipientsModel;
-class WaybillWindow;
 
 // 收发件人资料识别: an address text from an online shop, pasted from the
 // clipboard or typed, split into one drop-down box per part, each holding the
@@ -39,8 +38,6 @@ class AddressRecognitionWindow : public QDialog
 public:
     explicit AddressRecognitionWindow(moque::app::AppCore &core, QWidget *parent = nullptr);
 
-    // Waybill mode: 粘贴为收件人 / 粘贴为发件人 fill this window's parties.
-    void setWaybillWindow(WaybillWindow *window);
     // Batch mode: every handover goes to the batch list, 粘贴不关闭 shows and
     // 粘贴为发件人 is off.
     void setBatchMode(bool batch);
@@ -65,6 +62,11 @@ public Q_SLOTS:
 Q_SIGNALS:
     // Recipients joined the batch print list, which lists again.
     void batchListChanged();
+    // Waybill mode: 粘贴为收件人 / 粘贴为发件人 fill the waybill window's party;
+    // without a receiver of this signal the handover does nothing.
+    void partyRecognized(moque::entry::BillField::Party party, const moque::refdata::TPerson &person);
+    // The remark written into the waybill's field (its goods or remark box).
+    void remarkRecognized(const QString &field, const QString &remark);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -96,7 +98,6 @@ private:
 
     moque::app::AppCore &m_core;
     batch::RecipientRecognition m_recognition;
-    QPointer<WaybillWindow> m_waybill;
     bool m_batchMode = false;
 
     QPlainTextEdit *m_input = nullptr;

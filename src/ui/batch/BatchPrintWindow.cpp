@@ -4,15 +4,15 @@
 #include "batch/AddressRecognitionWindow.h"
 #include "batch/BatchListModel.h"
 #include "batch/BatchPrint.h"
-#include "batch/RecipientImportWindow.h"
 #include "common/Dialogs.h"
 #include "dialogs/CommandButton.h"
-#include "entry/WaybillWindow.h"
+#include "entry/BillKind.h"
 #include "grid/GridExport.h"
 #include "grid/GridOperations.h"
 #include "print/SystemPrintDevice.h"
 #include "refdata/AddressBookWindow.h"
 #include "refdata/DAOPerson.h"
+#include "refdata/RecipientImportWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -102,10 +102,9 @@ batch::PrintState printStateOf(int tab)
 
 } // namespace
 
-BatchPrintWindow::BatchPrintWindow(app::AppCore &core, WaybillWindow &waybill, QWidget *parent)
+BatchPrintWindow::BatchPrintWindow(app::AppCore &core, QWidget *parent)
     : QDialog(parent)
     , m_core(core)
-    , m_waybill(waybill)
     , m_exporter([this](QTableView *grid, const QString &title) { ExportGrid2Excel(grid, title, m_core.dialogs()); })
 {
     setObjectName(windowName);
@@ -527,13 +526,13 @@ void BatchPrintWindow::printRows(const QList<qint64> &ids)
         && !dialogs.ask(QStringLiteral("其中%1条已经打印过，要再打印吗？").arg(printedBefore.size()),
                         QStringLiteral("提示"), Dialogs::Icon::Question))
         return;
-    const std::optional<batch::WaybillSide> side = m_waybill.batchSide();
+    const std::optional<batch::WaybillSide> side = waybillSide();
     if (!side) {
-        dialogs.info(m_waybill.kind().noTemplateMessage);
+        dialogs.info(entry::waybillKind().noTemplateMessage);
         return;
     }
     const std::unique_ptr<print::PrintDevice> device =
-        makeBillPrintDevice(m_core.session().billPrinterName, dialogs, m_waybill.kind().pdfFileName);
+        makeBillPrintDevice(m_core.session().billPrinterName, dialogs, entry::waybillKind().pdfFileName);
     if (!device)
         return;
 
@@ -640,9 +639,9 @@ void BatchPrintWindow::previewCurrent()
 {
     if (m_model->rowCount() == 0)
         return;
-    const std::optional<batch::WaybillSide> side = m_waybill.batchSide();
+    const std::optional<batch::WaybillSide> side = waybillSide();
     if (!side) {
-        m_core.dialogs().info(m_waybill.kind().noTemplateMessage);
+        m_core.dialogs().info(entry::waybillKind().noTemplateMessage);
         return;
     }
     const QModelIndex current = m_grid->currentIndex();
@@ -651,7 +650,7 @@ void BatchPrintWindow::previewCurrent()
     const std::optional<batch::Receiver> receiver = batch::BatchList(m_core.db()).row(id);
     if (!receiver)
         m_core.dialogs().info(QStringLiteral("调用错误，找不到记录，编号=") + QString::number(id));
-    m_waybill.showBatchBill(batch::billFor(*side, receiver, gridColumns()));
+    Q_EMIT billPreviewRequested(batch::billFor(*side, receiver, gridColumns()));
     // The filled bill is looked over in the waybill window.
     accept();
 }
@@ -683,6 +682,13 @@ void BatchPrintWindow::exportListed()
 {
     if (m_exporter)
         m_exporter(m_grid, QStringLiteral("批量打印导出Excel"));
+}
+
+std::optional<batch::WaybillSide> BatchPrintWindow::waybillSide() const
+{
+    if (!m_waybillSide)
+        return std::nullopt;
+    return m_waybillSide();
 }
 
 void BatchPrintWindow::goToRow(int row)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "batch/BatchList.h"
+#include "batch/BatchPrint.h"
 
 #include <QDialog>
 
@@ -24,7 +25,6 @@ class AppCore;
 namespace moque::ui {
 
 class BatchListModel;
-class WaybillWindow;
 
 // The batch print list ("墨雀软件-批量打印快递单-收件人"): the recipients of
 // ReceiverList without a group, filtered, sorted and edited in place, printed
@@ -37,7 +37,12 @@ public:
     // Exports a grid to a spreadsheet under the title.
     using Exporter = std::function<void(QTableView *, const QString &)>;
 
-    BatchPrintWindow(moque::app::AppCore &core, WaybillWindow &waybill, QWidget *parent = nullptr);
+    // What every bill takes from the waybill window; none without a template.
+    using WaybillSideSource = std::function<std::optional<batch::WaybillSide>()>;
+
+    explicit BatchPrintWindow(moque::app::AppCore &core, QWidget *parent = nullptr);
+
+    void setWaybillSide(WaybillSideSource side) { m_waybillSide = std::move(side); }
 
     void setExporter(Exporter exporter) { m_exporter = std::move(exporter); }
     // Opens the spreadsheet import into the list (the import window by
@@ -68,6 +73,10 @@ public:
     int listedCount() const;
     QList<qint64> selectedIds() const;
 
+Q_SIGNALS:
+    // 【预览】第1个: the bill of a row is looked over in the waybill window.
+    void billPreviewRequested(const moque::print::ValueSource &bill);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void done(int result) override;
@@ -87,9 +96,10 @@ private:
     void updateCounters();
     void gridMenu(const QPoint &pos);
     void goToRow(int row);
+    std::optional<batch::WaybillSide> waybillSide() const;
 
     moque::app::AppCore &m_core;
-    WaybillWindow &m_waybill;
+    WaybillSideSource m_waybillSide;
     Exporter m_exporter;
     std::function<void(QWidget *)> m_importer;
     BatchListModel *m_model = nullptr;

@@ -2,7 +2,6 @@
 
 #include "app/AppCore.h"
 #include "batch/AddressBlockSplitter.h"
-#include "batch/BatchPrintWindow.h"
 #include "batch/RecipientRecognition.h"
 #include "common/Dialogs.h"
 #include "entry/Amounts.h"
@@ -305,9 +304,7 @@ void WaybillWindow::showBatchBill(const print::ValueSource &bill)
 
 void WaybillWindow::printBatch()
 {
-    if (!m_batchWindow)
-        m_batchWindow = new BatchPrintWindow(core(), *this, this);
-    m_batchWindow->exec();
+    Q_EMIT batchPrintRequested();
 }
 
 void WaybillWindow::saveReceiverToAddressBook()

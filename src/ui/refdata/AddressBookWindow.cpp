@@ -1,13 +1,13 @@
 #include "refdata/AddressBookWindow.h"
 
 #include "app/AppCore.h"
-#include "batch/RecipientImportWindow.h"
 #include "common/Dialogs.h"
-#include "store/SqlListModel.h"
 #include "dialogs/CommandButton.h"
 #include "grid/GridOperations.h"
-#include "refdata/DAOPerson.h"
 #include "refdata/AddressEntryDialog.h"
+#include "refdata/DAOPerson.h"
+#include "refdata/RecipientImportWindow.h"
+#include "store/SqlListModel.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

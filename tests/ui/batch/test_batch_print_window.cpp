@@ -8,13 +8,14 @@
 // rows by what was printed, with a reprint asked first.
 
 #include "app/FontSetup.h"
+#include "app/WindowNavigator.h"
 #include "batch/AddressRecognitionWindow.h"
 #include "batch/BatchList.h"
 #include "batch/BatchPrintWindow.h"
-#include "batch/RecipientImportWindow.h"
 #include "entry/ReceiptWindow.h"
 #include "entry/WaybillWindow.h"
 #include "refdata/AddressBookWindow.h"
+#include "refdata/RecipientImportWindow.h"
 #include "support/EntryWindows.h"
 #include "support/PdfText.h"
 #include "support/TestData.h"
@@ -72,7 +73,8 @@ class TestBatchPrintWindow : public QObject
         m_waybill = std::make_unique<ui::WaybillWindow>(*m_data->core);
         m_waybill->show();
         test::enterText(*m_waybill, QStringLiteral("zdHKR"), QStringLiteral("MoqueTech"));
-        auto w = std::make_unique<ui::BatchPrintWindow>(*m_data->core, *m_waybill);
+        auto w = std::make_unique<ui::BatchPrintWindow>(*m_data->core);
+        ui::WindowNavigator::link(*w, *m_waybill);
         w->show();
         return w;
     }
@@ -842,6 +844,8 @@ private Q_SLOTS:
     void opensFromTheWaybillAndPreviewsARow()
     {
         m_waybill = std::make_unique<ui::WaybillWindow>(*m_data->core);
+        ui::WindowNavigator navigator(*m_data->core, nullptr);
+        navigator.connectWaybill(*m_waybill);
         m_waybill->show();
         test::enterText(*m_waybill, QStringLiteral("zdHKR"), QStringLiteral("MoqueTech"));
         QString title;

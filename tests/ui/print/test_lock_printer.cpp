@@ -1,3 +1,4 @@
+#include "app/WindowNavigator.h"
 #include "print/BillPrinterDialog.h"
 #include "support/TestData.h"
 #include "support/Widgets.h"
@@ -73,6 +74,8 @@ private Q_SLOTS:
         test::TestData data;
         QVERIFY(data.open());
         BillPrinterDialog window(*data.core, {"Epson LQ-630K", "PDF"}, {});
+        moque::ui::WindowNavigator navigator(*data.core, nullptr);
+        navigator.connectBillPrinter(window);
         auto *list = child<QListWidget>(&window, "lbPrinters");
         list->clearSelection();
         child<QPushButton>(&window, "btCalibrate")->click();

@@ -1,7 +1,7 @@
-#include "batch/RecipientImportWindow.h"
+#include "refdata/RecipientImportWindow.h"
 
 #include "app/AppCore.h"
-#include "batch/ImportColumnsWindow.h"
+#include "refdata/ImportColumnsWindow.h"
 #include "batch/ImportLog.h"
 #include "batch/RecipientImport.h"
 #include "common/Dialogs.h"

@@ -1,4 +1,4 @@
-#include "batch/ImportColumnsWindow.h"
+#include "refdata/ImportColumnsWindow.h"
 
 #include "app/AppCore.h"
 #include "batch/ColumnMatching.h"
