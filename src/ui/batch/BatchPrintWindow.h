@@ -7,16 +7,10 @@
 
 #include <functional>
 
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
-class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QTabBar;
 class QTableView;
-class QTreeWidget;
 
 namespace moque::app {
 class AppCore;
@@ -24,7 +18,10 @@ class AppCore;
 
 namespace moque::ui {
 
+class BatchFillPanel;
+class BatchFilterBar;
 class BatchListModel;
+class CreationDatePanel;
 
 // The batch print list ("墨雀软件-批量打印快递单-收件人"): the recipients of
 // ReceiverList without a group, filtered, sorted and edited in place, printed
@@ -62,7 +59,6 @@ public:
     void clearAll();        // 清空系统所有条目
     void exportListed();    // 导出到Excel(列出)
     void toggleFillPanel(); // 批量填充列
-    void applyFill();       // 应用修改
     void pickFromAddressBook(); // 选取地址本
     void markUnprinted();   // 标记为未打印: the selected rows
     // A caption of the creation-date tree: sets the date range and reloads.
@@ -82,14 +78,9 @@ protected:
     void done(int result) override;
 
 private:
-    QLayout *buildFilterBar();
     void buildGrid();
     QLayout *buildPrintPanel();
     QLayout *buildCommands();
-    QGroupBox *buildFillPanel();
-    QLayout *buildDatePanel();
-    void fillTargetChosen();
-    void setDateRange(const QDate &from);
     void printRows(const QList<qint64> &ids);
     void placePrintColumns(bool upFront);
     void setBusy(bool busy);
@@ -104,26 +95,16 @@ private:
     std::function<void(QWidget *)> m_importer;
     BatchListModel *m_model = nullptr;
     QTableView *m_grid = nullptr;
-    QComboBox *m_filterEntry = nullptr;
-    QComboBox *m_match = nullptr;
-    QLineEdit *m_keyword = nullptr;
-    QCheckBox *m_descending = nullptr;
+    BatchFilterBar *m_filterBar = nullptr;
     QLabel *m_listed = nullptr;
     QLabel *m_selected = nullptr;
     QLabel *m_status = nullptr;
     QPushButton *m_printAll = nullptr;
     QPushButton *m_printSelected = nullptr;
     QPushButton *m_import = nullptr;
-    QGroupBox *m_fillPanel = nullptr;
-    QComboBox *m_fillTarget = nullptr;
-    QList<QComboBox *> m_fillParts;
-    QCheckBox *m_fillEmpty = nullptr;
-    QTreeWidget *m_dateTree = nullptr;
-    QDateEdit *m_dateFrom = nullptr;
-    QDateEdit *m_dateTo = nullptr;
-    QCheckBox *m_anyDate = nullptr;
+    BatchFillPanel *m_fillPanel = nullptr;
+    CreationDatePanel *m_datePanel = nullptr;
     QTabBar *m_printState = nullptr;
-    bool m_filtersBuilt = false;
 };
 
 } // namespace moque::ui
