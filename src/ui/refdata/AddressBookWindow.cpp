@@ -5,11 +5,12 @@
 #include "dialogs/CommandButton.h"
 #include "grid/GridOperations.h"
 #include "refdata/AddressEntryDialog.h"
+#include "refdata/AddressGroupTree.h"
+#include "refdata/ExactSearchPanel.h"
 #include "refdata/DAOPerson.h"
 #include "refdata/RecipientImportWindow.h"
 #include "store/SqlListModel.h"
 
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -22,7 +23,6 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -39,8 +39,6 @@ namespace {
 const QString windowName = QStringLiteral("fm_PersonManage");
 const QString table = QStringLiteral("CKPersonalInfoTable");
 const QString itemWord = QStringLiteral("单位信息");
-const QString byRegion = QStringLiteral("[按地区分组]");
-const QString byOther = QStringLiteral("[按其他分组]");
 
 QLabel *clickableLabel(const QString &text, const char *name, QWidget *parent, QObject *filter)
 {
@@ -49,14 +47,6 @@ QLabel *clickableLabel(const QString &text, const char *name, QWidget *parent, Q
     l->setCursor(Qt::PointingHandCursor);
     l->installEventFilter(filter);
     return l;
-}
-
-QString nodePath(const QTreeWidgetItem *item)
-{
-    QStringList parts;
-    for (; item; item = item->parent())
-        parts.prepend(item->text(0));
-    return parts.join(QLatin1Char('\\'));
 }
 
 } // namespace
@@ -72,7 +62,8 @@ AddressBookWindow::AddressBookWindow(moque::app::AppCore &core, QWidget *parent,
     m_model = new refdata::PersonListModel(this);
 
     QLayout *search = buildSearchBar();
-    buildGroupTree();
+    m_tree = new AddressGroupTree(this);
+    connect(m_tree, &AddressGroupTree::chosen, this, &AddressBookWindow::groupChosen);
     buildGrid();
     m_title = new QLabel(windowTitle(), this);
     m_title->setObjectName(QStringLiteral("lbTitle"));
@@ -107,7 +98,8 @@ QLayout *AddressBookWindow::buildSearchBar()
     QPushButton *allButton = commandButton(QStringLiteral("全部(&A)"), "btAll", this);
     m_advancedButton = commandButton(QStringLiteral("<<"), "btAdvanced", this);
     m_advancedButton->setToolTip(QStringLiteral("高级"));
-    buildAdvancedPanel();
+    m_exactSearch = new ExactSearchPanel(this);
+    connect(m_exactSearch, &ExactSearchPanel::queryRequested, this, &AddressBookWindow::exactQuery);
 
     auto *search = new QHBoxLayout;
     search->addWidget(m_keyHint);
@@ -115,52 +107,13 @@ QLayout *AddressBookWindow::buildSearchBar()
     search->addWidget(queryButton);
     search->addWidget(allButton);
     search->addWidget(m_advancedButton);
-    search->addWidget(m_advancedPanel, 2);
+    search->addWidget(m_exactSearch, 2);
 
     connect(queryButton, &QPushButton::clicked, this, &AddressBookWindow::runQuery);
     connect(m_keyEdit, &QLineEdit::returnPressed, this, &AddressBookWindow::runQuery);
     connect(allButton, &QPushButton::clicked, this, &AddressBookWindow::showAll);
     connect(m_advancedButton, &QPushButton::clicked, this, &AddressBookWindow::toggleAdvanced);
     return search;
-}
-
-void AddressBookWindow::buildAdvancedPanel()
-{
-    m_advancedPanel = new QWidget(this);
-    m_advancedPanel->setObjectName(QStringLiteral("pnlAdvanced"));
-    m_column = new QComboBox(m_advancedPanel);
-    m_column->setObjectName(QStringLiteral("Column1"));
-    m_equalOrContain = new QComboBox(m_advancedPanel);
-    m_equalOrContain->setObjectName(QStringLiteral("EqualOrContain1"));
-    m_equalOrContain->addItems({QStringLiteral("包含"), QStringLiteral("等于")});
-    m_key = new QLineEdit(m_advancedPanel);
-    m_key->setObjectName(QStringLiteral("key1"));
-    QPushButton *exactButton = commandButton(QStringLiteral("精确查询"), "btExactQuery", m_advancedPanel);
-    auto *advanced = new QHBoxLayout(m_advancedPanel);
-    advanced->setContentsMargins(0, 0, 0, 0);
-    advanced->addWidget(m_column);
-    advanced->addWidget(m_equalOrContain);
-    advanced->addWidget(m_key, 1);
-    advanced->addWidget(exactButton);
-    m_advancedPanel->hide();
-
-    connect(exactButton, &QPushButton::clicked, this, &AddressBookWindow::exactQuery);
-    connect(m_key, &QLineEdit::returnPressed, this, &AddressBookWindow::exactQuery);
-}
-
-void AddressBookWindow::buildGroupTree()
-{
-    m_tree = new QTreeWidget(this);
-    m_tree->setObjectName(QStringLiteral("tvGroup"));
-    m_tree->setHeaderHidden(true);
-    m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_tree->setMinimumWidth(5);
-    m_tree->setMaximumWidth(400);
-    for (const QString &caption : {refdata::groupAll, refdata::partyOwn, refdata::partyPartner,
-                                   refdata::groupDefaultIssuer, byRegion, byOther})
-        m_tree->addTopLevelItem(new QTreeWidgetItem(QStringList{caption}));
-
-    connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { treeClicked(item); });
 }
 
 void AddressBookWindow::buildGrid()
@@ -385,22 +338,19 @@ void AddressBookWindow::runQuery()
 void AddressBookWindow::query(bool advanced)
 {
     if (!advanced) {
-        m_advancedPanel->hide();
+        m_exactSearch->collapse();
         m_advancedButton->setText(QStringLiteral("<<"));
-        m_key->clear();
     }
     if (m_group.isEmpty())
         m_group = refdata::groupAll;
     const QString keyword = m_keyEdit->text().trimmed();
-    if (keyword.isEmpty() && m_group == refdata::groupAll && m_typeFilter.isEmpty() && m_key->text().isEmpty()) {
+    if (keyword.isEmpty() && m_group == refdata::groupAll && m_typeFilter.isEmpty() && !m_exactSearch->hasKey()) {
         showAll();
         return;
     }
     PersonFilter filter;
     if (advanced) {
-        filter.column = m_column->currentText();
-        filter.key = m_key->text();
-        filter.equals = m_equalOrContain->currentText() == QStringLiteral("等于");
+        m_exactSearch->applyTo(filter);
     } else if (!keyword.isEmpty()) {
         // A keyword searches every party type.
         m_typeFilter.clear();
@@ -408,7 +358,7 @@ void AddressBookWindow::query(bool advanced)
     }
     if (!m_typeFilter.isEmpty()) {
         filter.partyType = m_typeFilter;
-        selectTreeNode(m_typeFilter);
+        m_tree->selectTopLevel(m_typeFilter);
     }
     if (m_group != refdata::groupAll)
         filter.group = m_group;
@@ -431,10 +381,9 @@ void AddressBookWindow::placeColumns()
 
 void AddressBookWindow::showAll()
 {
-    m_key->clear();
+    m_exactSearch->collapse();
     m_typeFilter.clear();
     m_group = refdata::groupAll;
-    m_advancedPanel->hide();
     m_advancedButton->setText(QStringLiteral("<<"));
     PersonFilter filter;
     // The stored order: sort weight first, then the name.
@@ -445,7 +394,7 @@ void AddressBookWindow::showAll()
         reloadEntries();
     m_model->apply(filter);
     placeColumns();
-    selectTreeNode(refdata::groupAll);
+    m_tree->selectTopLevel(refdata::groupAll);
     setTitle(QStringLiteral("单位及客户资料管理(") + QString::number(m_model->rowCount()) + QLatin1Char(')'));
     m_totalPanel->setText(QStringLiteral("系统共有[") + QString::number(DAOPerson(m_core.db()).CountPersons())
                           + QStringLiteral("]条."));
@@ -465,92 +414,30 @@ void AddressBookWindow::refreshList()
 
 void AddressBookWindow::refreshTree()
 {
-    const DAOPerson dao(m_core.db());
-    const QStringList captions = {refdata::groupAll, refdata::partyOwn, refdata::partyPartner,
-                                  refdata::groupDefaultIssuer};
-    for (int i = 0; i < captions.size(); ++i)
-        m_tree->topLevelItem(i)->setText(0, captions[i]);
-    const QList<QPair<int, QStringList>> branches = {{4, dao.loadPersonTableProvinceList()},
-                                                     {5, dao.loadPersonTableGroupList()}};
-    for (const auto &[index, values] : branches) {
-        QTreeWidgetItem *node = m_tree->topLevelItem(index);
-        qDeleteAll(node->takeChildren());
-        for (const QString &v : values)
-            node->addChild(new QTreeWidgetItem(QStringList{v}));
-    }
-    m_tree->expandAll();
+    m_tree->refresh(m_core.db());
 }
-
-void AddressBookWindow::treeClicked(QTreeWidgetItem *item)
+void AddressBookWindow::groupChosen(const AddressGroupTree::Choice &choice)
 {
-    if (!item)
+    m_keyEdit->setText(choice.keyword);
+    m_exactSearch->clearKey();
+    m_group = choice.group;
+    m_typeFilter = choice.typeFilter;
+    if (!choice.lists)
         return;
-    m_keyEdit->clear();
-    m_key->clear();
-    m_group.clear();
-    m_typeFilter.clear();
-    const bool topLevel = !item->parent();
-    const QString caption = item->text(0);
-    if (topLevel && (caption == refdata::partyPartner || caption == refdata::partyOwn))
-        m_typeFilter = caption;
-    else if (topLevel && caption == refdata::groupDefaultIssuer)
-        m_group = refdata::groupDefaultIssuer;
-    const QString path = nodePath(item);
-    if (path == byRegion || path == byOther)
-        return;
-    const QString regionPrefix = byRegion + QLatin1Char('\\');
-    const QString otherPrefix = byOther + QLatin1Char('\\');
-    if (path.startsWith(regionPrefix))
-        m_keyEdit->setText(path.mid(regionPrefix.size()));
-    else if (path.startsWith(otherPrefix))
-        m_group = path.mid(otherPrefix.size());
-    else if (m_typeFilter.isEmpty() && m_group.isEmpty())
-        m_group = path;
-    m_tabs->setTabText(0, QStringLiteral("【") + path + QStringLiteral("】"));
+    m_tabs->setTabText(0, QStringLiteral("【") + choice.path + QStringLiteral("】"));
     runQuery();
 }
-
-void AddressBookWindow::selectTreeNode(const QString &caption)
-{
-    for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
-        if (m_tree->topLevelItem(i)->text(0) == caption) {
-            m_tree->setCurrentItem(m_tree->topLevelItem(i));
-            return;
-        }
-    }
-}
-
 void AddressBookWindow::toggleAdvanced()
 {
-    const bool show = m_advancedPanel->isHidden();
-    if (show && m_column->count() == 0) {
-        const QStringList fields = m_model->fieldNames();
-        for (int i = 1; i < fields.size(); ++i)
-            if (fields[i] != QStringLiteral("排序"))
-                m_column->addItem(fields[i]);
-        m_column->setCurrentIndex(-1);
-    }
-    m_advancedPanel->setVisible(show);
-    m_advancedButton->setText(show ? QStringLiteral(">>") : QStringLiteral("<<"));
+    const bool shown = m_exactSearch->toggle(m_model->fieldNames());
+    m_advancedButton->setText(shown ? QStringLiteral(">>") : QStringLiteral("<<"));
 }
-
 void AddressBookWindow::exactQuery()
 {
     m_typeFilter.clear();
-    m_key->setText(m_key->text().trimmed());
-    if (m_column->currentText().isEmpty()) {
-        m_core.dialogs().warning(QStringLiteral("请选择要查询的列."));
-        m_column->setFocus();
-        return;
-    }
-    if (m_key->text().isEmpty()) {
-        m_core.dialogs().warning(QStringLiteral("请输入精确查询的关键字"));
-        m_key->setFocus();
-        return;
-    }
-    query(true);
+    if (m_exactSearch->validate(m_core.dialogs()))
+        query(true);
 }
-
 void AddressBookWindow::headerClicked(int column)
 {
     const QStringList fields = m_model->fieldNames();
