@@ -7,8 +7,6 @@
 
 #include <QDialog>
 
-class QCheckBox;
-class QComboBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -24,6 +22,7 @@ class AppCore;
 
 namespace moque::ui {
 
+class RecognizedPartyBoxes;
 class RecognizedRecipientsModel;
 
 // 收发件人资料识别: an address text from an online shop, pasted from the
@@ -68,9 +67,6 @@ Q_SIGNALS:
     // The remark written into the waybill's field (its goods or remark box).
     void remarkRecognized(const QString &field, const QString &remark);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     enum class Handover { NoClose, Sender, Receiver };
     enum class Format { Taobao, Ebay, Paipai, Other };
@@ -86,10 +82,8 @@ private:
     void showRemarkList(int tab);
     void saveRemark();
     void buildButtons();
-    void readOptions();
     void chooseFormat(Format format);
     void fillSample();
-    void applyAddressRule();
     void handOver(Handover target);
     void fillWaybillContents();
     Format format() const;
@@ -105,24 +99,11 @@ private:
     QString m_shownNormalized; // what recognition wrote back into the box
     QList<QRadioButton *> m_formats;
     QLabel *m_note = nullptr;
-    QComboBox *m_company = nullptr;
-    QComboBox *m_name = nullptr;
-    QComboBox *m_phone = nullptr;
-    QComboBox *m_handset = nullptr;
-    QComboBox *m_country = nullptr;
-    QComboBox *m_province = nullptr;
-    QComboBox *m_city = nullptr;
-    QComboBox *m_town = nullptr;
-    QComboBox *m_address = nullptr;
-    QComboBox *m_zipcode = nullptr;
-    QPlainTextEdit *m_remark = nullptr;
+    RecognizedPartyBoxes *m_boxes = nullptr;
     QTabWidget *m_remarkTabs = nullptr;
     // One list per tab, in tab order, each read once when first shown.
     QList<QStringListModel *> m_remarkLists;
     QList<bool> m_remarkListRead;
-    QCheckBox *m_containDivisions = nullptr;
-    QCheckBox *m_remarkToRemark = nullptr;
-    QCheckBox *m_remarkToGoods = nullptr;
     QPushButton *m_pasteNoClose = nullptr;
     QPushButton *m_pasteToSender = nullptr;
     QPushButton *m_pasteToReceiver = nullptr;
