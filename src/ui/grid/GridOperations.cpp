@@ -12,6 +12,9 @@
 #include <QScreen>
 #include <QSet>
 #include <QTableView>
+#include <QWheelEvent>
+
+#include <algorithm>
 
 namespace moque::ui {
 
@@ -77,6 +80,34 @@ private:
     std::function<bool()> m_open;
 };
 
+class WheelStepFilter : public QObject
+{
+public:
+    WheelStepFilter(QTableView *grid, std::function<int()> currentRow, std::function<void()> moved)
+        : QObject(grid), m_grid(grid), m_currentRow(std::move(currentRow)), m_moved(std::move(moved))
+    {
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Wheel || !m_grid->hasFocus())
+            return QObject::eventFilter(watched, event);
+        const int rows = m_grid->model()->rowCount();
+        if (rows > 0) {
+            const int step = static_cast<QWheelEvent *>(event)->angleDelta().y() < 0 ? 1 : -1;
+            m_grid->selectRow(std::clamp(m_currentRow() + step, 0, rows - 1));
+            if (m_moved)
+                m_moved();
+        }
+        return true;
+    }
+
+private:
+    QTableView *m_grid;
+    std::function<int()> m_currentRow;
+    std::function<void()> m_moved;
+};
+
 } // namespace
 
 void setUpListGrid(QTableView *grid, const QString &name, QAbstractItemModel *model, QObject *filter)
@@ -96,6 +127,11 @@ void setUpListGrid(QTableView *grid, const QString &name, QAbstractItemModel *mo
 void openRowOnEnter(QTableView *grid, std::function<bool()> open)
 {
     grid->installEventFilter(new EnterKeyFilter(grid, std::move(open)));
+}
+
+void stepRowsOnWheel(QTableView *grid, std::function<int()> currentRow, std::function<void()> moved)
+{
+    grid->viewport()->installEventFilter(new WheelStepFilter(grid, std::move(currentRow), std::move(moved)));
 }
 
 void FormFaceSave(QWidget *window, settings::UserSettings &settings)

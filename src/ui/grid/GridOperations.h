@@ -31,6 +31,10 @@ void setUpListGrid(QTableView *grid, const QString &name, QAbstractItemModel *mo
 // returns false.
 void openRowOnEnter(QTableView *grid, std::function<bool()> open);
 
+// A wheel step over the grid, while it has focus, moves the selection one row
+// from `currentRow`, towards the user being the next row; `moved` runs after.
+void stepRowsOnWheel(QTableView *grid, std::function<int()> currentRow, std::function<void()> moved = {});
+
 // Window sizes in Config.ini under the window's objectName (upper case); only
 // a window in normal state (not maximised or minimised) is stored or resized.
 // A stored size larger than the screen is cut to the screen's available size.

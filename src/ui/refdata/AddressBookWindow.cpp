@@ -11,6 +11,7 @@
 #include "refdata/RecipientImportWindow.h"
 #include "store/SqlListModel.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -24,7 +25,6 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -120,6 +120,7 @@ void AddressBookWindow::buildGrid()
 {
     m_grid = new QTableView(this);
     setUpListGrid(m_grid, QStringLiteral("gridPerson"), m_model, this);
+    stepRowsOnWheel(m_grid, [this] { return currentRow(); }, [this] { showSelection(); });
 
     // Enter on a row does what a double click does: picks it, or opens it.
     openRowOnEnter(m_grid, [this] {
@@ -308,16 +309,6 @@ bool AddressBookWindow::eventFilter(QObject *watched, QEvent *event)
             toggleDeleteAll();
             return true;
         }
-    }
-    if (watched == m_grid->viewport() && event->type() == QEvent::Wheel && m_grid->hasFocus()) {
-        // One row per wheel step; towards the user is the next row.
-        const int step = static_cast<QWheelEvent *>(event)->angleDelta().y() < 0 ? 1 : -1;
-        const int row = std::clamp(currentRow() + step, 0, m_model->rowCount() - 1);
-        if (row >= 0) {
-            m_grid->selectRow(row);
-            showSelection();
-        }
-        return true;
     }
     return QDialog::eventFilter(watched, event);
 }
