@@ -125,7 +125,7 @@ void MainWindow::buildStatusBar()
 void MainWindow::runCreationSequence(const QString &programFolder)
 {
     const QString version = app::getAppVersion(2);
-    LoadSysParam();
+    loadOptionFlags();
 
     const QDate today = QDate::currentDate();
     const QString hiddenOn = m_core.options().getConfigByname(settings::option::hideAdPanelDate);
@@ -163,15 +163,15 @@ void MainWindow::runCreationSequence(const QString &programFolder)
     m_printers->readInstalled();
 
     if (m_core.session().params.useDefaultIssuer)
-        LoadDefaultIssuer();
+        loadDefaultIssuer();
 }
 
-void MainWindow::LoadDefaultIssuer()
+void MainWindow::loadDefaultIssuer()
 {
     m_core.session().defaultIssuer = refdata::DAOPerson(m_core.db()).LoadDefaultIssuer();
 }
 
-void MainWindow::LoadSysParam()
+void MainWindow::loadOptionFlags()
 {
     m_core.LoadSysParam();
     const settings::SysParams &p = m_core.session().params;
@@ -185,7 +185,7 @@ void MainWindow::toggleOption(const QString &option, bool ticked)
 {
     // The menu has already flipped the tick: the stored value is the opposite of the old tick.
     m_core.options().setConfigByname(option, ticked ? QStringLiteral("yes") : QStringLiteral("no"));
-    LoadSysParam();
+    loadOptionFlags();
 }
 
 void MainWindow::toggleBackgroundOption()
@@ -341,12 +341,12 @@ void MainWindow::openUserManage()
 void MainWindow::openPersonManage(const QString &type, const QString &tabCaption)
 {
     AddressBookWindow window(m_core, this, [this](QTableView *grid, const QString &title) {
-        ExportGrid2Excel(grid, title, m_dialogs);
+        exportGridToSpreadsheet(grid, title, m_dialogs);
     });
     if (!type.isEmpty())
         window.setTypeFilter(type, tabCaption);
     window.setEntryWindowsOpen([this] { return !m_mdi->subWindowList().isEmpty(); });
-    connect(&window, &AddressBookWindow::defaultIssuerChanged, this, &MainWindow::LoadDefaultIssuer);
+    connect(&window, &AddressBookWindow::defaultIssuerChanged, this, &MainWindow::loadDefaultIssuer);
     connect(&window, &AddressBookWindow::closeEntryWindowsRequested, this, &MainWindow::closeAllEntryWindows);
     window.exec();
 }
@@ -354,7 +354,7 @@ void MainWindow::openPersonManage(const QString &type, const QString &tabCaption
 void MainWindow::openDictionaries()
 {
     DictionaryWindow window(m_core, m_core.session().currentTemplateId, this);
-    window.setExporter([this](QTableView *grid, const QString &title) { ExportGrid2Excel(grid, title, m_dialogs); });
+    window.setExporter([this](QTableView *grid, const QString &title) { exportGridToSpreadsheet(grid, title, m_dialogs); });
     window.exec();
 }
 
@@ -421,7 +421,7 @@ Window *MainWindow::openEntryWindow(void (MainWindow::*openHistory)())
 void MainWindow::openWaybillHistory()
 {
     WaybillHistoryWindow history(m_core, this);
-    history.setExporter([this](QTableView *grid, const QString &title) { ExportGrid2Excel(grid, title, m_dialogs); });
+    history.setExporter([this](QTableView *grid, const QString &title) { exportGridToSpreadsheet(grid, title, m_dialogs); });
     connect(&history, &WaybillHistoryWindow::openBillRequested, this,
             [this, &history](const QString &templateName, int id) { openSavedWaybill(history, templateName, id); },
             Qt::DirectConnection);
@@ -446,7 +446,7 @@ void MainWindow::openExportInvoiceHistory()
 void MainWindow::openInvoiceHistory(history::InvoiceKind kind)
 {
     InvoiceHistoryWindow history(m_core, kind, this);
-    history.setExporter([this](QTableView *grid, const QString &title) { ExportGrid2Excel(grid, title, m_dialogs); });
+    history.setExporter([this](QTableView *grid, const QString &title) { exportGridToSpreadsheet(grid, title, m_dialogs); });
     connect(&history, &InvoiceHistoryWindow::openBill, this,
             [this, &history](const QString &kindName, qint64 id) {
                 if (kindName == ReceiptWindow::kindName())

@@ -58,10 +58,10 @@ public:
     QAction *action(const QString &name) const;
 
     // Reads the four option flags and ticks the option items.
-    void LoadSysParam();
+    void loadOptionFlags();
 
     // Reads the default issuer of the address book into the session.
-    void LoadDefaultIssuer();
+    void loadDefaultIssuer();
 
     // The bill printer of the session (BillPrinterChoice).
     void setDefaultPrinter(const QString &name);

@@ -141,7 +141,7 @@ void MainWindow::buildSystemMenu()
             [this] {
                 CurrencyWindow window(m_core, this);
                 window.setExporter(
-                    [this](QTableView *grid, const QString &title) { ExportGrid2Excel(grid, title, m_dialogs); });
+                    [this](QTableView *grid, const QString &title) { exportGridToSpreadsheet(grid, title, m_dialogs); });
                 window.exec();
             });
     connect(addItem(systemMenu, QStringLiteral("mProvinceCity"), QStringLiteral("省市代码设置(&O)")),

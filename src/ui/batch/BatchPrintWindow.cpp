@@ -55,7 +55,7 @@ batch::PrintState printStateOf(int tab)
 BatchPrintWindow::BatchPrintWindow(app::AppCore &core, QWidget *parent)
     : QDialog(parent)
     , m_core(core)
-    , m_exporter([this](QTableView *grid, const QString &title) { ExportGrid2Excel(grid, title, m_core.dialogs()); })
+    , m_exporter([this](QTableView *grid, const QString &title) { exportGridToSpreadsheet(grid, title, m_core.dialogs()); })
 {
     setObjectName(windowName);
     setWindowTitle(QStringLiteral("墨雀软件-批量打印快递单-收件人"));
@@ -95,7 +95,7 @@ BatchPrintWindow::BatchPrintWindow(app::AppCore &core, QWidget *parent)
     layout->addLayout(middle, 1);
     layout->addLayout(commands);
     resize(1200, 680);
-    FormFaceLoad(this, m_core.settings());
+    loadWindowSize(this, m_core.settings());
 
     setImporter([this](QWidget *parent) {
         RecipientImportWindow import(m_core, batch::ImportTarget::BatchList, parent);
@@ -217,8 +217,8 @@ void BatchPrintWindow::showEvent(QShowEvent *event)
 void BatchPrintWindow::done(int result)
 {
     if (m_model->isOpen())
-        GridColsWidthSave(m_grid, windowName, m_core.settings(), m_core.dialogs());
-    FormFaceSave(this, m_core.settings());
+        saveGridColumnWidths(m_grid, windowName, m_core.settings(), m_core.dialogs());
+    saveWindowSize(this, m_core.settings());
     QDialog::done(result);
 }
 
@@ -232,7 +232,7 @@ void BatchPrintWindow::loadList()
         m_core.dialogs().error(QStringLiteral("错误，") + m_model->lastError().text());
         return;
     }
-    GridColsWidthLoadOrFit(m_grid, windowName, m_core.settings(), m_core.dialogs());
+    loadOrFitGridColumnWidths(m_grid, windowName, m_core.settings(), m_core.dialogs());
     placePrintColumns(m_printState->currentIndex() == PrintedTab);
     m_filterBar->offerColumns(gridColumns());
     updateCounters();
@@ -264,7 +264,7 @@ int BatchPrintWindow::listedCount() const
 QList<qint64> BatchPrintWindow::selectedIds() const
 {
     QList<qint64> ids;
-    const QVariantList keys = GridSelectedKeys(m_grid, batch::BatchList::keyColumn(), m_core.dialogs());
+    const QVariantList keys = gridSelectedKeys(m_grid, batch::BatchList::keyColumn(), m_core.dialogs());
     for (const QVariant &key : keys)
         ids << key.toLongLong();
     return ids;
@@ -395,14 +395,14 @@ void BatchPrintWindow::previewCurrent()
 
 void BatchPrintWindow::deleteSelected()
 {
-    GridSelectedDelete(m_grid, batch::BatchList::table(), itemWord, QStringLiteral("int"),
+    deleteGridSelection(m_grid, batch::BatchList::table(), itemWord, QStringLiteral("int"),
                        batch::BatchList::keyColumn(), m_core.db(), m_core.dialogs());
     loadList();
 }
 
 void BatchPrintWindow::deleteListed()
 {
-    GridDeleteCurrentList(m_grid, m_core.db(), m_core.dialogs());
+    deleteGridListed(m_grid, m_core.db(), m_core.dialogs());
     loadList();
 }
 
@@ -461,9 +461,9 @@ void BatchPrintWindow::gridMenu(const QPoint &pos)
         move->addAction(m_printState->tabText(tab))->setEnabled(false);
     menu.addSeparator();
     menu.addAction(QStringLiteral("【记住】当前表格列宽"), this,
-                   [this] { GridColsWidthSave(m_grid, windowName, m_core.settings(), m_core.dialogs()); });
+                   [this] { saveGridColumnWidths(m_grid, windowName, m_core.settings(), m_core.dialogs()); });
     menu.addAction(QStringLiteral("【隐藏/显示】表格列"), this,
-                   [this] { GridColsConfigration(m_grid, windowName, m_core.settings(), m_core.dialogs(), this); });
+                   [this] { configureGridColumns(m_grid, windowName, m_core.settings(), m_core.dialogs(), this); });
     menu.addAction(QStringLiteral("【刷新】"), this, &BatchPrintWindow::loadList);
     menu.exec(m_grid->viewport()->mapToGlobal(pos));
 }

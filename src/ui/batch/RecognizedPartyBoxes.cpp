@@ -224,13 +224,13 @@ bool RecognizedPartyBoxes::eventFilter(QObject *watched, QEvent *event)
 
 void RecognizedPartyBoxes::readOptions(app::AppCore &core)
 {
-    const settings::Options options(core.db());
+    const settings::Options &options = core.options();
     m_remarkToRemark->setChecked(options.getConfigByname(kOptionRemark) != kUnticked);
     m_remarkToGoods->setChecked(options.getConfigByname(kOptionGoods) != kUnticked);
     m_containDivisions->setChecked(batch::RecipientRecognition::containDivisionsOption(core.db()));
     const auto keep = [this, &core](QCheckBox *box, const QString &option) {
         connect(box, &QCheckBox::clicked, this, [&core, option](bool ticked) {
-            settings::Options(core.db()).setConfigByname(option, ticked ? kTicked : kUnticked);
+            core.options().setConfigByname(option, ticked ? kTicked : kUnticked);
         });
     };
     keep(m_remarkToRemark, kOptionRemark);

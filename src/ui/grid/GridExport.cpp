@@ -83,7 +83,7 @@ QString exportFileName(const QString &title, const QDateTime &when)
     return name + when.toString(QStringLiteral("_yyyyMMdd_HHmmss")) + QStringLiteral(".xlsx");
 }
 
-bool ExportGrid2Excel(QTableView *grid, const QString &title, Dialogs &dialogs, const FileOpener &opener)
+bool exportGridToSpreadsheet(QTableView *grid, const QString &title, Dialogs &dialogs, const FileOpener &opener)
 {
     QAbstractItemModel *model = grid ? grid->model() : nullptr;
     QStringList titles;

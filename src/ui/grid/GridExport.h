@@ -30,7 +30,7 @@ QString exportFileName(const QString &title, const QDateTime &when);
 // in the temporary folder and opens it with the opener. When that fails the
 // user is asked where to save the file instead. An empty grid shows
 // "没有可导出的数据~". True when the file was opened or saved.
-bool ExportGrid2Excel(QTableView *grid, const QString &title, Dialogs &dialogs,
+bool exportGridToSpreadsheet(QTableView *grid, const QString &title, Dialogs &dialogs,
                       const FileOpener &opener = openWithDesktop);
 
 } // namespace moque::ui

@@ -134,14 +134,14 @@ void stepRowsOnWheel(QTableView *grid, std::function<int()> currentRow, std::fun
     grid->viewport()->installEventFilter(new WheelStepFilter(grid, std::move(currentRow), std::move(moved)));
 }
 
-void FormFaceSave(QWidget *window, settings::UserSettings &settings)
+void saveWindowSize(QWidget *window, settings::UserSettings &settings)
 {
     if (!window || window->objectName().isEmpty() || !inNormalState(window))
         return;
     settings.saveFormSize(window->objectName(), window->size());
 }
 
-void FormFaceLoad(QWidget *window, settings::UserSettings &settings)
+void loadWindowSize(QWidget *window, settings::UserSettings &settings)
 {
     if (!window || window->objectName().isEmpty() || !inNormalState(window))
         return;
@@ -150,7 +150,7 @@ void FormFaceLoad(QWidget *window, settings::UserSettings &settings)
     window->resize(settings.loadFormSize(window->objectName(), window->size(), available));
 }
 
-bool GridColsWidthSave(QTableView *grid, const QString &key, settings::UserSettings &settings, Dialogs &dialogs,
+bool saveGridColumnWidths(QTableView *grid, const QString &key, settings::UserSettings &settings, Dialogs &dialogs,
                        settings::UserSettings::OnFailure onFailure)
 {
     if (!holdsOpenData(grid) || !checkWidthKey(key, dialogs))
@@ -168,7 +168,7 @@ QList<int> gridColumnWidths(const QTableView *grid)
     return widths;
 }
 
-void GridColsWidthLoad(QTableView *grid, const QString &key, settings::UserSettings &settings, Dialogs &dialogs)
+void loadGridColumnWidths(QTableView *grid, const QString &key, settings::UserSettings &settings, Dialogs &dialogs)
 {
     if (!holdsOpenData(grid) || !checkWidthKey(key, dialogs))
         return;
@@ -185,11 +185,11 @@ void GridColsWidthLoad(QTableView *grid, const QString &key, settings::UserSetti
     }
 }
 
-void GridColsWidthLoadOrFit(QTableView *grid, const QString &key, settings::UserSettings &settings,
+void loadOrFitGridColumnWidths(QTableView *grid, const QString &key, settings::UserSettings &settings,
                             Dialogs &dialogs)
 {
     if (!grid || !grid->model() || settings.hasGridWidths(key, grid->objectName())) {
-        GridColsWidthLoad(grid, key, settings, dialogs);
+        loadGridColumnWidths(grid, key, settings, dialogs);
         return;
     }
     // Contents are measured over the first rows only, so a long list stays quick.
@@ -202,7 +202,7 @@ void GridColsWidthLoadOrFit(QTableView *grid, const QString &key, settings::User
     }
 }
 
-void GridColsConfigration(QTableView *grid, const QString &key, settings::UserSettings &settings,
+void configureGridColumns(QTableView *grid, const QString &key, settings::UserSettings &settings,
                           Dialogs &dialogs, QWidget *parent)
 {
     if (!grid || !grid->model())
@@ -226,7 +226,7 @@ SqlListModel *gridListModel(const QTableView *grid)
     return qobject_cast<SqlListModel *>(model);
 }
 
-QVariantList GridSelectedKeys(QTableView *grid, const QString &keyColumn, Dialogs &dialogs)
+QVariantList gridSelectedKeys(QTableView *grid, const QString &keyColumn, Dialogs &dialogs)
 {
     const QString failed = QStringLiteral("DBGrid记录选取失败~");
     if (keyColumn.isEmpty()) {
@@ -260,10 +260,10 @@ QVariantList GridSelectedKeys(QTableView *grid, const QString &keyColumn, Dialog
     return keys;
 }
 
-int GridSelectedFetch(QTableView *grid, const QString &keyColumn, const QString &keyType, QString &text,
+int fetchGridSelection(QTableView *grid, const QString &keyColumn, const QString &keyType, QString &text,
                       Dialogs &dialogs)
 {
-    const QVariantList keys = GridSelectedKeys(grid, keyColumn, dialogs);
+    const QVariantList keys = gridSelectedKeys(grid, keyColumn, dialogs);
     text = appendKeyList(text, keys, keyType);
     return int(keys.size());
 }
@@ -299,10 +299,10 @@ bool confirmDeleteListed(const RowRemover &remove, Dialogs &dialogs)
     return true;
 }
 
-void GridSelectedDelete(QTableView *grid, const QString &table, const QString &itemWord, const QString &keyType,
+void deleteGridSelection(QTableView *grid, const QString &table, const QString &itemWord, const QString &keyType,
                         const QString &keyColumn, QSqlDatabase db, Dialogs &dialogs)
 {
-    QVariantList keys = GridSelectedKeys(grid, keyColumn, dialogs);
+    QVariantList keys = gridSelectedKeys(grid, keyColumn, dialogs);
     // Text keys are compared as text, whatever type the model read them as.
     if (keyType.toUpper() == QLatin1String("STR"))
         for (QVariant &k : keys)
@@ -314,7 +314,7 @@ void GridSelectedDelete(QTableView *grid, const QString &table, const QString &i
         gridListModel(grid)->refresh();
 }
 
-void GridDeleteCurrentList(QTableView *grid, QSqlDatabase db, Dialogs &dialogs)
+void deleteGridListed(QTableView *grid, QSqlDatabase db, Dialogs &dialogs)
 {
     SqlListModel *list = gridListModel(grid);
     if (!list)

@@ -38,7 +38,7 @@ HistoryWindow::HistoryWindow(moque::app::AppCore &core, const HistoryNames &name
 {
     setObjectName(m_names.windowName);
     setWindowTitle(m_names.caption);
-    m_exporter = [this](QTableView *grid, const QString &title) { ExportGrid2Excel(grid, title, m_core.dialogs()); };
+    m_exporter = [this](QTableView *grid, const QString &title) { exportGridToSpreadsheet(grid, title, m_core.dialogs()); };
     m_picker = [this](const QString &type, const QString &caption) -> std::optional<QString> {
         const std::optional<refdata::TPerson> person = AddressBookWindow::fetchOnePerson(m_core, type, caption, this);
         if (!person)
@@ -319,7 +319,7 @@ void HistoryWindow::runQuery(const BoundStatement &statement)
         }
     }
     markFiltersInUse();
-    GridColsWidthLoadOrFit(m_grid, m_names.windowName, m_core.settings(), m_core.dialogs());
+    loadOrFitGridColumnWidths(m_grid, m_names.windowName, m_core.settings(), m_core.dialogs());
     listed(rows);
 }
 
@@ -435,7 +435,7 @@ void HistoryWindow::openCurrentRow(bool byDoubleClick)
 void HistoryWindow::deleteSelected()
 {
     Dialogs &dialogs = m_core.dialogs();
-    const QVariantList keys = GridSelectedKeys(m_grid, m_names.keyColumn, dialogs);
+    const QVariantList keys = gridSelectedKeys(m_grid, m_names.keyColumn, dialogs);
     if (confirmDeleteSelected(int(keys.size()), m_names.itemWord,
                               [this, &keys](QString *error) { return store().deleteRows(keys, error); }, dialogs))
         refresh();
@@ -479,9 +479,9 @@ void HistoryWindow::gridMenu(const QPoint &pos)
     menu.addSeparator();
     menu.addAction(QStringLiteral("刷新"), this, &HistoryWindow::refresh);
     menu.addAction(QStringLiteral("【记住表格列宽】"), this,
-                   [this] { GridColsWidthSave(m_grid, m_names.windowName, m_core.settings(), m_core.dialogs()); });
+                   [this] { saveGridColumnWidths(m_grid, m_names.windowName, m_core.settings(), m_core.dialogs()); });
     menu.addAction(QStringLiteral("【显示/隐藏数据列】"), this, [this] {
-        GridColsConfigration(m_grid, m_names.windowName, m_core.settings(), m_core.dialogs(), this);
+        configureGridColumns(m_grid, m_names.windowName, m_core.settings(), m_core.dialogs(), this);
     });
     menu.exec(m_grid->viewport()->mapToGlobal(pos));
 }
@@ -489,12 +489,12 @@ void HistoryWindow::gridMenu(const QPoint &pos)
 void HistoryWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    FormFaceLoad(this, m_core.settings());
+    loadWindowSize(this, m_core.settings());
 }
 
 void HistoryWindow::done(int result)
 {
-    FormFaceSave(this, m_core.settings());
+    saveWindowSize(this, m_core.settings());
     QDialog::done(result);
 }
 

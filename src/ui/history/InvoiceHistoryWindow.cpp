@@ -395,7 +395,7 @@ void InvoiceHistoryWindow::voidSelected()
     if (!m_query.canVoid())
         return;
     Dialogs &dialogs = m_core.dialogs();
-    const QVariantList keys = GridSelectedKeys(m_grid, InvoiceQuery::keyColumn(), dialogs);
+    const QVariantList keys = gridSelectedKeys(m_grid, InvoiceQuery::keyColumn(), dialogs);
     if (keys.isEmpty()) {
         dialogs.info(QStringLiteral("没有点中要作废的票据!（按住ctrl+点击，可多选哦）"));
         return;

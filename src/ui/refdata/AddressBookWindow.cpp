@@ -6,8 +6,8 @@
 #include "grid/GridOperations.h"
 #include "refdata/AddressEntryDialog.h"
 #include "refdata/AddressGroupTree.h"
-#include "refdata/ExactSearchPanel.h"
 #include "refdata/DAOPerson.h"
+#include "refdata/ExactSearchPanel.h"
 #include "refdata/RecipientImportWindow.h"
 #include "store/SqlListModel.h"
 
@@ -30,7 +30,6 @@
 
 namespace moque::ui {
 
-using refdata::DAOPerson;
 using refdata::PersonFilter;
 using refdata::TPerson;
 
@@ -54,6 +53,7 @@ QLabel *clickableLabel(const QString &text, const char *name, QWidget *parent, Q
 AddressBookWindow::AddressBookWindow(moque::app::AppCore &core, QWidget *parent, Exporter exporter)
     : QDialog(parent)
     , m_core(core)
+    , m_persons(core.db())
     , m_exporter(std::move(exporter))
 {
     setObjectName(windowName);
@@ -86,7 +86,7 @@ AddressBookWindow::AddressBookWindow(moque::app::AppCore &core, QWidget *parent,
         window.exec();
     });
     refreshTree();
-    FormFaceLoad(this, m_core.settings());
+    loadWindowSize(this, m_core.settings());
 }
 
 QLayout *AddressBookWindow::buildSearchBar()
@@ -293,8 +293,8 @@ void AddressBookWindow::showEvent(QShowEvent *event)
 void AddressBookWindow::done(int result)
 {
     if (gridColumnWidths(m_grid) != m_placedWidths)
-        GridColsWidthSave(m_grid, windowName, m_core.settings(), m_core.dialogs());
-    FormFaceSave(this, m_core.settings());
+        saveGridColumnWidths(m_grid, windowName, m_core.settings(), m_core.dialogs());
+    saveWindowSize(this, m_core.settings());
     QDialog::done(result);
 }
 
@@ -366,7 +366,7 @@ void AddressBookWindow::query(bool advanced)
 // fit is never remembered as if the user had chosen it.
 void AddressBookWindow::placeColumns()
 {
-    GridColsWidthLoadOrFit(m_grid, windowName, m_core.settings(), m_core.dialogs());
+    loadOrFitGridColumnWidths(m_grid, windowName, m_core.settings(), m_core.dialogs());
     m_placedWidths = gridColumnWidths(m_grid);
 }
 
@@ -387,7 +387,7 @@ void AddressBookWindow::showAll()
     placeColumns();
     m_tree->selectTopLevel(refdata::groupAll);
     setTitle(QStringLiteral("单位及客户资料管理(") + QString::number(m_model->rowCount()) + QLatin1Char(')'));
-    m_totalPanel->setText(QStringLiteral("系统共有[") + QString::number(DAOPerson(m_core.db()).CountPersons())
+    m_totalPanel->setText(QStringLiteral("系统共有[") + QString::number(m_persons.CountPersons())
                           + QStringLiteral("]条."));
     m_keyEdit->clear();
     listChanged();
@@ -398,14 +398,14 @@ void AddressBookWindow::refreshList()
     reloadEntries();
     runQuery();
     setTitle(QStringLiteral("单位、客户管理(") + QString::number(m_model->rowCount()) + QLatin1Char(')'));
-    m_totalPanel->setText(QStringLiteral("系统共有[") + QString::number(DAOPerson(m_core.db()).CountPersons())
+    m_totalPanel->setText(QStringLiteral("系统共有[") + QString::number(m_persons.CountPersons())
                           + QStringLiteral("]条."));
     refreshTree();
 }
 
 void AddressBookWindow::refreshTree()
 {
-    m_tree->refresh(m_core.db());
+    m_tree->refresh(m_persons);
 }
 void AddressBookWindow::groupChosen(const AddressGroupTree::Choice &choice)
 {
@@ -484,7 +484,7 @@ void AddressBookWindow::rowDoubleClicked(int row)
 {
     TPerson person;
     person.setID(m_model->idAt(row));
-    if (DAOPerson(m_core.db()).LoadPersonByID(person) != 1)
+    if (m_persons.LoadPersonByID(person) != 1)
         return;
     if (m_pickMode) {
         m_picked = person;
@@ -554,7 +554,7 @@ void AddressBookWindow::deleteAll()
                          + QStringLiteral("的资料,且不可恢复,建议此操作在导出备份后进行!确定立即清空吗？"),
                      QStringLiteral("警告"), Dialogs::Icon::Warning))
         return;
-    if (DAOPerson(m_core.db()).DeleteAllPersons(type) < 0)
+    if (m_persons.DeleteAllPersons(type) < 0)
         dialogs.error(QStringLiteral("清空失败！"));
     refreshList();
 }
@@ -574,7 +574,7 @@ void AddressBookWindow::setDefaultIssuer()
         return;
     }
     QString error;
-    if (!DAOPerson(m_core.db()).SetDefaultIssuer(m_model->idAt(currentRow()), &error)) {
+    if (!m_persons.SetDefaultIssuer(m_model->idAt(currentRow()), &error)) {
         dialogs.error(error);
         return;
     }
@@ -598,9 +598,9 @@ void AddressBookWindow::gridMenu(const QPoint &pos)
     menu.addAction(QStringLiteral("设为默认出票人"), this, &AddressBookWindow::setDefaultIssuer)->setEnabled(rows);
     menu.addSeparator();
     menu.addAction(QStringLiteral("【记住列宽】当前数据"), this,
-                   [this] { GridColsWidthSave(m_grid, windowName, m_core.settings(), m_core.dialogs()); });
+                   [this] { saveGridColumnWidths(m_grid, windowName, m_core.settings(), m_core.dialogs()); });
     menu.addAction(QStringLiteral("【显示/隐藏】数据列"), this,
-                   [this] { GridColsConfigration(m_grid, windowName, m_core.settings(), m_core.dialogs(), this); });
+                   [this] { configureGridColumns(m_grid, windowName, m_core.settings(), m_core.dialogs(), this); });
     menu.addAction(QStringLiteral("【刷新】"), this, &AddressBookWindow::refreshList);
     menu.exec(m_grid->viewport()->mapToGlobal(pos));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "refdata/AddressGroupTree.h"
+#include "refdata/DAOPerson.h"
 #include "refdata/Person.h"
 #include "refdata/PersonListModel.h"
 
@@ -117,6 +118,7 @@ private:
     void placeColumns();
 
     moque::app::AppCore &m_core;
+    const refdata::DAOPerson m_persons;
     Exporter m_exporter;
     std::function<void(QWidget *)> m_importer;
     std::function<bool()> m_entryWindowsOpen;

@@ -35,15 +35,14 @@ AddressGroupTree::AddressGroupTree(QWidget *parent)
     connect(this, &QTreeWidget::itemClicked, this, &AddressGroupTree::nodeClicked);
 }
 
-void AddressGroupTree::refresh(const QSqlDatabase &db)
+void AddressGroupTree::refresh(const refdata::DAOPerson &persons)
 {
-    const refdata::DAOPerson dao(db);
     const QStringList captions = {refdata::groupAll, refdata::partyOwn, refdata::partyPartner,
                                   refdata::groupDefaultIssuer};
     for (int i = 0; i < captions.size(); ++i)
         topLevelItem(i)->setText(0, captions[i]);
-    const QList<QPair<int, QStringList>> branches = {{4, dao.loadPersonTableProvinceList()},
-                                                     {5, dao.loadPersonTableGroupList()}};
+    const QList<QPair<int, QStringList>> branches = {{4, persons.loadPersonTableProvinceList()},
+                                                     {5, persons.loadPersonTableGroupList()}};
     for (const auto &[index, values] : branches) {
         QTreeWidgetItem *node = topLevelItem(index);
         qDeleteAll(node->takeChildren());

@@ -2,7 +2,9 @@
 
 #include <QTreeWidget>
 
-class QSqlDatabase;
+namespace moque::refdata {
+class DAOPerson;
+}
 
 namespace moque::ui {
 
@@ -25,7 +27,7 @@ public:
     explicit AddressGroupTree(QWidget *parent);
 
     // The provinces and groups read again from the address book.
-    void refresh(const QSqlDatabase &db);
+    void refresh(const refdata::DAOPerson &persons);
     // Makes the top-level node of that caption current.
     void selectTopLevel(const QString &caption);
 

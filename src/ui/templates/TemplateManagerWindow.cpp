@@ -376,13 +376,13 @@ void TemplateManagerWindow::showPicture(int row)
 void TemplateManagerWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    FormFaceLoad(this, m_core.settings());
+    loadWindowSize(this, m_core.settings());
     refresh();
 }
 
 void TemplateManagerWindow::done(int result)
 {
-    FormFaceSave(this, m_core.settings());
+    saveWindowSize(this, m_core.settings());
     QDialog::done(result);
 }
 

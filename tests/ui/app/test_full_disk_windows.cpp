@@ -118,7 +118,7 @@ private Q_SLOTS:
         QVERIFY(test::writeFile(target, earlier));
         QVERIFY(m_data->disk().fill());
         m_data->dialogs.files.enqueue(target);
-        QVERIFY(!ui::ExportGrid2Excel(&grid.view, QStringLiteral("收件人"), m_data->dialogs, [](const QUrl &) { return false; }));
+        QVERIFY(!ui::exportGridToSpreadsheet(&grid.view, QStringLiteral("收件人"), m_data->dialogs, [](const QUrl &) { return false; }));
         QCOMPARE(m_data->dialogs.lastText(), QStringLiteral("数据导出Excel出错,错误提示:") + fullDisk(target));
         QCOMPARE(readAll(target), earlier);
     }

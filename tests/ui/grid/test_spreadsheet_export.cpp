@@ -12,7 +12,7 @@
 
 using moque::sheets::SpreadsheetReader;
 using moque::test::ScriptedDialogs;
-using moque::ui::ExportGrid2Excel;
+using moque::ui::exportGridToSpreadsheet;
 using Rows = QList<QStringList>;
 
 namespace {
@@ -84,14 +84,14 @@ private Q_SLOTS:
         Grid grid;
         ScriptedDialogs dialogs;
         Opener opener;
-        QVERIFY(!ExportGrid2Excel(&grid.view, QStringLiteral("单位信息导出"), dialogs, opener.function()));
+        QVERIFY(!exportGridToSpreadsheet(&grid.view, QStringLiteral("单位信息导出"), dialogs, opener.function()));
         QCOMPARE(dialogs.texts(), QStringList{"没有可导出的数据~"});
         QCOMPARE(dialogs.lastCaption(), exportCaption);
         QVERIFY(opener.opened.isEmpty());
 
         QTableView noModel;
         dialogs.clear();
-        QVERIFY(!ExportGrid2Excel(&noModel, QStringLiteral("单位信息导出"), dialogs, opener.function()));
+        QVERIFY(!exportGridToSpreadsheet(&noModel, QStringLiteral("单位信息导出"), dialogs, opener.function()));
         QCOMPARE(dialogs.texts(), QStringList{"没有可导出的数据~"});
         QVERIFY(opener.opened.isEmpty());
     }
@@ -105,7 +105,7 @@ private Q_SLOTS:
         ScriptedDialogs dialogs;
         Opener opener;
 
-        QVERIFY(ExportGrid2Excel(&grid.view, QStringLiteral("单位信息导出"), dialogs, opener.function()));
+        QVERIFY(exportGridToSpreadsheet(&grid.view, QStringLiteral("单位信息导出"), dialogs, opener.function()));
         QVERIFY(dialogs.shown.isEmpty());
         QCOMPARE(opener.opened.size(), 1);
         const QFileInfo file(opener.opened.first());
@@ -121,7 +121,7 @@ private Q_SLOTS:
                        {"1005.5", "甲\"乙\",丙\n第二行"}}));
 
         // A second export the same second does not overwrite the first, which may be open.
-        QVERIFY(ExportGrid2Excel(&grid.view, QStringLiteral("单位信息导出"), dialogs, opener.function()));
+        QVERIFY(exportGridToSpreadsheet(&grid.view, QStringLiteral("单位信息导出"), dialogs, opener.function()));
         QCOMPARE(opener.opened.size(), 2);
         QVERIFY(opener.opened.at(0) != opener.opened.at(1));
         QVERIFY(QFile::exists(opener.opened.at(0)));
@@ -146,7 +146,7 @@ private Q_SLOTS:
         Opener opener;
         opener.succeeds = false;
 
-        QVERIFY(ExportGrid2Excel(&grid.view, QStringLiteral("商品导出Excel"), dialogs, opener.function()));
+        QVERIFY(exportGridToSpreadsheet(&grid.view, QStringLiteral("商品导出Excel"), dialogs, opener.function()));
         QCOMPARE(dialogs.shown.size(), 1);
         QCOMPARE(dialogs.shown.first().kind, QStringLiteral("save"));
         QVERIFY(dialogs.shown.first().text.contains(QStringLiteral("商品导出Excel_")));
@@ -166,7 +166,7 @@ private Q_SLOTS:
         Opener opener;
         opener.succeeds = false;
 
-        QVERIFY(!ExportGrid2Excel(&grid.view, QStringLiteral("批量打印导出Excel"), dialogs, opener.function()));
+        QVERIFY(!exportGridToSpreadsheet(&grid.view, QStringLiteral("批量打印导出Excel"), dialogs, opener.function()));
         QCOMPARE(dialogs.shown.size(), 1);
         QCOMPARE(dialogs.shown.first().kind, QStringLiteral("save"));
         QVERIFY(!QFile::exists(opener.opened.first()));
@@ -181,7 +181,7 @@ private Q_SLOTS:
         opener.succeeds = false;
         // The chosen place cannot be written: a folder that does not exist.
         dialogs.files.enqueue(m_dir.filePath(QStringLiteral("missing folder/out.xlsx")));
-        QVERIFY(!ExportGrid2Excel(&grid.view, QStringLiteral("导出"), dialogs, opener.function()));
+        QVERIFY(!exportGridToSpreadsheet(&grid.view, QStringLiteral("导出"), dialogs, opener.function()));
         QVERIFY(dialogs.lastText().startsWith(QStringLiteral("数据导出Excel出错,错误提示:")));
 
         // The export folder cannot be made: a plain file holds its name.
@@ -190,7 +190,7 @@ private Q_SLOTS:
         QVERIFY(moque::test::writeFile(blocker, "x"));
         dialogs.clear();
         opener.opened.clear();
-        const bool exported = ExportGrid2Excel(&grid.view, QStringLiteral("导出"), dialogs, opener.function());
+        const bool exported = exportGridToSpreadsheet(&grid.view, QStringLiteral("导出"), dialogs, opener.function());
         QFile::remove(blocker);
         QVERIFY(!exported);
         QCOMPARE(dialogs.shown.size(), 1);
