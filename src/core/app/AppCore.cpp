@@ -40,7 +40,7 @@ bool AppCore::open()
     m_options = std::make_unique<settings::Options>(m_database.db());
     m_settings = std::make_unique<settings::UserSettings>(m_dir.configIni(), &m_dialogs);
     m_debug = std::make_unique<settings::DebugLog>(m_dir.debugIni());
-    loadSystemOptions();
+    loadOptionFlags();
     return true;
 }
 
@@ -59,7 +59,7 @@ QString AppCore::damageFound() const
     return QStringLiteral("数据文件已损坏：%1（%2）").arg(QDir::toNativeSeparators(m_dir.dataFile()), problem);
 }
 
-void AppCore::loadSystemOptions()
+void AppCore::loadOptionFlags()
 {
     m_session.params = settings::SysParams::load(*m_options);
 }

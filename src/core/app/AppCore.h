@@ -48,7 +48,7 @@ public:
     templates::TemplateChanges &templateChanges() { return m_templateChanges; }
 
     // Reads the four option flags into the session.
-    void loadSystemOptions();
+    void loadOptionFlags();
 
     // Where a query failed or came back empty where it never should: in one
     // line, the table the data file lacks, or the damage SQLite's quick check

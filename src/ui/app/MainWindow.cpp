@@ -5,14 +5,15 @@
 #include "app/ProgramFolder.h"
 #include "app/Session.h"
 #include "common/Dialogs.h"
-#include "print/PdfPrintDevice.h"
 #include "refdata/PersonStore.h"
 #include "settings/Options.h"
 #include "ui/app/AboutDialog.h"
+#include "ui/app/BillPrinterChoice.h"
 #include "ui/app/DesignCommands.h"
+#include "ui/app/MdiBackdrop.h"
 #include "ui/app/OnlinePanel.h"
 #include "ui/app/TemplateCommands.h"
-#include "ui/batch/AddressRecognitionWindow.h"
+#include "ui/app/WindowNavigator.h"
 #include "ui/entry/ExportInvoiceWindow.h"
 #include "ui/entry/FreightInvoiceWindow.h"
 #include "ui/entry/ReceiptWindow.h"
@@ -20,13 +21,8 @@
 #include "ui/grid/GridExport.h"
 #include "ui/history/InvoiceHistoryWindow.h"
 #include "ui/history/WaybillHistoryWindow.h"
-#include "ui/print/BillPrinterDialog.h"
-#include "ui/print/KeptPrinters.h"
-#include "ui/print/SystemPrintDevice.h"
 #include "ui/refdata/AddressBookWindow.h"
-#include "ui/refdata/CurrencyWindow.h"
 #include "ui/refdata/DictionaryWindow.h"
-#include "ui/refdata/ProvinceCityWindow.h"
 #include "ui/users/LoginDialog.h"
 #include "ui/users/UserManagerWindow.h"
 
@@ -35,47 +31,19 @@
 #include <QCloseEvent>
 #include <QDate>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QMenuBar>
-#include <QPlainTextEdit>
-#include <QPrinter>
-#include <QProcess>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
-#include <QToolButton>
-#include <QUrl>
 #include <QWheelEvent>
 
 namespace moque::ui {
-
-namespace {
-
-const char *const notesText =
-    "第一次使用墨雀票据打印，请按下面的步骤开始：\n"
-    "\n"
-    "1. 【新票据填开】→【填写快递单】打开快递单，选择与手中纸质单据相同的模板（默认模板在最前）。\n"
-    "2. 单击寄件方、收件方旁的红圈，从【单位及客户资料管理】中选择单位；也可以直接输入助记码后回车。\n"
-    "3. 填好内容后点【保存】，再点【单张打印】；每天大量打印时用【打印并保存】，单号自动清空，寄件方保留。\n"
-    "4. 第一次打印前，请在【打印设置】→【锁定/匹配票据打印机】中选定针式打印机，\n"
-    "   并用一张普通纸试打，对着光与预印单据比对；位置有偏差时在【打印整体偏移调整】中修正。\n"
-    "5. 没有打印机时可以选择\"PDF\"打印机，把票据打印成PDF文件核对位置。\n"
-    "6. 历史单据在【历史开票管理】中查询、统计、重新打开和导出。\n"
-    "7. 需要登录时，在【系统管理】→【系统选项】中勾选\"进入系统需要密码验证\"，\n"
-    "   并在【用户管理】中为每位操作员设置密码（初始管理员的密码为空）。\n"
-    "\n"
-    "双击本说明或再次点击工具栏的\"第一次用\"即可关闭。";
-
-} // namespace
 
 MainWindow::MainWindow(app::AppCore &core, QWidget *parent, const QString &programFolder)
     : QMainWindow(parent)
@@ -87,21 +55,15 @@ MainWindow::MainWindow(app::AppCore &core, QWidget *parent, const QString &progr
     setObjectName(QStringLiteral("fm_Main"));
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName(QStringLiteral("MDIArea"));
-    m_mdi->viewport()->installEventFilter(this);
     setCentralWidget(m_mdi);
+    m_backdrop = new MdiBackdrop(core, *m_mdi);
+    connect(m_backdrop, &MdiBackdrop::notesHidden, this, [this] { showOnlinePanel(true); });
+    connect(m_backdrop, &MdiBackdrop::menuRequested, this, [this](const QPoint &pos) { m_backgroundMenu->popup(pos); });
     m_design = new DesignCommands(core, this, [this] { return entryWindow(); });
     m_templates = new TemplateCommands(core, this, *m_design, [this] { closeAllEntryWindows(); },
                                        [this] { return entryWindow(); });
-
-    m_notes = new QPlainTextEdit(m_mdi);
-    m_notes->setObjectName(QStringLiteral("memoFirstUse"));
-    m_notes->setReadOnly(true);
-    m_notes->setPlainText(QString::fromUtf8(notesText));
-    QFont notesFont = m_notes->font();
-    notesFont.setPointSize(notesFont.pointSize() + 2);
-    m_notes->setFont(notesFont);
-    m_notes->viewport()->installEventFilter(this);
-    m_notes->hide();
+    m_navigator = new WindowNavigator(core, this);
+    m_printers = new BillPrinterChoice(core, this);
 
     m_onlinePanel = new OnlinePanel(this);
     addDockWidget(Qt::RightDockWidgetArea, m_onlinePanel);
@@ -138,296 +100,9 @@ QString MainWindow::exitQuestion(const QString &brandWord)
     return QStringLiteral("真的要退出【") + brandWord + QStringLiteral("票据打印】系统吗？");
 }
 
-QAction *MainWindow::addItem(QMenu *menu, const QString &name, const QString &caption)
-{
-    auto *a = new QAction(caption, this);
-    a->setObjectName(name);
-    menu->addAction(a);
-    return a;
-}
-
 QAction *MainWindow::action(const QString &name) const
 {
     return findChild<QAction *>(name);
-}
-
-void MainWindow::addItems(QMenu *menu, std::initializer_list<MenuItem> items)
-{
-    for (const MenuItem &i : items) {
-        QAction *a = addItem(menu, QLatin1String(i.name), QString::fromUtf16(i.caption));
-        a->setEnabled(i.enabled);
-        a->setVisible(i.visible);
-    }
-}
-
-void MainWindow::buildMenus()
-{
-    buildNewBillMenu();
-    buildHistoryMenu();
-    buildSystemMenu();
-    buildPrintMenu();
-    buildToolsMenu();
-    buildToolbarToggle();
-    buildHelpMenu();
-}
-
-void MainWindow::buildNewBillMenu()
-{
-    // Bill entry. The entry windows come with their own work; until they
-    // exist their items stay in place, greyed.
-    QMenu *newMenu = menuBar()->addMenu(QStringLiteral("新票据填开(&F)"));
-    newMenu->setObjectName(QStringLiteral("mnuNew"));
-    m_newBillMenu = newMenu->addMenu(QStringLiteral("填开新票据"));
-    m_newBillMenu->setObjectName(QStringLiteral("mnuNewBill"));
-    connect(addItem(m_newBillMenu, QStringLiteral("mReceipt"), QStringLiteral("普通发票收据")), &QAction::triggered,
-            this, &MainWindow::openReceiptWindow);
-    QAction *freight = addItem(m_newBillMenu, QStringLiteral("mIntelInvoice"), QStringLiteral("国际货运发票"));
-    freight->setVisible(false);
-    connect(freight, &QAction::triggered, this, &MainWindow::openFreightInvoiceWindow);
-    QAction *exportInvoice = addItem(m_newBillMenu, QStringLiteral("mExportInvoice"), QStringLiteral("出口商品发票"));
-    exportInvoice->setVisible(false);
-    connect(exportInvoice, &QAction::triggered, this, &MainWindow::openExportInvoiceWindow);
-    m_newBillMenu->addSeparator();
-    addItems(m_newBillMenu, {{"mCheque", u"支票", false, true},
-                             {"mJinZhang", u"进账单", false, true},
-                             {"mDianHui", u"电汇单", false, true},
-                             {"mXianJin", u"现金缴款单", false, true},
-                             {"mChengDui", u"承兑汇票", false, true},
-                             {"mJingWai", u"境外汇款申请", false, true},
-                             {"mCustomBill", u"定制单", false, true}});
-    action(QStringLiteral("mCheque"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+B")));
-    action(QStringLiteral("mJinZhang"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+A")));
-    action(QStringLiteral("mDianHui"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
-    m_newBillMenu->addSeparator();
-    connect(addItem(m_newBillMenu, QStringLiteral("mKDD"), QStringLiteral("填写快递单")), &QAction::triggered, this,
-            &MainWindow::openWaybillWindow);
-
-    QMenu *otherMenu = newMenu->addMenu(QStringLiteral("其他定制票据"));
-    otherMenu->setObjectName(QStringLiteral("mnuOtherBills"));
-    addItems(otherMenu, {{"mSeaFreight", u"海运业发票", false, true},
-                         {"mVatInvoice", u"增值税发票", false, true},
-                         {"mTaxInvoice", u"国地税发票", false, true},
-                         {"mOtherInvoice", u"其他发票", false, true},
-                         {"mDeliveryNote", u"送货单", false, true},
-                         {"mSalesNote", u"销售单", false, true},
-                         {"mJewelryWarranty", u"珠宝质保单", false, true},
-                         {"mPaymentNote", u"单位收付款单", false, true}});
-    newMenu->addSeparator();
-    connect(addItem(newMenu, QStringLiteral("m_CloseALL"), QStringLiteral("关闭所有填开单据")), &QAction::triggered,
-            this, &MainWindow::closeAllEntryWindows);
-}
-
-void MainWindow::buildHistoryMenu()
-{
-    QMenu *historyMenu = menuBar()->addMenu(QStringLiteral("历史开票管理(&S)"));
-    historyMenu->setObjectName(QStringLiteral("mnuHistory"));
-    connect(addItem(historyMenu, QStringLiteral("mReceiptHistory"), QStringLiteral("收据及发票管理")),
-            &QAction::triggered, this, &MainWindow::openReceiptHistory);
-    connect(addItem(historyMenu, QStringLiteral("mKDDHistory"), QStringLiteral("快递单管理")), &QAction::triggered,
-            this, &MainWindow::openWaybillHistory);
-    QAction *freightHistory = addItem(historyMenu, QStringLiteral("mIntelHistory"), QStringLiteral("国际货运发票管理"));
-    freightHistory->setVisible(false);
-    connect(freightHistory, &QAction::triggered, this, &MainWindow::openFreightInvoiceHistory);
-    QAction *exportHistory = addItem(historyMenu, QStringLiteral("mExportHistory"), QStringLiteral("出口商品发票管理"));
-    exportHistory->setVisible(false);
-    connect(exportHistory, &QAction::triggered, this, &MainWindow::openExportInvoiceHistory);
-    addItems(historyMenu, {{"mChequeHistory", u"支票管理(&Z)", false, false},
-                           {"mDianHuiHistory", u"电汇单管理(&D)", false, false},
-                           {"mChengDuiHistory", u"承兑汇票管理", false, false},
-                           {"mJingWaiHistory", u"境外汇款申请书管理", false, false},
-                           {"mXianJinHistory", u"现金缴款单管理", false, false},
-                           {"mJinZhangHistory", u"进帐单管理(&J)", false, false}});
-}
-
-void MainWindow::buildSystemMenu()
-{
-    QMenu *systemMenu = menuBar()->addMenu(QStringLiteral("系统管理(&M)"));
-    systemMenu->setObjectName(QStringLiteral("mnuSystem"));
-    connect(addItem(systemMenu, QStringLiteral("mPersonManage"), QStringLiteral("单位及客户资料管理(&K)")),
-            &QAction::triggered, this, [this] { openPersonManage({}, {}); });
-    connect(addItem(systemMenu, QStringLiteral("mDesignMode"), QStringLiteral("设计模式（票据模板界面及打印效果调整）")),
-            &QAction::triggered, this, [this] { m_design->openDesignMode(); });
-    connect(addItem(systemMenu, QStringLiteral("mTemplateImport"), QStringLiteral("票据模板导入")), &QAction::triggered,
-            this, [this] { m_templates->openTemplatePackages(false); });
-    connect(addItem(systemMenu, QStringLiteral("mTemplateManage"), QStringLiteral("票据模板管理（默认、显示、隐藏）")),
-            &QAction::triggered, this, [this] { m_templates->openTemplateManager(); });
-    systemMenu->addSeparator();
-    connect(addItem(systemMenu, QStringLiteral("mDictionary"), QStringLiteral("字典管理设置(&N) 用途、始发站等")),
-            &QAction::triggered, this, &MainWindow::openDictionaries);
-    connect(addItem(systemMenu, QStringLiteral("mCurrency"), QStringLiteral("币种设置")), &QAction::triggered, this,
-            [this] {
-                CurrencyWindow window(m_core, this);
-                window.setExporter(
-                    [this](QTableView *grid, const QString &title) { exportGridToSpreadsheet(grid, title, m_dialogs); });
-                window.exec();
-            });
-    connect(addItem(systemMenu, QStringLiteral("mProvinceCity"), QStringLiteral("省市代码设置(&O)")),
-            &QAction::triggered, this, [this] {
-                ProvinceCityWindow window(m_core, this);
-                window.exec();
-            });
-    systemMenu->addSeparator();
-    connect(addItem(systemMenu, QStringLiteral("mUserManage"), QStringLiteral("用户管理")), &QAction::triggered, this,
-            &MainWindow::openUserManage);
-    buildOptionsMenu(systemMenu);
-}
-
-void MainWindow::buildOptionsMenu(QMenu *systemMenu)
-{
-    QMenu *optionsMenu = systemMenu->addMenu(QStringLiteral("系统选项(&Y)"));
-    optionsMenu->setObjectName(QStringLiteral("mnuOptions"));
-    const struct
-    {
-        const char *name;
-        const char16_t *caption;
-    } options[] = {{"mOptPopPrinter", u"打印前弹出打印机配置窗口"},
-                   {"mOptLogin", u"进入系统需要密码验证"},
-                   {"mOptBackground", u"启用系统背景图"},
-                   {"mOptDefaultIssuer", u"启用默认出票人"}};
-    for (const auto &o : options) {
-        QAction *a = addItem(optionsMenu, QLatin1String(o.name), QString::fromUtf16(o.caption));
-        a->setCheckable(true);
-    }
-    // The items write the opposite of their tick; the tick itself always follows the stored option.
-    connect(action(QStringLiteral("mOptPopPrinter")), &QAction::triggered, this,
-            [this](bool ticked) { toggleOption(settings::option::popPrinterSetup, ticked); });
-    connect(action(QStringLiteral("mOptLogin")), &QAction::triggered, this,
-            [this](bool ticked) { toggleOption(settings::option::loginRequired, ticked); });
-    connect(action(QStringLiteral("mOptDefaultIssuer")), &QAction::triggered, this,
-            [this](bool ticked) { toggleOption(settings::option::useDefaultIssuer, ticked); });
-    connect(action(QStringLiteral("mOptBackground")), &QAction::triggered, this, &MainWindow::toggleBackgroundOption);
-}
-
-void MainWindow::buildPrintMenu()
-{
-    QMenu *printMenu = menuBar()->addMenu(QStringLiteral("打印设置(&P)"));
-    printMenu->setObjectName(QStringLiteral("mnuPrint"));
-    // Printing the open bill from the menu; repeated printing has no button on the waybill window.
-    connect(addItem(printMenu, QStringLiteral("mPrintBill"), QStringLiteral("单张打印(&P)")), &QAction::triggered,
-            this, [this] {
-                if (EntryWindow *w = entryWindow())
-                    w->printOne();
-                else
-                    m_dialogs.info(QStringLiteral("没有填开单据，打印什么呢？"));
-            });
-    connect(addItem(printMenu, QStringLiteral("mPrintRepeat"), QStringLiteral("重复打印")), &QAction::triggered, this,
-            [this] {
-                if (EntryWindow *w = entryWindow())
-                    w->printRepeatedly();
-                else
-                    m_dialogs.info(QStringLiteral("还没有填开单据呢，打印什么呢？"));
-            });
-    printMenu->addSeparator();
-    connect(addItem(printMenu, QStringLiteral("mPrintOffset"), QStringLiteral("打印整体偏移调整(&M)")),
-            &QAction::triggered, this, [this] { m_design->openPrintOffset(); });
-    connect(addItem(printMenu, QStringLiteral("mLockPrinter"), QStringLiteral("锁定/匹配票据打印机")),
-            &QAction::triggered, this, &MainWindow::openLockPrinter);
-    connect(addItem(printMenu, QStringLiteral("mPrinterSetup"), QStringLiteral("打印机设置 (&C)")),
-            &QAction::triggered, this, &MainWindow::setUpPrinter);
-    // Paper sizes of a printer are added in the printing system's own administration pages.
-    connect(addItem(printMenu, QStringLiteral("mPaperSize"), QStringLiteral("添加打印机纸张规格")),
-            &QAction::triggered, this, [this] { openWebPage(QStringLiteral("http://localhost:631/printers/")); });
-}
-
-void MainWindow::buildToolsMenu()
-{
-    QMenu *toolsMenu = menuBar()->addMenu(QStringLiteral("工具(&T)"));
-    toolsMenu->setObjectName(QStringLiteral("mnuTools"));
-    connect(addItem(toolsMenu, QStringLiteral("mOnlineUpgrade"), QStringLiteral("在线升级")), &QAction::triggered,
-            this, [this] {
-                m_onlinePanel->showPage(OnlinePanel::Page::Upgrade);
-                showOnlinePanel(true);
-            });
-    connect(addItem(toolsMenu, QStringLiteral("mClearCache"), QStringLiteral("清除软件缓存文件")), &QAction::triggered,
-            this, [this] { m_templates->resetCache(entryWindow() != nullptr); });
-    connect(addItem(toolsMenu, QStringLiteral("mRepairDb"), QStringLiteral("修复压缩数据库")), &QAction::triggered,
-            this, [this] { m_dialogs.info(QStringLiteral("正在建设!")); });
-    toolsMenu->addSeparator();
-    connect(addItem(toolsMenu, QStringLiteral("mLockScreen"), QStringLiteral("锁定电脑屏幕")), &QAction::triggered,
-            this, &MainWindow::lockScreen);
-    connect(addItem(toolsMenu, QStringLiteral("mOnlineCenter"), QStringLiteral("显示\\隐藏在线中心")),
-            &QAction::triggered, this, [this] { showOnlinePanel(!m_onlinePanel->isVisible()); });
-    connect(addItem(toolsMenu, QStringLiteral("mPostcode"), QStringLiteral("邮政编码查询")), &QAction::triggered,
-            this, [this] { openWebPage(QStringLiteral("https://www.chinapost.com.cn/")); });
-    connect(addItem(toolsMenu, QStringLiteral("mCalculator"), QStringLiteral("计算器 (&U)")), &QAction::triggered,
-            this, &MainWindow::startCalculator);
-}
-
-void MainWindow::buildToolbarToggle()
-{
-    QAction *toolbarToggle = menuBar()->addAction(QStringLiteral("显示/隐藏工具栏(&L)"));
-    toolbarToggle->setObjectName(QStringLiteral("mToggleToolbar"));
-    connect(toolbarToggle, &QAction::triggered, this, &MainWindow::toggleToolbar);
-}
-
-void MainWindow::buildHelpMenu()
-{
-    QMenu *helpMenu = menuBar()->addMenu(QStringLiteral("帮 助(&H)"));
-    helpMenu->setObjectName(QStringLiteral("mnuHelp"));
-    // Hidden, as the form ships it: an older data file opens the upgrade at start.
-    QAction *upgrade = addItem(helpMenu, QStringLiteral("mUpgrade928"), QStringLiteral("升级到9.28"));
-    upgrade->setVisible(false);
-    connect(upgrade, &QAction::triggered, this, [this] { m_templates->openUpgrade(); });
-    connect(addItem(helpMenu, QStringLiteral("mAbout"), QStringLiteral("关于 (&A)")), &QAction::triggered, this,
-            &MainWindow::openAbout);
-    QAction *help = addItem(helpMenu, QStringLiteral("mHelp"), QStringLiteral("帮助 (&H)"));
-    help->setShortcut(QKeySequence(Qt::Key_F1));
-    connect(help, &QAction::triggered, this, [this] {
-        m_onlinePanel->showPage(OnlinePanel::Page::Help);
-        showOnlinePanel(true);
-    });
-    helpMenu->addSeparator();
-    connect(addItem(helpMenu, QStringLiteral("mRestart"), QStringLiteral("重启软件")), &QAction::triggered, this,
-            &MainWindow::restartProgram);
-    connect(addItem(helpMenu, QStringLiteral("mExit"), QStringLiteral("退出 (&Q)")), &QAction::triggered, this,
-            &MainWindow::exitProgram);
-}
-
-void MainWindow::buildToolbar()
-{
-    m_toolbar = addToolBar(QStringLiteral("工具栏"));
-    m_toolbar->setObjectName(QStringLiteral("ToolBarMain"));
-    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    m_toolbar->setMovable(false);
-    auto add = [this](const QString &name, const QString &caption, const QIcon &icon) {
-        auto *a = new QAction(icon, caption, this);
-        a->setObjectName(name);
-        m_toolbar->addAction(a);
-        return a;
-    };
-    QStyle *s = style();
-
-    QAction *newBill = add(QStringLiteral("tbNewBill"), QStringLiteral("填开新票据"),
-                           s->standardIcon(QStyle::SP_FileIcon));
-    newBill->setMenu(m_newBillMenu);
-    if (auto *button = qobject_cast<QToolButton *>(m_toolbar->widgetForAction(newBill)))
-        button->setPopupMode(QToolButton::InstantPopup);
-
-    QAction *dictionary = add(QStringLiteral("tbDictionary"), QStringLiteral("字典管理"),
-                              s->standardIcon(QStyle::SP_FileDialogDetailedView));
-    dictionary->setVisible(false);
-    connect(dictionary, &QAction::triggered, this, &MainWindow::openDictionaries);
-    connect(add(QStringLiteral("tbOwnCompanies"), QStringLiteral("我方单位"), s->standardIcon(QStyle::SP_DirHomeIcon)),
-            &QAction::triggered, this,
-            [this] { openPersonManage(QStringLiteral("我方单位"), QStringLiteral("【我方单位】")); });
-    connect(add(QStringLiteral("tbPartners"), QStringLiteral("往来单位(&K)"), s->standardIcon(QStyle::SP_DirIcon)),
-            &QAction::triggered, this,
-            [this] { openPersonManage(QStringLiteral("往来单位"), QStringLiteral("【往来单位】")); });
-    // Hidden, as the form ships it; the system menu reaches the management.
-    QAction *templates = add(QStringLiteral("tbTemplateManage"), QStringLiteral("模板管理"),
-                             s->standardIcon(QStyle::SP_FileDialogListView));
-    templates->setVisible(false);
-    connect(templates, &QAction::triggered, this, [this] { m_templates->openTemplateManager(); });
-    connect(add(QStringLiteral("tbPrinter"), QStringLiteral("打印机(&C)"), s->standardIcon(QStyle::SP_ComputerIcon)),
-            &QAction::triggered, this, &MainWindow::setUpPrinter);
-    connect(add(QStringLiteral("tbTemplateImport"), QStringLiteral("新模板导入"),
-                s->standardIcon(QStyle::SP_DialogOpenButton)),
-            &QAction::triggered, this, [this] { m_templates->openTemplatePackages(false); });
-    QAction *firstUse = add(QStringLiteral("tbFirstUse"), QStringLiteral("第一次用"),
-                            s->standardIcon(QStyle::SP_MessageBoxInformation));
-    connect(firstUse, &QAction::triggered, this, &MainWindow::toggleFirstUseNotes);
-    connect(add(QStringLiteral("tbExit"), QStringLiteral("退出 (&Q)"), s->standardIcon(QStyle::SP_DialogCloseButton)),
-            &QAction::triggered, this, &MainWindow::exitProgram);
 }
 
 void MainWindow::buildStatusBar()
@@ -447,45 +122,10 @@ void MainWindow::buildStatusBar()
     m_panels[2]->setMinimumWidth(260);
 }
 
-void MainWindow::buildBackgroundMenu()
-{
-    m_backgroundMenu = new QMenu(this);
-    m_backgroundMenu->setObjectName(QStringLiteral("pmBackground"));
-    const struct
-    {
-        const char *name;
-        const char16_t *caption;
-        const char *follows;
-    } items[] = {{"pmReceipt", u"普通发票收据", "mReceipt"},   {"pmKDD", u"快递单", "mKDD"},
-                 {"pmIntel", u"国际货运发票", "mIntelInvoice"}, {"pmExport", u"出口商品发票", "mExportInvoice"},
-                 {"pmCustom", u"定制单", "mCustomBill"}};
-    // The freight and export invoices are hidden in the menu bar: this menu is the way to them.
-    for (const auto &i : items) {
-        QAction *a = addItem(m_backgroundMenu, QLatin1String(i.name), QString::fromUtf16(i.caption));
-        QAction *menuItem = action(QLatin1String(i.follows));
-        connect(a, &QAction::triggered, menuItem, [menuItem] {
-            // A hidden action does not trigger: show it for the moment it takes.
-            const bool visible = menuItem->isVisible();
-            menuItem->setVisible(true);
-            menuItem->trigger();
-            menuItem->setVisible(visible);
-        });
-    }
-    action(QStringLiteral("pmCustom"))->setVisible(false);
-    m_backgroundMenu->addSeparator();
-    connect(addItem(m_backgroundMenu, QStringLiteral("pmRefresh"), QStringLiteral("刷新")), &QAction::triggered, this,
-            [this] {
-                showOnlinePanel(true);
-                loadBackground();
-            });
-    connect(addItem(m_backgroundMenu, QStringLiteral("pmHelp"), QStringLiteral("帮助")), &QAction::triggered,
-            action(QStringLiteral("mHelp")), &QAction::trigger);
-}
-
 void MainWindow::runCreationSequence(const QString &programFolder)
 {
     const QString version = app::getAppVersion(2);
-    loadSystemOptions();
+    loadOptionFlags();
 
     const QDate today = QDate::currentDate();
     const QString hiddenOn = m_core.options().getConfigByname(settings::option::hideAdPanelDate);
@@ -498,9 +138,9 @@ void MainWindow::runCreationSequence(const QString &programFolder)
         m_panels[0]->setText(QStringLiteral("显示器分辨率太低"));
 
     if (m_core.session().params.systemBackground)
-        loadBackground();
+        m_backdrop->loadBackground();
     else
-        showBackground(false);
+        m_backdrop->showBackground(false);
 
     m_tickCount = 0;
     const QString executable = QDir::toNativeSeparators(QCoreApplication::applicationFilePath());
@@ -520,8 +160,7 @@ void MainWindow::runCreationSequence(const QString &programFolder)
 
     setWindowTitle(QStringLiteral("墨雀票据打印V") + version);
 
-    m_printers = billPrinterNames();
-    setDefaultPrinter(m_core.options().getConfigByname(settings::option::defaultPrinter));
+    m_printers->readInstalled();
 
     if (m_core.session().params.useDefaultIssuer)
         loadDefaultIssuer();
@@ -532,9 +171,9 @@ void MainWindow::loadDefaultIssuer()
     m_core.session().defaultIssuer = refdata::PersonStore(m_core.db()).loadDefaultIssuer();
 }
 
-void MainWindow::loadSystemOptions()
+void MainWindow::loadOptionFlags()
 {
-    m_core.loadSystemOptions();
+    m_core.loadOptionFlags();
     const settings::SysParams &p = m_core.session().params;
     action(QStringLiteral("mOptPopPrinter"))->setChecked(p.popPrinterSetup);
     action(QStringLiteral("mOptLogin"))->setChecked(p.loginRequired);
@@ -546,7 +185,7 @@ void MainWindow::toggleOption(const QString &option, bool ticked)
 {
     // The menu has already flipped the tick: the stored value is the opposite of the old tick.
     m_core.options().setConfigByname(option, ticked ? QStringLiteral("yes") : QStringLiteral("no"));
-    loadSystemOptions();
+    loadOptionFlags();
 }
 
 void MainWindow::toggleBackgroundOption()
@@ -562,45 +201,33 @@ void MainWindow::toggleBackgroundOption()
         m_core.options().setConfigByname(settings::option::systemBackground, QStringLiteral("yes"));
         item->setChecked(true);
         m_core.session().params.systemBackground = true;
-        loadBackground();
+        m_backdrop->loadBackground();
     }
-}
-
-void MainWindow::loadBackground()
-{
-    if (!m_core.session().params.systemBackground) {
-        showBackground(false);
-        return;
-    }
-    m_background = QImage(m_core.dir().imageDir() + QStringLiteral("sys_bg.jpg"));
-    showBackground(!notesVisible());
-}
-
-void MainWindow::showBackground(bool shown)
-{
-    m_backgroundShown = shown && !m_background.isNull();
-    if (m_backgroundShown)
-        m_mdi->setBackground(QBrush(m_background.scaled(m_mdi->size(), Qt::IgnoreAspectRatio,
-                                                         Qt::SmoothTransformation)));
-    else
-        m_mdi->setBackground(palette().brush(QPalette::Dark));
 }
 
 void MainWindow::setDefaultPrinter(const QString &name)
 {
-    const int index =
-        app::choosePrinter(m_printers, name, m_core.options().getConfigByname(settings::option::defaultPrinter));
-    if (index < 0)
-        return;
-    m_currentPrinter = index;
-    m_core.session().billPrinterName = m_printers[index];
+    m_printers->setDefaultPrinter(name);
+}
+
+QStringList MainWindow::installedPrinters() const
+{
+    return m_printers->installed();
 }
 
 void MainWindow::setInstalledPrinters(const QStringList &names)
 {
-    m_printers = names;
-    m_currentPrinter = -1;
-    m_core.session().billPrinterName.clear();
+    m_printers->setInstalled(names);
+}
+
+int MainWindow::currentPrinterIndex() const
+{
+    return m_printers->currentIndex();
+}
+
+void MainWindow::setUpPrinter()
+{
+    m_printers->setUpPrinter();
 }
 
 bool MainWindow::canOpenEntryWindow()
@@ -679,37 +306,23 @@ void MainWindow::toggleToolbar()
 
 bool MainWindow::notesVisible() const
 {
-    return m_notes->isVisible();
+    return m_backdrop->notesVisible();
 }
 
-void MainWindow::placeNotes()
+bool MainWindow::backgroundShown() const
 {
-    m_notes->setGeometry(m_mdi->rect().adjusted(20, 20, -20, -20));
+    return m_backdrop->backgroundShown();
 }
 
 void MainWindow::toggleFirstUseNotes()
 {
-    if (notesVisible()) {
-        m_notes->hide();
-        showBackground(m_core.session().params.systemBackground);
-        showOnlinePanel(true);
-    } else {
-        placeNotes();
-        m_notes->show();
-        m_notes->raise();
-        showBackground(false);
-    }
+    m_backdrop->toggleNotes();
 }
-
 void MainWindow::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
-    if (notesVisible())
-        toggleFirstUseNotes();
-    else if (m_backgroundShown)
-        showBackground(true);
+    m_backdrop->areaResized();
 }
-
 void MainWindow::wheelEvent(QWheelEvent *event)
 {
     // The wheel scrolls like the arrow keys: towards the user is down.
@@ -717,45 +330,6 @@ void MainWindow::wheelEvent(QWheelEvent *event)
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
     QCoreApplication::sendEvent(this, &press);
     event->accept();
-}
-
-bool MainWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_notes->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        toggleFirstUseNotes();
-        return true;
-    }
-    if (watched == m_mdi->viewport() && event->type() == QEvent::ContextMenu && m_mdi->subWindowList().isEmpty()) {
-        m_backgroundMenu->popup(static_cast<QContextMenuEvent *>(event)->globalPos());
-        return true;
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
-void MainWindow::setUpPrinter()
-{
-    if (m_printers.isEmpty()) {
-        m_dialogs.error(
-            QStringLiteral("没有检测到任何打印机驱动，无法设置,如果是新添加的打印机，请重新打开软件！"));
-        return;
-    }
-    // The dialog opens on the printer the next bill goes to; the PDF printer has no
-    // settings of its own, so the dialog then starts on its own choice.
-    QString printer = jobPrinterName(m_core.session().billPrinterName);
-    if (printer == print::PdfPrintDevice::printerName)
-        printer.clear();
-    if (!printer.isEmpty() && !KeptPrinters::session().printer(printer).isValid()) {
-        m_dialogs.info(QStringLiteral("打开打印机设置对话框出错，请确认打印机是否可用！"));
-        return;
-    }
-    printer = KeptPrinters::session().setUp(printer, this, QStringLiteral("确定"));
-    m_core.session().printerReady = !printer.isEmpty();
-    // A printer chosen in the dialog is the bill printer for the rest of the session.
-    const int index = int(m_printers.indexOf(printer));
-    if (index >= 0) {
-        m_currentPrinter = index;
-        m_core.session().billPrinterName = m_printers[index];
-    }
 }
 
 void MainWindow::openUserManage()
@@ -801,18 +375,8 @@ WaybillWindow *MainWindow::openWaybillWindow()
 {
     WaybillWindow *window = openEntryWindow<WaybillWindow>(&MainWindow::openWaybillHistory);
     if (window)
-        connect(window, &WaybillWindow::addressRecognitionRequested, this,
-                [this, window] { openAddressRecognition(window); });
+        m_navigator->connectWaybill(*window);
     return window;
-}
-
-// 地址串识别: the recognised party goes to the waybill window that asked.
-void MainWindow::openAddressRecognition(WaybillWindow *waybill)
-{
-    AddressRecognitionWindow window(m_core, this);
-    window.setWaybillWindow(waybill);
-    window.pasteAndRecognize();
-    window.exec();
 }
 
 ReceiptWindow *MainWindow::openReceiptWindow()
@@ -920,41 +484,10 @@ void MainWindow::reopenBill(History &history, Window *(MainWindow::*open)(), con
         window->openSavedBill(templateName, id);
 }
 
-void MainWindow::openLockPrinter()
-{
-    BillPrinterDialog window(m_core, m_printers, [this](const QString &name) { setDefaultPrinter(name); }, this);
-    window.exec();
-}
-
 void MainWindow::openAbout()
 {
     AboutDialog about(this);
     about.exec();
-}
-
-void MainWindow::lockScreen()
-{
-    if (!QProcess::startDetached(QStringLiteral("loginctl"), {QStringLiteral("lock-session")}))
-        m_dialogs.error(QStringLiteral("锁定电脑屏幕失败！"));
-}
-
-void MainWindow::startCalculator()
-{
-    const QStringList calculators{QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"),
-                                  QStringLiteral("mate-calc"), QStringLiteral("galculator"),
-                                  QStringLiteral("qalculate-gtk"), QStringLiteral("xcalc")};
-    for (const QString &c : calculators) {
-        const QString path = QStandardPaths::findExecutable(c);
-        if (!path.isEmpty() && QProcess::startDetached(path, {}))
-            return;
-    }
-    m_dialogs.error(QStringLiteral("系统计算器调用失败！"));
-}
-
-void MainWindow::openWebPage(const QString &url)
-{
-    if (!QDesktopServices::openUrl(QUrl(url)))
-        m_dialogs.error(QStringLiteral("网页打开失败，请确认已安装浏览器！"));
 }
 
 void MainWindow::showOnlinePanel(bool shown)

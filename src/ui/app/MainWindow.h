@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QImage>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
@@ -12,7 +11,6 @@ class QAction;
 class QLabel;
 class QMdiArea;
 class QMenu;
-class QPlainTextEdit;
 class QTimer;
 class QToolBar;
 
@@ -29,7 +27,9 @@ class AppCore;
 
 namespace moque::ui {
 
+class BillPrinterChoice;
 class DesignCommands;
+class MdiBackdrop;
 class TemplateCommands;
 class WaybillWindow;
 class WaybillHistoryWindow;
@@ -38,6 +38,7 @@ class ReceiptWindow;
 class FreightInvoiceWindow;
 class ExportInvoiceWindow;
 class OnlinePanel;
+class WindowNavigator;
 
 // The MDI frame of the program: menus, toolbar, status bar, the one-second
 // clock with the login gate, the option items and the commands that open
@@ -57,17 +58,16 @@ public:
     QAction *action(const QString &name) const;
 
     // Reads the four option flags and ticks the option items.
-    void loadSystemOptions();
+    void loadOptionFlags();
 
     // Reads the default issuer of the address book into the session.
     void loadDefaultIssuer();
 
-    // Selects the bill printer by name (or the stored option); see choosePrinter.
+    // The bill printer of the session (BillPrinterChoice).
     void setDefaultPrinter(const QString &name);
-    QStringList installedPrinters() const { return m_printers; }
-    // A new printer list forgets the printer chosen from the old one.
+    QStringList installedPrinters() const;
     void setInstalledPrinters(const QStringList &names);
-    int currentPrinterIndex() const { return m_currentPrinter; }
+    int currentPrinterIndex() const;
 
     // 填写快递单: the waybill window, when no other entry window is open (null otherwise).
     WaybillWindow *openWaybillWindow();
@@ -104,7 +104,7 @@ public:
     int tickCount() const { return m_tickCount; }
     QString statusText(int panel) const;
     bool notesVisible() const;
-    bool backgroundShown() const { return m_backgroundShown; }
+    bool backgroundShown() const;
 
     // The exit question with the brand word of Config.ini.
     static QString exitQuestion(const QString &brandWord);
@@ -128,7 +128,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // A menu item with no command of its own yet, greyed or hidden.
@@ -157,25 +156,17 @@ private:
     void addItems(QMenu *menu, std::initializer_list<MenuItem> items);
     void toggleOption(const QString &option, bool ticked);
     void toggleBackgroundOption();
-    void loadBackground();
-    void showBackground(bool shown);
-    void placeNotes();
     void openUserManage();
     void openAbout();
-    void openLockPrinter();
     // The address book, filtered to a party type when one is given.
     void openPersonManage(const QString &type, const QString &tabCaption);
     void openDictionaries();
-    void openAddressRecognition(WaybillWindow *waybill);
     void openSavedWaybill(WaybillHistoryWindow &history, const QString &templateName, int id);
     template<class Window>
     Window *openEntryWindow(void (MainWindow::*openHistory)());
     template<class Window, class History>
     void reopenBill(History &history, Window *(MainWindow::*open)(), const QString &templateName, int id);
     void openInvoiceHistory(history::InvoiceKind kind);
-    void lockScreen();
-    void startCalculator();
-    void openWebPage(const QString &url);
     void showOnlinePanel(bool shown);
 
     app::AppCore &m_core;
@@ -183,19 +174,17 @@ private:
     QMdiArea *m_mdi = nullptr;
     DesignCommands *m_design = nullptr;
     TemplateCommands *m_templates = nullptr;
+    WindowNavigator *m_navigator = nullptr;
     QToolBar *m_toolbar = nullptr;
-    QPlainTextEdit *m_notes = nullptr;
+    MdiBackdrop *m_backdrop = nullptr;
+    BillPrinterChoice *m_printers = nullptr;
     OnlinePanel *m_onlinePanel = nullptr;
     QTimer *m_timer = nullptr;
     QList<QLabel *> m_panels;
     QMenu *m_newBillMenu = nullptr;
     QMenu *m_backgroundMenu = nullptr;
-    QStringList m_printers;
-    int m_currentPrinter = -1;
     int m_tickCount = 0;
     bool m_startRefused = false;
-    bool m_backgroundShown = false;
-    QImage m_background;
     std::function<void()> m_loginRunner;
 };
 

@@ -5,23 +5,20 @@
 #include "batch/BatchList.h"
 #include "common/Dialogs.h"
 #include "entry/BillFields.h"
-#include "settings/Options.h"
+#include "ui/batch/MemoText.h"
+#include "ui/batch/RecognizedPartyBoxes.h"
 #include "ui/batch/RecognizedRecipientsModel.h"
-#include "ui/entry/WaybillWindow.h"
 
 #include <QButtonGroup>
-#include <QCheckBox>
 #include <QClipboard>
-#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListView>
+#include <QMetaMethod>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -41,58 +38,8 @@ namespace {
 const QString kCaption = QStringLiteral("墨雀软件-收发件人资料识别");
 const QString kNoClipboardText = QStringLiteral("剪切板中没有复制地址内容~");
 const QString kContactRequired = QStringLiteral(":),联系人不能为空，但未能识别出来，请手工调整或输入！");
-const QString kOptionRemark = QStringLiteral("ckRemark");
-const QString kOptionGoods = QStringLiteral("ckWPNR");
-const QString kTicked = QStringLiteral("checked");
-const QString kUnticked = QStringLiteral("no");
-constexpr int kMaxRemarkLength = 60;
-constexpr int kMaxContactPasteBytes = 65;
 // A clipboard text shorter than this (in GBK bytes) holds no address.
 constexpr int kMinClipboardBytes = 20;
-
-// The length the GBK code page gives the text: a Chinese character counts 2.
-int gbkBytes(const QString &text)
-{
-    int bytes = 0;
-    for (const QChar c : text)
-        bytes += c.unicode() < 0x80 ? 1 : 2;
-    return bytes;
-}
-
-QComboBox *resultBox(const char *name, QWidget *parent)
-{
-    auto *box = new QComboBox(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    box->setMinimumContentsLength(10);
-    return box;
-}
-
-// The box offers the candidates, showing the chosen one.
-void setCandidates(QComboBox *box, const QStringList &candidates, const QString &chosen)
-{
-    box->clear();
-    box->addItems(candidates);
-    const int index = int(candidates.indexOf(chosen));
-    if (index >= 0)
-        box->setCurrentIndex(index);
-    else
-        box->setEditText(chosen);
-}
-
-// Keeps a memo within its length, as the form's memos do.
-void limitLength(QPlainTextEdit *memo, int maxLength)
-{
-    QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo, maxLength] {
-        const QString text = memo->toPlainText();
-        if (text.size() <= maxLength)
-            return;
-        memo->setPlainText(text.left(maxLength));
-        memo->moveCursor(QTextCursor::End);
-    });
-}
 
 } // namespace
 
@@ -106,7 +53,6 @@ AddressRecognitionWindow::AddressRecognitionWindow(moque::app::AppCore &core, QW
     buildInput();
     buildBoxes();
     buildButtons();
-    readOptions();
     chooseFormat(Format::Taobao);
     resize(760, 620);
 }
@@ -167,84 +113,12 @@ void AddressRecognitionWindow::buildInput()
 
 void AddressRecognitionWindow::buildBoxes()
 {
-    auto *group = new QGroupBox(QStringLiteral("识别结果（可下拉选择其他结果或手工修改）"), this);
-    auto *grid = new QGridLayout(group);
-    grid->setHorizontalSpacing(10);
-    grid->setVerticalSpacing(6);
-    const auto label = [group](const QString &text) { return new QLabel(text, group); };
-
-    m_company = resultBox("edtCompany", group);
-    m_name = resultBox("edtName", group);
-    m_phone = resultBox("edtPhone", group);
-    m_handset = resultBox("edtHandset", group);
-    m_country = resultBox("cbCountry", group);
-    m_province = resultBox("edtProvince", group);
-    m_city = resultBox("edtCity", group);
-    m_town = resultBox("edtTown", group);
-    m_address = resultBox("edtAddress", group);
-    m_zipcode = resultBox("edtZipcode", group);
-
-    m_name->lineEdit()->installEventFilter(this);
-
-    auto *clearCompany = new QPushButton(QStringLiteral("清空单位内容"), group);
-    clearCompany->setObjectName(QStringLiteral("btClearCompany"));
-    connect(clearCompany, &QPushButton::clicked, this, [this] { setCandidates(m_company, {}, {}); });
-
-    grid->addWidget(label(QStringLiteral("单位全称")), 0, 0);
-    grid->addWidget(m_company, 0, 1, 1, 3);
-    grid->addWidget(clearCompany, 0, 4);
-    grid->addWidget(label(QStringLiteral("联系人")), 1, 0);
-    grid->addWidget(m_name, 1, 1);
-    grid->addWidget(label(QStringLiteral("国家")), 1, 2);
-    grid->addWidget(m_country, 1, 3, 1, 2);
-    grid->addWidget(label(QStringLiteral("电话")), 2, 0);
-    grid->addWidget(m_phone, 2, 1);
-    grid->addWidget(label(QStringLiteral("手机")), 2, 2);
-    grid->addWidget(m_handset, 2, 3, 1, 2);
-    grid->addWidget(label(QStringLiteral("省")), 3, 0);
-    grid->addWidget(m_province, 3, 1);
-    grid->addWidget(label(QStringLiteral("市/县")), 3, 2);
-    grid->addWidget(m_city, 3, 3, 1, 2);
-    grid->addWidget(label(QStringLiteral("镇/区")), 4, 0);
-    grid->addWidget(m_town, 4, 1);
-    grid->addWidget(label(QStringLiteral("邮编")), 4, 2);
-    grid->addWidget(m_zipcode, 4, 3, 1, 2);
-
-    m_containDivisions = new QCheckBox(QStringLiteral("含省市"), group);
-    m_containDivisions->setObjectName(QStringLiteral("checkContainSS"));
-    connect(m_containDivisions, &QCheckBox::clicked, this, &AddressRecognitionWindow::applyAddressRule);
-    grid->addWidget(label(QStringLiteral("地址")), 5, 0);
-    grid->addWidget(m_address, 5, 1, 1, 3);
-    grid->addWidget(m_containDivisions, 5, 4);
-    connect(m_address, &QComboBox::activated, this, &AddressRecognitionWindow::applyAddressRule);
-    connect(m_address->lineEdit(), &QLineEdit::editingFinished, this, &AddressRecognitionWindow::applyAddressRule);
-
-    m_remark = new QPlainTextEdit(group);
-    m_remark->setObjectName(QStringLiteral("edtRemark"));
-    m_remark->setFixedHeight(m_remark->fontMetrics().lineSpacing() * 3 + 12);
-    limitLength(m_remark, kMaxRemarkLength);
-    auto *saveRemark = new QPushButton(QStringLiteral("存为附注>>"), group);
-    saveRemark->setObjectName(QStringLiteral("btSaveRemark"));
-    connect(saveRemark, &QPushButton::clicked, this, &AddressRecognitionWindow::saveRemark);
-    m_remarkToRemark = new QCheckBox(QStringLiteral("附注填充备注"), group);
-    m_remarkToRemark->setObjectName(QStringLiteral("ckRemark"));
-    m_remarkToGoods = new QCheckBox(QStringLiteral("附注填充物品"), group);
-    m_remarkToGoods->setObjectName(QStringLiteral("ckWPNR"));
-    auto *remarkOptions = new QVBoxLayout;
-    remarkOptions->addWidget(m_remarkToRemark);
-    remarkOptions->addWidget(m_remarkToGoods);
-    remarkOptions->addWidget(saveRemark);
-    remarkOptions->addStretch();
-    grid->addWidget(label(QStringLiteral("附注内容")), 6, 0, Qt::AlignTop);
-    grid->addWidget(m_remark, 6, 1, 1, 3);
-    grid->addLayout(remarkOptions, 6, 4);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
-
+    m_boxes = new RecognizedPartyBoxes(m_core, this);
+    connect(m_boxes, &RecognizedPartyBoxes::saveRemarkRequested, this, &AddressRecognitionWindow::saveRemark);
     auto *boxes = new QWidget(this);
     auto *row = new QHBoxLayout(boxes);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(group, 1);
+    row->addWidget(m_boxes, 1);
     row->addWidget(buildRemarkLists());
     m_results = new QStackedWidget(this);
     m_results->setObjectName(QStringLiteral("stkResults"));
@@ -299,7 +173,7 @@ QWidget *AddressRecognitionWindow::buildRemarkLists()
         view->setModel(model);
         view->setEditTriggers(QAbstractItemView::NoEditTriggers);
         connect(view, &QListView::doubleClicked, this,
-                [this](const QModelIndex &index) { m_remark->setPlainText(index.data().toString()); });
+                [this](const QModelIndex &index) { m_boxes->setRemark(index.data().toString()); });
         m_remarkTabs->addTab(view, title);
         m_remarkLists.append(model);
         m_remarkListRead.append(false);
@@ -323,13 +197,13 @@ void AddressRecognitionWindow::showRemarkList(int tab)
 // 存为附注>>: the remark joins the 附注内容 dictionary, which then lists it.
 void AddressRecognitionWindow::saveRemark()
 {
-    const QString text = m_remark->toPlainText();
+    const QString text = m_boxes->remark();
     batch::RemarkLists lists(m_core.db());
     const batch::RemarkLists::Saved saved = lists.save(text);
     switch (saved) {
     case batch::RemarkLists::Saved::Empty:
         m_core.dialogs().message(batch::RemarkLists::message(saved, text), kCaption, Dialogs::Icon::Warning);
-        m_remark->setFocus();
+        m_boxes->focusRemark();
         return;
     case batch::RemarkLists::Saved::Exists:
         m_core.dialogs().message(batch::RemarkLists::message(saved, text), kCaption, Dialogs::Icon::Information);
@@ -373,45 +247,9 @@ void AddressRecognitionWindow::buildButtons()
     static_cast<QVBoxLayout *>(layout())->addLayout(row);
 }
 
-// Ctrl+V in the contact box takes a short clipboard text as the whole
-// contact, on one line.
-bool AddressRecognitionWindow::eventFilter(QObject *watched, QEvent *event)
+refdata::WaybillParty AddressRecognitionWindow::person() const
 {
-    if (watched == m_name->lineEdit() && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste)) {
-        QClipboard *clipboard = QGuiApplication::clipboard();
-        QString text = clipboard->text();
-        if (gbkBytes(text) > kMaxContactPasteBytes)
-            return false;
-        text.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
-        text = text.trimmed();
-        clipboard->setText(text);
-        m_name->setEditText(text);
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-// The option boxes as the system options keep them; the two remark options
-// are written back on every click.
-void AddressRecognitionWindow::readOptions()
-{
-    const settings::Options options(m_core.db());
-    m_remarkToRemark->setChecked(options.getConfigByname(kOptionRemark) != kUnticked);
-    m_remarkToGoods->setChecked(options.getConfigByname(kOptionGoods) != kUnticked);
-    m_containDivisions->setChecked(batch::RecipientRecognition::containDivisionsOption(m_core.db()));
-    const auto keep = [this](QCheckBox *box, const QString &option) {
-        connect(box, &QCheckBox::clicked, this, [this, option](bool ticked) {
-            settings::Options(m_core.db()).setConfigByname(option, ticked ? kTicked : kUnticked);
-        });
-    };
-    keep(m_remarkToRemark, kOptionRemark);
-    keep(m_remarkToGoods, kOptionGoods);
-}
-
-void AddressRecognitionWindow::setWaybillWindow(WaybillWindow *window)
-{
-    m_waybill = window;
+    return m_boxes->person();
 }
 
 void AddressRecognitionWindow::setBatchMode(bool batch)
@@ -467,28 +305,7 @@ void AddressRecognitionWindow::recognize()
     }
     const batch::RecognizedAddress found =
         normalized.isEmpty() ? batch::RecognizedAddress{} : m_recognition.recognizer().recognize(text, shopLayout());
-    setCandidates(m_name, found.names, found.name);
-    setCandidates(m_handset, found.mobiles, found.mobile);
-    setCandidates(m_phone, found.phones, found.phone);
-    setCandidates(m_zipcode, found.zipcodes, found.zipcode);
-    setCandidates(m_province, found.provinces, found.province);
-    setCandidates(m_city, found.cities, found.city);
-    setCandidates(m_town, found.districts, found.district);
-    setCandidates(m_address, found.addresses, found.address);
-    setCandidates(m_country, found.countries, found.country);
-    setCandidates(m_company, found.companies, found.company);
-    applyAddressRule();
-}
-
-// With 含省市 the address begins with province, city and district; without,
-// they stay in their own boxes only.
-void AddressRecognitionWindow::applyAddressRule()
-{
-    const QString address =
-        batch::addressWithDivisions(m_address->currentText(), m_province->currentText(), m_city->currentText(),
-                                    m_town->currentText(), m_containDivisions->isChecked());
-    if (address != m_address->currentText())
-        m_address->setEditText(address);
+    m_boxes->showFound(found);
 }
 
 batch::AddressRecognizer::Layout AddressRecognitionWindow::shopLayout() const
@@ -507,7 +324,7 @@ void AddressRecognitionWindow::showBoxes()
 
 void AddressRecognitionWindow::showRecipientList(const QStringList &texts)
 {
-    m_recognition.setContainDivisions(m_containDivisions->isChecked());
+    m_recognition.setContainDivisions(m_boxes->containDivisions());
     m_recipients->setRecipients(m_recognition.recipients(texts, shopLayout()));
     // The handovers of one party have nothing to hand over here.
     for (QPushButton *button : {m_pasteNoClose, m_pasteToSender, m_pasteToReceiver})
@@ -570,44 +387,25 @@ bool AddressRecognitionWindow::addToBatchList(const refdata::WaybillParty &party
     return true;
 }
 
-refdata::WaybillParty AddressRecognitionWindow::person() const
-{
-    refdata::WaybillParty p;
-    p.reset();
-    p.setFullName(m_company->currentText().trimmed());
-    p.setContact(m_name->currentText().trimmed());
-    p.setPhone(m_phone->currentText().trimmed());
-    p.setMobile(m_handset->currentText().trimmed());
-    p.setZipCode(m_zipcode->currentText().trimmed());
-    p.setCountry(m_country->currentText().trimmed());
-    p.setProvince(m_province->currentText().trimmed());
-    p.setCity(m_city->currentText().trimmed());
-    p.setAddress(m_address->currentText().trimmed());
-    p.setTown(m_town->currentText().trimmed());
-    p.setGoodsDescription(m_remark->toPlainText().trimmed());
-    p.setDestination(p.city());
-    return p;
-}
-
 void AddressRecognitionWindow::handOver(Handover target)
 {
-    if (m_name->currentText().trimmed().isEmpty()) {
+    if (m_boxes->contact().trimmed().isEmpty()) {
         m_core.dialogs().message(kContactRequired, kCaption, Dialogs::Icon::Warning);
-        m_name->setFocus();
+        m_boxes->focusContact();
         return;
     }
-    const refdata::WaybillParty party = person();
+    const refdata::WaybillParty party = m_boxes->person();
     if (m_batchMode) {
         if (addToBatchList(party) && target != Handover::NoClose)
             accept();
         return;
     }
-    if (!m_waybill)
+    if (!isSignalConnected(QMetaMethod::fromSignal(&AddressRecognitionWindow::partyRecognized)))
         return;
     if (target == Handover::Sender) {
-        m_waybill->pasteRecognizedParty(entry::BillField::Party::Own, party);
+        Q_EMIT partyRecognized(entry::BillField::Party::Own, party);
     } else {
-        m_waybill->pasteRecognizedParty(entry::BillField::Party::Partner, party);
+        Q_EMIT partyRecognized(entry::BillField::Party::Partner, party);
         fillWaybillContents();
     }
     accept();
@@ -617,17 +415,13 @@ void AddressRecognitionWindow::handOver(Handover target)
 // an empty remark leaves what the waybill holds.
 void AddressRecognitionWindow::fillWaybillContents()
 {
-    const QString remark = m_remark->toPlainText().trimmed();
+    const QString remark = m_boxes->remark().trimmed();
     if (remark.isEmpty())
         return;
-    const auto fill = [this, &remark](const QString &field) {
-        if (auto *memo = qobject_cast<QPlainTextEdit *>(m_waybill->control(field)))
-            memo->setPlainText(remark);
-    };
-    if (m_remarkToGoods->isChecked())
-        fill(QStringLiteral("zdWPNR"));
-    if (m_remarkToRemark->isChecked())
-        fill(QStringLiteral("zdBz"));
+    if (m_boxes->remarkToGoods())
+        Q_EMIT remarkRecognized(QStringLiteral("zdWPNR"), remark);
+    if (m_boxes->remarkToRemark())
+        Q_EMIT remarkRecognized(QStringLiteral("zdBz"), remark);
 }
 
 AddressRecognitionWindow::Format AddressRecognitionWindow::format() const

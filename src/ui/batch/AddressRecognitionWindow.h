@@ -2,13 +2,11 @@
 
 #include "batch/RecipientRecognition.h"
 #include "batch/RemarkLists.h"
+#include "entry/BillFields.h"
 #include "refdata/Person.h"
 
 #include <QDialog>
-#include <QPointer>
 
-class QCheckBox;
-class QComboBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -24,8 +22,8 @@ class AppCore;
 
 namespace moque::ui {
 
+class RecognizedPartyBoxes;
 class RecognizedRecipientsModel;
-class WaybillWindow;
 
 // 收发件人资料识别: an address text from an online shop, pasted from the
 // clipboard or typed, split into one drop-down box per part, each holding the
@@ -39,8 +37,6 @@ class AddressRecognitionWindow : public QDialog
 public:
     explicit AddressRecognitionWindow(moque::app::AppCore &core, QWidget *parent = nullptr);
 
-    // Waybill mode: 粘贴为收件人 / 粘贴为发件人 fill this window's parties.
-    void setWaybillWindow(WaybillWindow *window);
     // Batch mode: every handover goes to the batch list, 粘贴不关闭 shows and
     // 粘贴为发件人 is off.
     void setBatchMode(bool batch);
@@ -65,9 +61,11 @@ public Q_SLOTS:
 Q_SIGNALS:
     // Recipients joined the batch print list, which lists again.
     void batchListChanged();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    // Waybill mode: 粘贴为收件人 / 粘贴为发件人 fill the waybill window's party;
+    // without a receiver of this signal the handover does nothing.
+    void partyRecognized(moque::entry::BillField::Party party, const moque::refdata::Person &person);
+    // The remark written into the waybill's field (its goods or remark box).
+    void remarkRecognized(const QString &field, const QString &remark);
 
 private:
     enum class Handover { NoClose, Sender, Receiver };
@@ -84,10 +82,8 @@ private:
     void showRemarkList(int tab);
     void saveRemark();
     void buildButtons();
-    void readOptions();
     void chooseFormat(Format format);
     void fillSample();
-    void applyAddressRule();
     void handOver(Handover target);
     void fillWaybillContents();
     Format format() const;
@@ -96,7 +92,6 @@ private:
 
     moque::app::AppCore &m_core;
     batch::RecipientRecognition m_recognition;
-    QPointer<WaybillWindow> m_waybill;
     bool m_batchMode = false;
 
     QPlainTextEdit *m_input = nullptr;
@@ -104,24 +99,11 @@ private:
     QString m_shownNormalized; // what recognition wrote back into the box
     QList<QRadioButton *> m_formats;
     QLabel *m_note = nullptr;
-    QComboBox *m_company = nullptr;
-    QComboBox *m_name = nullptr;
-    QComboBox *m_phone = nullptr;
-    QComboBox *m_handset = nullptr;
-    QComboBox *m_country = nullptr;
-    QComboBox *m_province = nullptr;
-    QComboBox *m_city = nullptr;
-    QComboBox *m_town = nullptr;
-    QComboBox *m_address = nullptr;
-    QComboBox *m_zipcode = nullptr;
-    QPlainTextEdit *m_remark = nullptr;
+    RecognizedPartyBoxes *m_boxes = nullptr;
     QTabWidget *m_remarkTabs = nullptr;
     // One list per tab, in tab order, each read once when first shown.
     QList<QStringListModel *> m_remarkLists;
     QList<bool> m_remarkListRead;
-    QCheckBox *m_containDivisions = nullptr;
-    QCheckBox *m_remarkToRemark = nullptr;
-    QCheckBox *m_remarkToGoods = nullptr;
     QPushButton *m_pasteNoClose = nullptr;
     QPushButton *m_pasteToSender = nullptr;
     QPushButton *m_pasteToReceiver = nullptr;

@@ -3,36 +3,30 @@
 #include "app/AppCore.h"
 #include "batch/BatchPrint.h"
 #include "common/Dialogs.h"
+#include "entry/BillKind.h"
 #include "refdata/PersonStore.h"
 #include "ui/batch/AddressRecognitionWindow.h"
+#include "ui/batch/BatchFillPanel.h"
+#include "ui/batch/BatchFilterBar.h"
+#include "ui/batch/BatchHelpLinks.h"
+#include "ui/batch/BatchJobRunner.h"
 #include "ui/batch/BatchListModel.h"
-#include "ui/batch/RecipientImportWindow.h"
+#include "ui/batch/CreationDatePanel.h"
 #include "ui/dialogs/CommandButton.h"
-#include "ui/entry/WaybillWindow.h"
 #include "ui/grid/GridExport.h"
 #include "ui/grid/GridOperations.h"
-#include "ui/print/SystemPrintDevice.h"
 #include "ui/refdata/AddressBookWindow.h"
+#include "ui/refdata/RecipientImportWindow.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QCoreApplication>
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelection>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
-#include <QProgressDialog>
 #include <QTabBar>
 #include <QTableView>
-#include <QTreeWidget>
 #include <QVBoxLayout>
-
-#include <algorithm>
-#include <memory>
 
 namespace moque::ui {
 
@@ -40,50 +34,6 @@ namespace {
 
 const QString windowName = QStringLiteral("frmMutiPrint");
 const QString itemWord = QStringLiteral("收件条目");
-
-struct HelpText
-{
-    const char *name;
-    const char *caption;
-    const char *title;
-    const char *text;
-};
-
-constexpr HelpText helpTexts[] = {
-    {"lbHelpPaper", "【批量打印其他注意】", "提示",
-     "1.如果是从打印机后面链条自动走纸，打印前要添加和快递单一样大小的纸张规格，否则走纸会跳页。\n"
-     "  添加纸张规格说明请参见手册或软件右侧在线服务中心【纸张设置】的网页链接；\n\n"
-     "2.如果是从打印机前方平推进纸，请撕下快递单一张张放，打印一张退一张。"},
-    {"lbHelpMultiSelect", "【怎样点击多选?】", "墨雀提示",
-     "按住Ctrl或Shift键不放开，然后鼠标左键点击表格中的条目可选中多个条目！"},
-    {"lbHelpPrintSelected", "【怎样仅打印选中条目?】", "墨雀提示",
-     "选中要打印的条目后，鼠标右击它们，在弹出的菜单中点击“【批量打印选中】条目”"},
-    {"lbHelpHideColumns", "【怎样隐藏不用的数据列?】", "墨雀提示",
-     "鼠标右击表格，在弹出的菜单中点击“【隐藏/显示】表格列”,把不需要的列加入到不需要的列表。"},
-};
-
-constexpr const char *fillExamples[] = {
-    "例如（多列拼加）：       @地址 = @省 + @市 + @地址",
-    "例如（前置特定句子）：   @地址 = 收货地址: + @地址 ",
-    "例如（后置特定句子）：   @地址 = @地址 + 【务必本人签收】",
-    "例如（前后置特定句子）： @内件说明 = 光盘数: +  @数量  + 张.",
-    "例如（置为特定句子）：   @内件说明 =  文件或发票",
-};
-
-// The creation-date periods and how many days back each starts; the month
-// and the year start on their first day, 其他日期 asks for a start.
-struct DatePeriod
-{
-    const char *caption;
-    int daysBack;
-};
-constexpr int monthStart = -1;
-constexpr int yearStart = -2;
-constexpr DatePeriod datePeriods[] = {
-    {"今天", 0},           {"最近三天", 2},         {"最近一周", 6},        {"最近一个月", 30}, {"最近三个月", 90},
-    {"最近一年", 365},     {"本月内", monthStart}, {"本年度内", yearStart}, {"其他日期", 548},
-};
-const QString otherDates = QStringLiteral("其他日期");
 
 // The tabs in order: 【所有】, 【未打印】, 【已打印】, 【临时打印】.
 enum PrintStateTab { AllTab, UnprintedTab, PrintedTab, TemporaryTab };
@@ -102,10 +52,9 @@ batch::PrintState printStateOf(int tab)
 
 } // namespace
 
-BatchPrintWindow::BatchPrintWindow(app::AppCore &core, WaybillWindow &waybill, QWidget *parent)
+BatchPrintWindow::BatchPrintWindow(app::AppCore &core, QWidget *parent)
     : QDialog(parent)
     , m_core(core)
-    , m_waybill(waybill)
     , m_exporter([this](QTableView *grid, const QString &title) { exportGridToSpreadsheet(grid, title, m_core.dialogs()); })
 {
     setObjectName(windowName);
@@ -113,10 +62,15 @@ BatchPrintWindow::BatchPrintWindow(app::AppCore &core, WaybillWindow &waybill, Q
     setWindowFlag(Qt::WindowMaximizeButtonHint);
 
     m_model = new BatchListModel(core.db(), this);
-    QLayout *filters = buildFilterBar();
-    m_fillPanel = buildFillPanel();
+    m_filterBar = new BatchFilterBar(this);
+    connect(m_filterBar, &BatchFilterBar::queryRequested, this, &BatchPrintWindow::loadList);
+    connect(m_filterBar, &BatchFilterBar::showAllRequested, this, &BatchPrintWindow::showAll);
+    connect(m_filterBar, &BatchFilterBar::fillRequested, this, &BatchPrintWindow::toggleFillPanel);
+    m_fillPanel = new BatchFillPanel(core, this);
+    connect(m_fillPanel, &BatchFillPanel::columnFilled, this, &BatchPrintWindow::loadList);
     buildGrid();
-    QLayout *datePanel = buildDatePanel();
+    m_datePanel = new CreationDatePanel(core.dialogs(), this);
+    connect(m_datePanel, &CreationDatePanel::periodChosen, this, &BatchPrintWindow::loadList);
     QLayout *printPanel = buildPrintPanel();
     QLayout *commands = buildCommands();
 
@@ -132,161 +86,21 @@ BatchPrintWindow::BatchPrintWindow(app::AppCore &core, WaybillWindow &waybill, Q
     center->addWidget(m_printState);
     center->addWidget(m_grid, 1);
     auto *middle = new QHBoxLayout;
-    middle->addLayout(datePanel);
+    middle->addWidget(m_datePanel);
     middle->addLayout(center, 1);
     middle->addLayout(printPanel);
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(filters);
+    layout->addWidget(m_filterBar);
     layout->addWidget(m_fillPanel);
     layout->addLayout(middle, 1);
     layout->addLayout(commands);
     resize(1200, 680);
-    restoreWindowPlace(this, m_core.settings());
+    loadWindowSize(this, m_core.settings());
 
     setImporter([this](QWidget *parent) {
         RecipientImportWindow import(m_core, batch::ImportTarget::BatchList, parent);
         import.exec();
     });
-}
-
-QLayout *BatchPrintWindow::buildFilterBar()
-{
-    m_filterEntry = new QComboBox(this);
-    m_filterEntry->setObjectName(QStringLiteral("cbFilter"));
-    m_filterEntry->addItems(batch::BatchList::filterEntries({}));
-    m_filterEntry->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    m_match = new QComboBox(this);
-    m_match->setObjectName(QStringLiteral("cbMatch"));
-    m_match->addItems({QStringLiteral("包含"), QStringLiteral("等于")});
-    m_keyword = new QLineEdit(this);
-    m_keyword->setObjectName(QStringLiteral("edtKey"));
-    m_keyword->setPlaceholderText(QStringLiteral("查找关键字"));
-    m_descending = new QCheckBox(QStringLiteral("倒序"), this);
-    m_descending->setObjectName(QStringLiteral("ckDesc"));
-    QPushButton *query = commandButton(QStringLiteral("查 询"), QStringLiteral("btQuery"), this);
-    QPushButton *all = commandButton(QStringLiteral("全 部"), QStringLiteral("btAll"), this);
-    QPushButton *fill = commandButton(QStringLiteral("批量填充列"), QStringLiteral("btFillColumn"), this);
-
-    auto *bar = new QHBoxLayout;
-    bar->addWidget(new QLabel(QStringLiteral("查找："), this));
-    bar->addWidget(m_filterEntry);
-    bar->addWidget(m_match);
-    bar->addWidget(m_keyword, 1);
-    bar->addWidget(query);
-    bar->addWidget(all);
-    bar->addSpacing(12);
-    bar->addWidget(m_descending);
-    bar->addSpacing(12);
-    bar->addWidget(fill);
-
-    connect(query, &QPushButton::clicked, this, &BatchPrintWindow::loadList);
-    connect(m_keyword, &QLineEdit::returnPressed, this, &BatchPrintWindow::loadList);
-    connect(all, &QPushButton::clicked, this, &BatchPrintWindow::showAll);
-    connect(fill, &QPushButton::clicked, this, &BatchPrintWindow::toggleFillPanel);
-    connect(m_descending, &QCheckBox::toggled, this, &BatchPrintWindow::loadList);
-    connect(m_filterEntry, &QComboBox::activated, this, [this] {
-        if (!m_keyword->text().trimmed().isEmpty())
-            loadList();
-    });
-    connect(m_match, &QComboBox::activated, this, [this] {
-        if (!m_keyword->text().trimmed().isEmpty())
-            loadList();
-    });
-    return bar;
-}
-
-QGroupBox *BatchPrintWindow::buildFillPanel()
-{
-    auto *box = new QGroupBox(QStringLiteral("批量填充列"), this);
-    box->setObjectName(QStringLiteral("gbFill"));
-    m_fillTarget = new QComboBox(box);
-    m_fillTarget->setObjectName(QStringLiteral("cbField"));
-    m_fillTarget->setMinimumWidth(140);
-    m_fillEmpty = new QCheckBox(QStringLiteral("置空"), box);
-    m_fillEmpty->setObjectName(QStringLiteral("ckEmpty"));
-    QPushButton *apply = commandButton(QStringLiteral("应用修改"), QStringLiteral("btApplyFill"), box);
-
-    auto *row = new QHBoxLayout;
-    row->addWidget(m_fillTarget);
-    row->addWidget(new QLabel(QStringLiteral("="), box));
-    for (int i = 1; i <= 3; ++i) {
-        auto *part = new QComboBox(box);
-        part->setObjectName(QStringLiteral("cbField%1").arg(i));
-        part->setEditable(true);
-        part->setMinimumWidth(130);
-        if (i > 1)
-            row->addWidget(new QLabel(QStringLiteral("+"), box));
-        row->addWidget(part, 1);
-        // A part chosen from the list is no longer an emptying.
-        connect(part, &QComboBox::activated, this, [this] { m_fillEmpty->setChecked(false); });
-        m_fillParts << part;
-    }
-    row->addWidget(m_fillEmpty);
-    row->addWidget(apply);
-
-    auto *examples = new QVBoxLayout;
-    examples->setSpacing(2);
-    for (const char *example : fillExamples)
-        examples->addWidget(new QLabel(QString::fromUtf8(example), box));
-    auto *tip = new QLabel(
-        QStringLiteral("【技巧】：可进行多次拼合达到多列合并的目的！也可用于批量修改某列为固定文字或置空。"), box);
-    tip->setObjectName(QStringLiteral("lbFillTip"));
-    tip->setWordWrap(true);
-    examples->addWidget(tip);
-
-    auto *layout = new QVBoxLayout(box);
-    layout->addLayout(row);
-    layout->addLayout(examples);
-    box->hide();
-
-    connect(m_fillTarget, &QComboBox::activated, this, &BatchPrintWindow::fillTargetChosen);
-    connect(m_fillEmpty, &QCheckBox::toggled, this, [this](bool empty) {
-        if (!empty)
-            return;
-        for (QComboBox *part : std::as_const(m_fillParts))
-            part->setEditText(QString());
-    });
-    connect(apply, &QPushButton::clicked, this, &BatchPrintWindow::applyFill);
-    return box;
-}
-
-QLayout *BatchPrintWindow::buildDatePanel()
-{
-    m_dateTree = new QTreeWidget(this);
-    m_dateTree->setObjectName(QStringLiteral("tvDate"));
-    m_dateTree->setHeaderLabel(QStringLiteral("创建日期"));
-    m_dateTree->setRootIsDecorated(false);
-    for (const DatePeriod &period : datePeriods)
-        m_dateTree->addTopLevelItem(new QTreeWidgetItem(QStringList{QString::fromUtf8(period.caption)}));
-    m_dateTree->setFixedWidth(130);
-
-    m_dateFrom = new QDateEdit(this);
-    m_dateFrom->setObjectName(QStringLiteral("dtFrom"));
-    m_dateTo = new QDateEdit(this);
-    m_dateTo->setObjectName(QStringLiteral("dtTo"));
-    for (QDateEdit *edit : {m_dateFrom, m_dateTo}) {
-        edit->setCalendarPopup(true);
-        edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        edit->setFixedWidth(130);
-    }
-    m_anyDate = new QCheckBox(QStringLiteral("不限日期时间"), this);
-    m_anyDate->setObjectName(QStringLiteral("ckAnyDate"));
-
-    auto *panel = new QVBoxLayout;
-    panel->addWidget(m_dateTree, 1);
-    panel->addWidget(new QLabel(QStringLiteral("起始日期："), this));
-    panel->addWidget(m_dateFrom);
-    panel->addWidget(new QLabel(QStringLiteral("截止日期："), this));
-    panel->addWidget(m_dateTo);
-    panel->addWidget(m_anyDate);
-
-    connect(m_dateTree, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem *item) { chooseDatePeriod(item->text(0)); });
-    connect(m_anyDate, &QCheckBox::toggled, this, [this](bool any) {
-        m_dateFrom->setEnabled(!any);
-        m_dateTo->setEnabled(!any);
-    });
-    return panel;
 }
 
 void BatchPrintWindow::buildGrid()
@@ -326,14 +140,7 @@ QLayout *BatchPrintWindow::buildPrintPanel()
     for (QPushButton *b : {m_import, recognize, pick, preview, m_printAll, m_printSelected, firstN})
         buttons->addWidget(b);
     buttons->addSpacing(12);
-    for (const HelpText &help : helpTexts) {
-        auto *label = new QLabel(QStringLiteral("<a href=\"#\">%1</a>").arg(QString::fromUtf8(help.caption)), box);
-        label->setObjectName(QString::fromLatin1(help.name));
-        connect(label, &QLabel::linkActivated, this, [this, help] {
-            m_core.dialogs().info(QString::fromUtf8(help.text), QString::fromUtf8(help.title));
-        });
-        buttons->addWidget(label);
-    }
+    addBatchHelpLinks(*buttons, box, m_core.dialogs());
     buttons->addStretch();
 
     connect(m_import, &QPushButton::clicked, this, [this] {
@@ -403,26 +210,21 @@ void BatchPrintWindow::setImporter(std::function<void(QWidget *)> importer)
 void BatchPrintWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    setDateRange(QDate::currentDate().addDays(-2));
+    m_datePanel->setDateRange(QDate::currentDate().addDays(-2));
     loadList();
 }
 
 void BatchPrintWindow::done(int result)
 {
     if (m_model->isOpen())
-        saveColumnWidths(m_grid, windowName, m_core.settings(), m_core.dialogs());
-    saveWindowPlace(this, m_core.settings());
+        saveGridColumnWidths(m_grid, windowName, m_core.settings(), m_core.dialogs());
+    saveWindowSize(this, m_core.settings());
     QDialog::done(result);
 }
 
 void BatchPrintWindow::loadList()
 {
-    m_keyword->setText(m_keyword->text().trimmed());
-    batch::ListFilter filter;
-    filter.filterEntry = m_filterEntry->currentText();
-    filter.keyword = m_keyword->text();
-    filter.match = m_match->currentIndex() == 1 ? history::MatchMode::Exact : history::MatchMode::Contains;
-    filter.descending = m_descending->isChecked();
+    batch::ListFilter filter = m_filterBar->readFilter();
     filter.printState = printStateOf(m_printState->currentIndex());
     const history::BoundStatement s = batch::BatchList::listStatement(filter);
     m_model->setSource(m_core.db(), s.sql, s.values, batch::BatchList::table(), batch::BatchList::keyColumn());
@@ -430,22 +232,15 @@ void BatchPrintWindow::loadList()
         m_core.dialogs().error(QStringLiteral("错误，") + m_model->lastError().text());
         return;
     }
-    restoreOrFitColumnWidths(m_grid, windowName, m_core.settings(), m_core.dialogs());
+    loadOrFitGridColumnWidths(m_grid, windowName, m_core.settings(), m_core.dialogs());
     placePrintColumns(m_printState->currentIndex() == PrintedTab);
-    // The filter list follows the grid's columns once they are known.
-    if (!m_filtersBuilt) {
-        m_filtersBuilt = true;
-        const QString chosen = m_filterEntry->currentText();
-        m_filterEntry->clear();
-        m_filterEntry->addItems(batch::BatchList::filterEntries(gridColumns()));
-        m_filterEntry->setCurrentIndex(qMax(0, m_filterEntry->findText(chosen)));
-    }
+    m_filterBar->offerColumns(gridColumns());
     updateCounters();
 }
 
 void BatchPrintWindow::showAll()
 {
-    m_keyword->clear();
+    m_filterBar->clearKeyword();
     loadList();
 }
 
@@ -469,7 +264,7 @@ int BatchPrintWindow::listedCount() const
 QList<qint64> BatchPrintWindow::selectedIds() const
 {
     QList<qint64> ids;
-    const QVariantList keys = selectedKeys(m_grid, batch::BatchList::keyColumn(), m_core.dialogs());
+    const QVariantList keys = gridSelectedKeys(m_grid, batch::BatchList::keyColumn(), m_core.dialogs());
     for (const QVariant &key : keys)
         ids << key.toLongLong();
     return ids;
@@ -516,72 +311,14 @@ void BatchPrintWindow::printRows(const QList<qint64> &ids)
 {
     if (ids.isEmpty())
         return;
-    Dialogs &dialogs = m_core.dialogs();
-    // A parcel printed twice ships twice: a reprint is the user's choice.
-    const QHash<qint64, batch::PrintMark> marks = batch::BatchList(m_core.db()).marksOf(ids);
-    QSet<qint64> printedBefore;
-    for (auto it = marks.cbegin(); it != marks.cend(); ++it)
-        if (it->isPrinted())
-            printedBefore.insert(it.key());
-    if (!printedBefore.isEmpty()
-        && !dialogs.ask(QStringLiteral("其中%1条已经打印过，要再打印吗？").arg(printedBefore.size()),
-                        QStringLiteral("提示"), Dialogs::Icon::Question))
+    const std::optional<QString> status = BatchJobRunner(m_core, this).print(
+        ids, m_waybillSide, gridColumns(), [this](bool busy) { setBusy(busy); });
+    if (!status)
         return;
-    const std::optional<batch::WaybillSide> side = m_waybill.batchSide();
-    if (!side) {
-        dialogs.info(m_waybill.kind().noTemplateMessage);
-        return;
-    }
-    const std::unique_ptr<print::PrintDevice> device =
-        makeBillPrintDevice(m_core.session().billPrinterName, dialogs, m_waybill.kind().pdfFileName);
-    if (!device)
-        return;
-
-    setBusy(true);
-    const int total = int(ids.size());
-    QProgressDialog progress(QStringLiteral("正在批量打印快递单..."), QStringLiteral("取消"), 0, total, this);
-    progress.setObjectName(QStringLiteral("pdPrinting"));
-    progress.setWindowTitle(windowTitle());
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(0);
-    progress.setAutoReset(false);
-    progress.setAutoClose(false);
-    progress.show();
-    batch::BatchPrint job(m_core, *device);
-    job.setPrinterSetup(printerSetupFor(*device, this));
-    // Only the rows the user agreed to print again are; one another program
-    // prints meanwhile is left out rather than printed twice.
-    job.setOnlyUnprinted(true);
-    job.setReprints(printedBefore);
-    const batch::BatchResult result =
-        job.print(*side, ids, gridColumns(), [&progress](int done, int) {
-            progress.setValue(done);
-            progress.setLabelText(QStringLiteral("正在批量打印快递单 %1/%2 ...").arg(done).arg(progress.maximum()));
-            // 取消 is heard between two bills.
-            QCoreApplication::processEvents();
-            return !progress.wasCanceled();
-        });
-    progress.close();
-    setBusy(false);
-    QString status;
-    switch (result.status) {
-    case batch::BatchResult::Status::Printed:
-        status = QStringLiteral("已打印%1张快递单").arg(result.printed);
-        break;
-    case batch::BatchResult::Status::Cancelled:
-        status = QStringLiteral("批量打印已取消");
-        break;
-    case batch::BatchResult::Status::Failed:
-        status = QStringLiteral("批量打印失败");
-        break;
-    }
-    if (!result.skipped.isEmpty())
-        status += QStringLiteral("，%1条已由其他程序打印，未再打印").arg(result.skipped.size());
     // The tabs list the rows by what was printed.
     loadList();
-    m_status->setText(status);
+    m_status->setText(*status);
 }
-
 void BatchPrintWindow::markUnprinted()
 {
     const QList<qint64> ids = selectedIds();
@@ -640,9 +377,9 @@ void BatchPrintWindow::previewCurrent()
 {
     if (m_model->rowCount() == 0)
         return;
-    const std::optional<batch::WaybillSide> side = m_waybill.batchSide();
+    const std::optional<batch::WaybillSide> side = waybillSide();
     if (!side) {
-        m_core.dialogs().info(m_waybill.kind().noTemplateMessage);
+        m_core.dialogs().info(entry::waybillKind().noTemplateMessage);
         return;
     }
     const QModelIndex current = m_grid->currentIndex();
@@ -651,21 +388,21 @@ void BatchPrintWindow::previewCurrent()
     const std::optional<batch::Receiver> receiver = batch::BatchList(m_core.db()).row(id);
     if (!receiver)
         m_core.dialogs().info(QStringLiteral("调用错误，找不到记录，编号=") + QString::number(id));
-    m_waybill.showBatchBill(batch::billFor(*side, receiver, gridColumns()));
+    Q_EMIT billPreviewRequested(batch::billFor(*side, receiver, gridColumns()));
     // The filled bill is looked over in the waybill window.
     accept();
 }
 
 void BatchPrintWindow::deleteSelected()
 {
-    deleteSelectedRows(m_grid, batch::BatchList::table(), itemWord, QStringLiteral("int"),
+    deleteGridSelection(m_grid, batch::BatchList::table(), itemWord, QStringLiteral("int"),
                        batch::BatchList::keyColumn(), m_core.db(), m_core.dialogs());
     loadList();
 }
 
 void BatchPrintWindow::deleteListed()
 {
-    deleteListedRows(m_grid, m_core.db(), m_core.dialogs());
+    deleteGridListed(m_grid, m_core.db(), m_core.dialogs());
     loadList();
 }
 
@@ -683,6 +420,13 @@ void BatchPrintWindow::exportListed()
 {
     if (m_exporter)
         m_exporter(m_grid, QStringLiteral("批量打印导出Excel"));
+}
+
+std::optional<batch::WaybillSide> BatchPrintWindow::waybillSide() const
+{
+    if (!m_waybillSide)
+        return std::nullopt;
+    return m_waybillSide();
 }
 
 void BatchPrintWindow::goToRow(int row)
@@ -717,83 +461,19 @@ void BatchPrintWindow::gridMenu(const QPoint &pos)
         move->addAction(m_printState->tabText(tab))->setEnabled(false);
     menu.addSeparator();
     menu.addAction(QStringLiteral("【记住】当前表格列宽"), this,
-                   [this] { saveColumnWidths(m_grid, windowName, m_core.settings(), m_core.dialogs()); });
+                   [this] { saveGridColumnWidths(m_grid, windowName, m_core.settings(), m_core.dialogs()); });
     menu.addAction(QStringLiteral("【隐藏/显示】表格列"), this,
-                   [this] { configureColumns(m_grid, windowName, m_core.settings(), m_core.dialogs(), this); });
+                   [this] { configureGridColumns(m_grid, windowName, m_core.settings(), m_core.dialogs(), this); });
     menu.addAction(QStringLiteral("【刷新】"), this, &BatchPrintWindow::loadList);
     menu.exec(m_grid->viewport()->mapToGlobal(pos));
 }
 
-} // namespace moque::ui
-
-namespace moque::ui {
-
 void BatchPrintWindow::toggleFillPanel()
 {
-    if (m_fillPanel->isVisible()) {
+    if (m_fillPanel->isVisible())
         m_fillPanel->hide();
-        return;
-    }
-    QStringList columns = gridColumns();
-    columns.removeAll(batch::BatchList::keyColumn());
-    // The print mark is written by printing alone.
-    for (const QString &column : batch::BatchList::printColumns())
-        columns.removeAll(column);
-    if (columns.isEmpty()) {
-        m_core.dialogs().info(QStringLiteral("列表为空，没法儿修改，加点批打收件人资料再试吧 :)"));
-        return;
-    }
-    for (QString &column : columns)
-        column.prepend(QLatin1Char('@'));
-    m_fillTarget->clear();
-    m_fillTarget->addItems(columns);
-    m_fillTarget->setCurrentIndex(-1);
-    for (QComboBox *part : std::as_const(m_fillParts)) {
-        part->clear();
-        part->addItems(columns);
-        part->setEditText(QString());
-    }
-    m_fillParts[0]->addItems({QStringLiteral("光盘数:"), QStringLiteral("书刊数:")});
-    m_fillParts[2]->addItems({QStringLiteral("个"), QStringLiteral("本")});
-    m_fillPanel->show();
-    showMaximized();
-}
-
-void BatchPrintWindow::fillTargetChosen()
-{
-    QStringList columns;
-    for (int i = 0; i < m_fillTarget->count(); ++i)
-        columns << m_fillTarget->itemText(i);
-    QComboBox *first = m_fillParts[0];
-    const QString typed = first->currentText();
-    first->clear();
-    first->addItems(batch::BatchList(m_core.db()).fillDictionaryValues(m_fillTarget->currentText()) + columns);
-    first->setEditText(typed);
-}
-
-void BatchPrintWindow::applyFill()
-{
-    Dialogs &dialogs = m_core.dialogs();
-    const QString target = m_fillTarget->currentText().remove(QLatin1Char('@'));
-    if (target.isEmpty()) {
-        dialogs.info(QStringLiteral("请选择要批量改写列~"));
-        return;
-    }
-    QStringList parts;
-    for (const QComboBox *part : std::as_const(m_fillParts))
-        parts << part->currentText();
-    const bool allEmpty = std::all_of(parts.cbegin(), parts.cend(), [](const QString &p) { return p.isEmpty(); });
-    if (allEmpty
-        && !dialogs.ask(QStringLiteral("你确信要置空所有的[") + target + QStringLiteral("]列吗？"),
-                        QStringLiteral("提示"), Dialogs::Icon::Question))
-        return;
-    const int changed = batch::BatchList(m_core.db()).fillColumn(target, parts);
-    loadList();
-    if (changed > 0)
-        dialogs.info(QString::number(changed) + QStringLiteral("条收件人的【") + target + QStringLiteral("】修改成功！"));
-    else
-        dialogs.info(QStringLiteral("没有修改任何记录或修改失败~"));
-    m_fillPanel->hide();
+    else if (m_fillPanel->offer(gridColumns()))
+        showMaximized();
 }
 
 // One address book entry a pick; it joins the default list as a recipient.
@@ -816,27 +496,7 @@ void BatchPrintWindow::pickFromAddressBook()
 
 void BatchPrintWindow::chooseDatePeriod(const QString &caption)
 {
-    const QDate today = QDate::currentDate();
-    for (const DatePeriod &period : datePeriods) {
-        if (caption != QString::fromUtf8(period.caption))
-            continue;
-        if (caption == otherDates)
-            m_core.dialogs().info(QStringLiteral("请选择右侧限定的起始年月日~再点击【查询】按钮"));
-        if (period.daysBack == monthStart)
-            setDateRange(QDate(today.year(), today.month(), 1));
-        else if (period.daysBack == yearStart)
-            setDateRange(QDate(today.year(), 1, 1));
-        else
-            setDateRange(today.addDays(-period.daysBack));
-        loadList();
-        return;
-    }
-}
-
-void BatchPrintWindow::setDateRange(const QDate &from)
-{
-    m_dateFrom->setDate(from);
-    m_dateTo->setDate(QDate::currentDate());
+    m_datePanel->choosePeriod(caption);
 }
 
 } // namespace moque::ui

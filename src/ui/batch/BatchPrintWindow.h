@@ -1,21 +1,16 @@
 #pragma once
 
 #include "batch/BatchList.h"
+#include "batch/BatchPrint.h"
 
 #include <QDialog>
 
 #include <functional>
 
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
-class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QTabBar;
 class QTableView;
-class QTreeWidget;
 
 namespace moque::app {
 class AppCore;
@@ -23,8 +18,10 @@ class AppCore;
 
 namespace moque::ui {
 
+class BatchFillPanel;
+class BatchFilterBar;
 class BatchListModel;
-class WaybillWindow;
+class CreationDatePanel;
 
 // The batch print list ("墨雀软件-批量打印快递单-收件人"): the recipients of
 // ReceiverList without a group, filtered, sorted and edited in place, printed
@@ -37,7 +34,12 @@ public:
     // Exports a grid to a spreadsheet under the title.
     using Exporter = std::function<void(QTableView *, const QString &)>;
 
-    BatchPrintWindow(moque::app::AppCore &core, WaybillWindow &waybill, QWidget *parent = nullptr);
+    // What every bill takes from the waybill window; none without a template.
+    using WaybillSideSource = std::function<std::optional<batch::WaybillSide>()>;
+
+    explicit BatchPrintWindow(moque::app::AppCore &core, QWidget *parent = nullptr);
+
+    void setWaybillSide(WaybillSideSource side) { m_waybillSide = std::move(side); }
 
     void setExporter(Exporter exporter) { m_exporter = std::move(exporter); }
     // Opens the spreadsheet import into the list (the import window by
@@ -57,7 +59,6 @@ public:
     void clearAll();        // 清空系统所有条目
     void exportListed();    // 导出到Excel(列出)
     void toggleFillPanel(); // 批量填充列
-    void applyFill();       // 应用修改
     void pickFromAddressBook(); // 选取地址本
     void markUnprinted();   // 标记为未打印: the selected rows
     // A caption of the creation-date tree: sets the date range and reloads.
@@ -68,52 +69,42 @@ public:
     int listedCount() const;
     QList<qint64> selectedIds() const;
 
+Q_SIGNALS:
+    // 【预览】第1个: the bill of a row is looked over in the waybill window.
+    void billPreviewRequested(const moque::print::ValueSource &bill);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void done(int result) override;
 
 private:
-    QLayout *buildFilterBar();
     void buildGrid();
     QLayout *buildPrintPanel();
     QLayout *buildCommands();
-    QGroupBox *buildFillPanel();
-    QLayout *buildDatePanel();
-    void fillTargetChosen();
-    void setDateRange(const QDate &from);
     void printRows(const QList<qint64> &ids);
     void placePrintColumns(bool upFront);
     void setBusy(bool busy);
     void updateCounters();
     void gridMenu(const QPoint &pos);
     void goToRow(int row);
+    std::optional<batch::WaybillSide> waybillSide() const;
 
     moque::app::AppCore &m_core;
-    WaybillWindow &m_waybill;
+    WaybillSideSource m_waybillSide;
     Exporter m_exporter;
     std::function<void(QWidget *)> m_importer;
     BatchListModel *m_model = nullptr;
     QTableView *m_grid = nullptr;
-    QComboBox *m_filterEntry = nullptr;
-    QComboBox *m_match = nullptr;
-    QLineEdit *m_keyword = nullptr;
-    QCheckBox *m_descending = nullptr;
+    BatchFilterBar *m_filterBar = nullptr;
     QLabel *m_listed = nullptr;
     QLabel *m_selected = nullptr;
     QLabel *m_status = nullptr;
     QPushButton *m_printAll = nullptr;
     QPushButton *m_printSelected = nullptr;
     QPushButton *m_import = nullptr;
-    QGroupBox *m_fillPanel = nullptr;
-    QComboBox *m_fillTarget = nullptr;
-    QList<QComboBox *> m_fillParts;
-    QCheckBox *m_fillEmpty = nullptr;
-    QTreeWidget *m_dateTree = nullptr;
-    QDateEdit *m_dateFrom = nullptr;
-    QDateEdit *m_dateTo = nullptr;
-    QCheckBox *m_anyDate = nullptr;
+    BatchFillPanel *m_fillPanel = nullptr;
+    CreationDatePanel *m_datePanel = nullptr;
     QTabBar *m_printState = nullptr;
-    bool m_filtersBuilt = false;
 };
 
 } // namespace moque::ui

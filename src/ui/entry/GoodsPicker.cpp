@@ -69,11 +69,11 @@ GoodsPicker::GoodsPicker(app::AppCore &core, QWidget *parent) : QFrame(parent), 
         filter(m_box ? m_box->property("text").toString() : QString());
     });
     addLink(QStringLiteral("lbColumns"), QStringLiteral("[管理显示列]"), [this] {
-        configureColumns(m_grid, kGridKey, m_core.settings(), m_core.dialogs(), window());
+        configureGridColumns(m_grid, kGridKey, m_core.settings(), m_core.dialogs(), window());
         m_grid->setColumnHidden(kIdColumn, true);
     });
     addLink(QStringLiteral("lbSaveWidths"), QStringLiteral("[保存列宽]"), [this] {
-        if (saveColumnWidths(m_grid, kGridKey, m_core.settings(), m_core.dialogs(),
+        if (saveGridColumnWidths(m_grid, kGridKey, m_core.settings(), m_core.dialogs(),
                               settings::UserSettings::OnFailure::CallerTells))
             m_core.dialogs().info(QStringLiteral("商品各列宽已保存！"));
         else
@@ -202,7 +202,7 @@ void GoodsPicker::moveCurrent(int rows)
 // title and the names listed, so that no name is cut to a few characters.
 void GoodsPicker::sizeColumns()
 {
-    restoreOrFitColumnWidths(m_grid, kGridKey, m_core.settings(), m_core.dialogs());
+    loadOrFitGridColumnWidths(m_grid, kGridKey, m_core.settings(), m_core.dialogs());
     m_grid->setColumnHidden(kIdColumn, true);
 }
 

@@ -9,7 +9,6 @@
 #include "refdata/PersonStore.h"
 #include "templates/PrintItemStore.h"
 #include "templates/TemplateCatalog.h"
-#include "ui/batch/BatchPrintWindow.h"
 #include "ui/entry/OptionStrip.h"
 #include "ui/refdata/AddressEntryDialog.h"
 
@@ -305,9 +304,7 @@ void WaybillWindow::showBatchBill(const print::ValueSource &bill)
 
 void WaybillWindow::printBatch()
 {
-    if (!m_batchWindow)
-        m_batchWindow = new BatchPrintWindow(core(), *this, this);
-    m_batchWindow->exec();
+    Q_EMIT batchPrintRequested();
 }
 
 void WaybillWindow::saveReceiverToAddressBook()

@@ -9,8 +9,6 @@ class QPlainTextEdit;
 
 namespace moque::ui {
 
-class BatchPrintWindow;
-
 // The express waybill entry window (快递单): the shared entry window with the
 // waybill's own aids: the sender and receiver, the destination that follows
 // the city, the handset merged into the phone, the amount in words, the
@@ -51,6 +49,8 @@ public Q_SLOTS:
 Q_SIGNALS:
     // 地址串识别: the address text recognition hands its party to setReceiver/setSender.
     void addressRecognitionRequested();
+    // 批量打印: the batch list prints with this window's template, sender and options.
+    void batchPrintRequested();
 
 protected:
     void addKindButtons() override;
@@ -76,8 +76,6 @@ private:
     QCheckBox *m_ckHandset2Phone = nullptr;
     QCheckBox *m_ckPrintFJROnly = nullptr;
     QCheckBox *m_ckPrintSJROnly = nullptr;
-    // Made on first use and kept, as the list's place and filters are.
-    BatchPrintWindow *m_batchWindow = nullptr;
 };
 
 } // namespace moque::ui

@@ -84,13 +84,13 @@ GridColumnsDialog::GridColumnsDialog(QTableView *grid, const QString &key, setti
 
 void GridColumnsDialog::showEvent(QShowEvent *event)
 {
-    restoreWindowPlace(this, m_settings);
+    loadWindowSize(this, m_settings);
     QDialog::showEvent(event);
 }
 
 void GridColumnsDialog::done(int result)
 {
-    saveWindowPlace(this, m_settings);
+    saveWindowSize(this, m_settings);
     QDialog::done(result);
 }
 
@@ -139,7 +139,7 @@ void GridColumnsDialog::apply()
         if (hidden.contains(gridFieldName(m_grid, c)))
             m_grid->setColumnHidden(c, true);
     }
-    if (saveColumnWidths(m_grid, m_key, m_settings, m_dialogs, settings::UserSettings::OnFailure::CallerTells))
+    if (saveGridColumnWidths(m_grid, m_key, m_settings, m_dialogs, settings::UserSettings::OnFailure::CallerTells))
         m_dialogs.info(QStringLiteral("栏目显示设置成功~"), QStringLiteral("提示"));
     else
         m_dialogs.error(QStringLiteral("设置出现意外错误~") + m_settings.writeError());

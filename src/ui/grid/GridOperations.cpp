@@ -12,6 +12,9 @@
 #include <QScreen>
 #include <QSet>
 #include <QTableView>
+#include <QWheelEvent>
+
+#include <algorithm>
 
 namespace moque::ui {
 
@@ -77,6 +80,34 @@ private:
     std::function<bool()> m_open;
 };
 
+class WheelStepFilter : public QObject
+{
+public:
+    WheelStepFilter(QTableView *grid, std::function<int()> currentRow, std::function<void()> moved)
+        : QObject(grid), m_grid(grid), m_currentRow(std::move(currentRow)), m_moved(std::move(moved))
+    {
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Wheel || !m_grid->hasFocus())
+            return QObject::eventFilter(watched, event);
+        const int rows = m_grid->model()->rowCount();
+        if (rows > 0) {
+            const int step = static_cast<QWheelEvent *>(event)->angleDelta().y() < 0 ? 1 : -1;
+            m_grid->selectRow(std::clamp(m_currentRow() + step, 0, rows - 1));
+            if (m_moved)
+                m_moved();
+        }
+        return true;
+    }
+
+private:
+    QTableView *m_grid;
+    std::function<int()> m_currentRow;
+    std::function<void()> m_moved;
+};
+
 } // namespace
 
 void setUpListGrid(QTableView *grid, const QString &name, QAbstractItemModel *model, QObject *filter)
@@ -98,14 +129,19 @@ void openRowOnEnter(QTableView *grid, std::function<bool()> open)
     grid->installEventFilter(new EnterKeyFilter(grid, std::move(open)));
 }
 
-void saveWindowPlace(QWidget *window, settings::UserSettings &settings)
+void stepRowsOnWheel(QTableView *grid, std::function<int()> currentRow, std::function<void()> moved)
+{
+    grid->viewport()->installEventFilter(new WheelStepFilter(grid, std::move(currentRow), std::move(moved)));
+}
+
+void saveWindowSize(QWidget *window, settings::UserSettings &settings)
 {
     if (!window || window->objectName().isEmpty() || !inNormalState(window))
         return;
     settings.saveFormSize(window->objectName(), window->size());
 }
 
-void restoreWindowPlace(QWidget *window, settings::UserSettings &settings)
+void loadWindowSize(QWidget *window, settings::UserSettings &settings)
 {
     if (!window || window->objectName().isEmpty() || !inNormalState(window))
         return;
@@ -114,7 +150,7 @@ void restoreWindowPlace(QWidget *window, settings::UserSettings &settings)
     window->resize(settings.loadFormSize(window->objectName(), window->size(), available));
 }
 
-bool saveColumnWidths(QTableView *grid, const QString &key, settings::UserSettings &settings, Dialogs &dialogs,
+bool saveGridColumnWidths(QTableView *grid, const QString &key, settings::UserSettings &settings, Dialogs &dialogs,
                        settings::UserSettings::OnFailure onFailure)
 {
     if (!holdsOpenData(grid) || !checkWidthKey(key, dialogs))
@@ -132,7 +168,7 @@ QList<int> gridColumnWidths(const QTableView *grid)
     return widths;
 }
 
-void restoreColumnWidths(QTableView *grid, const QString &key, settings::UserSettings &settings, Dialogs &dialogs)
+void loadGridColumnWidths(QTableView *grid, const QString &key, settings::UserSettings &settings, Dialogs &dialogs)
 {
     if (!holdsOpenData(grid) || !checkWidthKey(key, dialogs))
         return;
@@ -149,11 +185,11 @@ void restoreColumnWidths(QTableView *grid, const QString &key, settings::UserSet
     }
 }
 
-void restoreOrFitColumnWidths(QTableView *grid, const QString &key, settings::UserSettings &settings,
+void loadOrFitGridColumnWidths(QTableView *grid, const QString &key, settings::UserSettings &settings,
                             Dialogs &dialogs)
 {
     if (!grid || !grid->model() || settings.hasGridWidths(key, grid->objectName())) {
-        restoreColumnWidths(grid, key, settings, dialogs);
+        loadGridColumnWidths(grid, key, settings, dialogs);
         return;
     }
     // Contents are measured over the first rows only, so a long list stays quick.
@@ -166,7 +202,7 @@ void restoreOrFitColumnWidths(QTableView *grid, const QString &key, settings::Us
     }
 }
 
-void configureColumns(QTableView *grid, const QString &key, settings::UserSettings &settings,
+void configureGridColumns(QTableView *grid, const QString &key, settings::UserSettings &settings,
                           Dialogs &dialogs, QWidget *parent)
 {
     if (!grid || !grid->model())
@@ -190,7 +226,7 @@ SqlListModel *gridListModel(const QTableView *grid)
     return qobject_cast<SqlListModel *>(model);
 }
 
-QVariantList selectedKeys(QTableView *grid, const QString &keyColumn, Dialogs &dialogs)
+QVariantList gridSelectedKeys(QTableView *grid, const QString &keyColumn, Dialogs &dialogs)
 {
     const QString failed = QStringLiteral("DBGrid记录选取失败~");
     if (keyColumn.isEmpty()) {
@@ -224,10 +260,10 @@ QVariantList selectedKeys(QTableView *grid, const QString &keyColumn, Dialogs &d
     return keys;
 }
 
-int fetchSelected(QTableView *grid, const QString &keyColumn, const QString &keyType, QString &text,
+int fetchGridSelection(QTableView *grid, const QString &keyColumn, const QString &keyType, QString &text,
                       Dialogs &dialogs)
 {
-    const QVariantList keys = selectedKeys(grid, keyColumn, dialogs);
+    const QVariantList keys = gridSelectedKeys(grid, keyColumn, dialogs);
     text = appendKeyList(text, keys, keyType);
     return int(keys.size());
 }
@@ -263,10 +299,10 @@ bool confirmDeleteListed(const RowRemover &remove, Dialogs &dialogs)
     return true;
 }
 
-void deleteSelectedRows(QTableView *grid, const QString &table, const QString &itemWord, const QString &keyType,
+void deleteGridSelection(QTableView *grid, const QString &table, const QString &itemWord, const QString &keyType,
                         const QString &keyColumn, QSqlDatabase db, Dialogs &dialogs)
 {
-    QVariantList keys = selectedKeys(grid, keyColumn, dialogs);
+    QVariantList keys = gridSelectedKeys(grid, keyColumn, dialogs);
     // Text keys are compared as text, whatever type the model read them as.
     if (keyType.toUpper() == QLatin1String("STR"))
         for (QVariant &k : keys)
@@ -278,7 +314,7 @@ void deleteSelectedRows(QTableView *grid, const QString &table, const QString &i
         gridListModel(grid)->refresh();
 }
 
-void deleteListedRows(QTableView *grid, QSqlDatabase db, Dialogs &dialogs)
+void deleteGridListed(QTableView *grid, QSqlDatabase db, Dialogs &dialogs)
 {
     SqlListModel *list = gridListModel(grid);
     if (!list)

@@ -7,9 +7,11 @@
 #include "ui/dialogs/CommandButton.h"
 #include "ui/grid/GridExport.h"
 #include "ui/grid/GridOperations.h"
+#include "ui/history/FilterWidgets.h"
 #include "ui/refdata/AddressBookWindow.h"
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -21,9 +23,7 @@
 #include <QTableView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 
-#include <algorithm>
 
 namespace moque::ui {
 
@@ -98,7 +98,7 @@ QHBoxLayout *HistoryWindow::buildDates(QWidget *filters)
     m_anyDate->setObjectName(QStringLiteral("ckNomatterRQ"));
     auto *dates = new QHBoxLayout;
     dates->addWidget(m_date1, 1);
-    dates->addWidget(label(QStringLiteral("到"), filters));
+    dates->addWidget(filterLabel(QStringLiteral("到"), filters));
     dates->addWidget(m_date2, 1);
     dates->addWidget(m_anyDate);
     return dates;
@@ -158,13 +158,14 @@ QLayout *HistoryWindow::buildList()
 {
     m_grid = new QTableView(this);
     setUpListGrid(m_grid, m_names.gridName, m_model, this);
+    stepRowsOnWheel(m_grid, [this] { return currentRow(); });
 
     m_count = new QLabel(QStringLiteral("0"), this);
     m_count->setObjectName(QStringLiteral("Pjcount"));
     auto *counts = new QHBoxLayout;
-    counts->addWidget(label(QStringLiteral("( 共检索到 "), this));
+    counts->addWidget(filterLabel(QStringLiteral("( 共检索到 "), this));
     counts->addWidget(m_count);
-    counts->addWidget(label(QStringLiteral("条记录)"), this));
+    counts->addWidget(filterLabel(QStringLiteral("条记录)"), this));
     counts->addStretch();
     if (hasTotal()) {
         m_sum = new QLabel(this);
@@ -214,7 +215,7 @@ void HistoryWindow::presetFilters()
 void HistoryWindow::connectCommands()
 {
     connect(m_queryButton, &QPushButton::clicked, this, &HistoryWindow::search);
-    connect(m_all, &QPushButton::clicked, this, [this] { btAllClick(true); });
+    connect(m_all, &QPushButton::clicked, this, [this] { clearFilters(true); });
     connect(m_open, &QPushButton::clicked, this, [this] { openCurrentRow(false); });
     connect(m_exit, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_export, &QPushButton::clicked, this, &HistoryWindow::exportGrid);
@@ -318,7 +319,7 @@ void HistoryWindow::runQuery(const BoundStatement &statement)
         }
     }
     markFiltersInUse();
-    restoreOrFitColumnWidths(m_grid, m_names.windowName, m_core.settings(), m_core.dialogs());
+    loadOrFitGridColumnWidths(m_grid, m_names.windowName, m_core.settings(), m_core.dialogs());
     listed(rows);
 }
 
@@ -334,7 +335,7 @@ void HistoryWindow::refresh()
     search();
 }
 
-void HistoryWindow::btAllClick(bool query)
+void HistoryWindow::clearFilters(bool query)
 {
     m_resetting = true;
     clearOwnFilters();
@@ -357,7 +358,7 @@ void HistoryWindow::clearTemplate()
 
 void HistoryWindow::selectPeriod(const QString &node)
 {
-    btAllClick(false);
+    clearFilters(false);
     const history::Period period = history::periodOfNode(node, QDate::currentDate());
     m_date1->setDate(period.from);
     m_date2->setDate(period.to);
@@ -434,7 +435,7 @@ void HistoryWindow::openCurrentRow(bool byDoubleClick)
 void HistoryWindow::deleteSelected()
 {
     Dialogs &dialogs = m_core.dialogs();
-    const QVariantList keys = selectedKeys(m_grid, m_names.keyColumn, dialogs);
+    const QVariantList keys = gridSelectedKeys(m_grid, m_names.keyColumn, dialogs);
     if (confirmDeleteSelected(int(keys.size()), m_names.itemWord,
                               [this, &keys](QString *error) { return store().deleteRows(keys, error); }, dialogs))
         refresh();
@@ -478,9 +479,9 @@ void HistoryWindow::gridMenu(const QPoint &pos)
     menu.addSeparator();
     menu.addAction(QStringLiteral("刷新"), this, &HistoryWindow::refresh);
     menu.addAction(QStringLiteral("【记住表格列宽】"), this,
-                   [this] { saveColumnWidths(m_grid, m_names.windowName, m_core.settings(), m_core.dialogs()); });
+                   [this] { saveGridColumnWidths(m_grid, m_names.windowName, m_core.settings(), m_core.dialogs()); });
     menu.addAction(QStringLiteral("【显示/隐藏数据列】"), this, [this] {
-        configureColumns(m_grid, m_names.windowName, m_core.settings(), m_core.dialogs(), this);
+        configureGridColumns(m_grid, m_names.windowName, m_core.settings(), m_core.dialogs(), this);
     });
     menu.exec(m_grid->viewport()->mapToGlobal(pos));
 }
@@ -488,12 +489,12 @@ void HistoryWindow::gridMenu(const QPoint &pos)
 void HistoryWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    restoreWindowPlace(this, m_core.settings());
+    loadWindowSize(this, m_core.settings());
 }
 
 void HistoryWindow::done(int result)
 {
-    saveWindowPlace(this, m_core.settings());
+    saveWindowSize(this, m_core.settings());
     QDialog::done(result);
 }
 
@@ -501,41 +502,7 @@ bool HistoryWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusIn && (watched == m_number || (m_template && watched == m_template)))
         fillOnFirstEntry(static_cast<QComboBox *>(watched));
-
-    if (watched == m_grid->viewport() && event->type() == QEvent::Wheel && m_grid->hasFocus()) {
-        // One row per wheel step; towards the user is the next row.
-        const int rows = m_model->rowCount();
-        if (rows > 0) {
-            const int step = static_cast<QWheelEvent *>(event)->angleDelta().y() < 0 ? 1 : -1;
-            m_grid->selectRow(std::clamp(currentRow() + step, 0, rows - 1));
-        }
-        return true;
-    }
     return QDialog::eventFilter(watched, event);
-}
-
-void HistoryWindow::markInUse(QWidget *filter, bool inUse)
-{
-    if (!filter)
-        return;
-    QPalette p = filter->palette();
-    p.setColor(QPalette::Base, inUse ? QColor(Qt::yellow) : QColor(Qt::white));
-    filter->setPalette(p);
-}
-
-QLabel *HistoryWindow::label(const QString &text, QWidget *parent)
-{
-    return new QLabel(text, parent);
-}
-
-QComboBox *HistoryWindow::editableCombo(const char *name, QWidget *parent)
-{
-    auto *c = new QComboBox(parent);
-    c->setObjectName(QString::fromLatin1(name));
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    c->setMinimumContentsLength(12);
-    return c;
 }
 
 } // namespace moque::ui

@@ -2,6 +2,7 @@
 
 #include "history/HistoryQuery.h"
 #include "history/HistoryStore.h"
+#include "ui/history/FilterWidgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -74,7 +75,7 @@ public:
     // The window's actions, as its buttons and menu items run them.
     void search();
     // Clears every filter and ticks "不限日期"; queries only when asked to (a click does).
-    void btAllClick(bool query = true);
+    void clearFilters(bool query = true);
     void selectPeriod(const QString &node);
     // Opens the current row; a double-click only when "双击打开" is ticked.
     void openCurrentRow(bool byDoubleClick = false);
@@ -144,11 +145,6 @@ protected:
     Filter commonFilter() const;
     // Puts the trimmed number and template back into their boxes.
     void writeBack(const QString &number, const QString &templateName);
-
-    // A filter in the current query is yellow, one not in use white.
-    static void markInUse(QWidget *filter, bool inUse);
-    static QLabel *label(const QString &text, QWidget *parent);
-    static QComboBox *editableCombo(const char *name, QWidget *parent);
 
     void showEvent(QShowEvent *event) override;
     void done(int result) override;

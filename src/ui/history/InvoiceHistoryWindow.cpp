@@ -151,37 +151,37 @@ QGroupBox *InvoiceHistoryWindow::buildFilterBar()
     m_amountTo = lineEdit("edtMoney2", filters);
     auto *amounts = new QHBoxLayout;
     amounts->addWidget(m_amountFrom, 1);
-    amounts->addWidget(label(QStringLiteral("到"), filters));
+    amounts->addWidget(filterLabel(QStringLiteral("到"), filters));
     amounts->addWidget(m_amountTo, 1);
 
     auto *grid = new QGridLayout(filters);
-    grid->addWidget(label(look.partyLabel, filters), 0, 0);
+    grid->addWidget(filterLabel(look.partyLabel, filters), 0, 0);
     grid->addWidget(m_party, 0, 1);
     grid->addWidget(m_clearParty, 0, 2);
     grid->addWidget(m_pickParty, 0, 3);
-    grid->addWidget(label(look.numberLabel, filters), 0, 4);
+    grid->addWidget(filterLabel(look.numberLabel, filters), 0, 4);
     grid->addWidget(m_number, 0, 5);
-    grid->addWidget(label(QStringLiteral("出票日期："), filters), 1, 0);
+    grid->addWidget(filterLabel(QStringLiteral("出票日期："), filters), 1, 0);
     grid->addLayout(dates, 1, 1, 1, 3);
     if (m_query.hasTemplateFilter()) {
         buildTemplateFilter(filters);
         // Its list is read when it is first entered.
         m_template->installEventFilter(this);
-        grid->addWidget(label(QStringLiteral("模板种类："), filters), 1, 4);
+        grid->addWidget(filterLabel(QStringLiteral("模板种类："), filters), 1, 4);
         grid->addWidget(m_template, 1, 5);
         grid->addWidget(m_clearTemplate, 1, 6);
     }
     if (m_query.hasStateFilter()) {
         m_state = editableCombo("cbStates", filters);
         m_state->addItems({QString(), QStringLiteral("未用"), QStringLiteral("已用"), QStringLiteral("作废")});
-        grid->addWidget(label(QStringLiteral("票据状态："), filters), 1, 4);
+        grid->addWidget(filterLabel(QStringLiteral("票据状态："), filters), 1, 4);
         grid->addWidget(m_state, 1, 5);
     }
-    grid->addWidget(label(QStringLiteral("金额："), filters), 2, 0);
+    grid->addWidget(filterLabel(QStringLiteral("金额："), filters), 2, 0);
     grid->addLayout(amounts, 2, 1, 1, 3);
     if (m_query.hasContractFilter()) {
         m_contract = lineEdit("edtHeTNo", filters);
-        grid->addWidget(label(QStringLiteral("合同编号："), filters), 2, 4);
+        grid->addWidget(filterLabel(QStringLiteral("合同编号："), filters), 2, 4);
         grid->addWidget(m_contract, 2, 5);
     }
     QGroupBox *match = buildMatchChoice(filters);
@@ -231,13 +231,13 @@ void InvoiceHistoryWindow::buildExtras()
 
     auto *range = new QHBoxLayout;
     range->addWidget(m_firstNumber, 1);
-    range->addWidget(label(QStringLiteral("到"), m_panel));
+    range->addWidget(filterLabel(QStringLiteral("到"), m_panel));
     range->addWidget(m_lastNumber, 1);
-    range->addWidget(label(QStringLiteral("（每批不能超过100张）"), m_panel));
+    range->addWidget(filterLabel(QStringLiteral("（每批不能超过100张）"), m_panel));
     auto *digits = new QHBoxLayout;
-    digits->addWidget(label(QStringLiteral("编号固定为"), m_panel));
+    digits->addWidget(filterLabel(QStringLiteral("编号固定为"), m_panel));
     digits->addWidget(m_digits);
-    digits->addWidget(label(QStringLiteral("位数字，缺少前面补零!"), m_panel));
+    digits->addWidget(filterLabel(QStringLiteral("位数字，缺少前面补零!"), m_panel));
     digits->addStretch();
     auto *commands = new QHBoxLayout;
     commands->addWidget(m_status, 1);
@@ -245,11 +245,11 @@ void InvoiceHistoryWindow::buildExtras()
     commands->addWidget(m_endImport);
 
     auto *grid = new QGridLayout(m_panel);
-    grid->addWidget(label(QStringLiteral("发票模板："), m_panel), 0, 0);
+    grid->addWidget(filterLabel(QStringLiteral("发票模板："), m_panel), 0, 0);
     grid->addWidget(m_panelTemplate, 0, 1);
-    grid->addWidget(label(QStringLiteral("发票代码："), m_panel), 1, 0);
+    grid->addWidget(filterLabel(QStringLiteral("发票代码："), m_panel), 1, 0);
     grid->addWidget(m_code, 1, 1);
-    grid->addWidget(label(QStringLiteral("编号从"), m_panel), 2, 0);
+    grid->addWidget(filterLabel(QStringLiteral("编号从"), m_panel), 2, 0);
     grid->addLayout(range, 2, 1);
     grid->addLayout(digits, 3, 1);
     grid->addLayout(commands, 4, 0, 1, 2);
@@ -395,7 +395,7 @@ void InvoiceHistoryWindow::voidSelected()
     if (!m_query.canVoid())
         return;
     Dialogs &dialogs = m_core.dialogs();
-    const QVariantList keys = selectedKeys(m_grid, InvoiceQuery::keyColumn(), dialogs);
+    const QVariantList keys = gridSelectedKeys(m_grid, InvoiceQuery::keyColumn(), dialogs);
     if (keys.isEmpty()) {
         dialogs.info(QStringLiteral("没有点中要作废的票据!（按住ctrl+点击，可多选哦）"));
         return;

@@ -80,20 +80,20 @@ QGroupBox *WaybillHistoryWindow::buildFilterBar()
     QGroupBox *match = buildMatchChoice(filters);
 
     auto *grid = new QGridLayout(filters);
-    grid->addWidget(label(QStringLiteral("收件人或单位："), filters), 0, 0);
+    grid->addWidget(filterLabel(QStringLiteral("收件人或单位："), filters), 0, 0);
     grid->addWidget(m_receiver, 0, 1);
     grid->addWidget(m_clearReceiver, 0, 2);
     grid->addWidget(m_pickReceiver, 0, 3);
-    grid->addWidget(label(QStringLiteral("寄件人或单位："), filters), 0, 4);
+    grid->addWidget(filterLabel(QStringLiteral("寄件人或单位："), filters), 0, 4);
     grid->addWidget(m_sender, 0, 5);
     grid->addWidget(m_clearSender, 0, 6);
     grid->addWidget(m_pickSender, 0, 7);
-    grid->addWidget(label(QStringLiteral("寄件日期："), filters), 1, 0);
+    grid->addWidget(filterLabel(QStringLiteral("寄件日期："), filters), 1, 0);
     grid->addLayout(dates, 1, 1, 1, 3);
-    grid->addWidget(label(QStringLiteral("模板种类："), filters), 1, 4);
+    grid->addWidget(filterLabel(QStringLiteral("模板种类："), filters), 1, 4);
     grid->addWidget(m_template, 1, 5);
     grid->addWidget(m_clearTemplate, 1, 6);
-    grid->addWidget(label(QStringLiteral("快递单号："), filters), 2, 0);
+    grid->addWidget(filterLabel(QStringLiteral("快递单号："), filters), 2, 0);
     grid->addWidget(m_number, 2, 1);
     grid->addWidget(match, 2, 4, 1, 4);
     grid->setColumnStretch(1, 1);

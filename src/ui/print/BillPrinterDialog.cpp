@@ -3,7 +3,6 @@
 #include "app/AppCore.h"
 #include "common/Dialogs.h"
 #include "settings/Options.h"
-#include "ui/print/PrinterCalibrationWindow.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -101,8 +100,7 @@ void BillPrinterDialog::calibratePrinter()
         m_core.dialogs().info(QStringLiteral("请选择要固定的票据打印机！"));
         return;
     }
-    PrinterCalibrationWindow window(m_core, m_installed, printer, m_setDefaultPrinter, this);
-    window.exec();
+    Q_EMIT calibrationRequested(printer);
     accept();
 }
 

@@ -24,6 +24,12 @@ public:
                    QWidget *parent = nullptr);
 
     QString chosenPrinter() const;
+    QStringList installedPrinters() const { return m_installed; }
+    PrinterSelector printerSelector() const { return m_setDefaultPrinter; }
+
+Q_SIGNALS:
+    // 校准: the calibration window opens on the chosen printer; this window closes after it.
+    void calibrationRequested(const QString &printer);
 
 private:
     void lockPrinter();

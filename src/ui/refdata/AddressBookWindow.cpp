@@ -4,12 +4,14 @@
 #include "common/Dialogs.h"
 #include "refdata/PersonStore.h"
 #include "store/SqlListModel.h"
-#include "ui/batch/RecipientImportWindow.h"
 #include "ui/dialogs/CommandButton.h"
 #include "ui/grid/GridOperations.h"
 #include "ui/refdata/AddressEntryDialog.h"
+#include "ui/refdata/AddressGroupTree.h"
+#include "ui/refdata/ExactSearchPanel.h"
+#include "ui/refdata/RecipientImportWindow.h"
 
-#include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -22,15 +24,12 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTreeWidget>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 
 #include <algorithm>
 
 namespace moque::ui {
 
-using refdata::PersonStore;
 using refdata::PersonFilter;
 using refdata::Person;
 
@@ -39,8 +38,6 @@ namespace {
 const QString windowName = QStringLiteral("fm_PersonManage");
 const QString table = QStringLiteral("CKPersonalInfoTable");
 const QString itemWord = QStringLiteral("单位信息");
-const QString byRegion = QStringLiteral("[按地区分组]");
-const QString byOther = QStringLiteral("[按其他分组]");
 
 QLabel *clickableLabel(const QString &text, const char *name, QWidget *parent, QObject *filter)
 {
@@ -51,19 +48,12 @@ QLabel *clickableLabel(const QString &text, const char *name, QWidget *parent, Q
     return l;
 }
 
-QString nodePath(const QTreeWidgetItem *item)
-{
-    QStringList parts;
-    for (; item; item = item->parent())
-        parts.prepend(item->text(0));
-    return parts.join(QLatin1Char('\\'));
-}
-
 } // namespace
 
 AddressBookWindow::AddressBookWindow(moque::app::AppCore &core, QWidget *parent, Exporter exporter)
     : QDialog(parent)
     , m_core(core)
+    , m_persons(core.db())
     , m_exporter(std::move(exporter))
 {
     setObjectName(windowName);
@@ -72,7 +62,8 @@ AddressBookWindow::AddressBookWindow(moque::app::AppCore &core, QWidget *parent,
     m_model = new refdata::PersonListModel(this);
 
     QLayout *search = buildSearchBar();
-    buildGroupTree();
+    m_tree = new AddressGroupTree(this);
+    connect(m_tree, &AddressGroupTree::chosen, this, &AddressBookWindow::groupChosen);
     buildGrid();
     m_title = new QLabel(windowTitle(), this);
     m_title->setObjectName(QStringLiteral("lbTitle"));
@@ -95,7 +86,7 @@ AddressBookWindow::AddressBookWindow(moque::app::AppCore &core, QWidget *parent,
         window.exec();
     });
     refreshTree();
-    restoreWindowPlace(this, m_core.settings());
+    loadWindowSize(this, m_core.settings());
 }
 
 QLayout *AddressBookWindow::buildSearchBar()
@@ -107,7 +98,8 @@ QLayout *AddressBookWindow::buildSearchBar()
     QPushButton *allButton = commandButton(QStringLiteral("全部(&A)"), "btAll", this);
     m_advancedButton = commandButton(QStringLiteral("<<"), "btAdvanced", this);
     m_advancedButton->setToolTip(QStringLiteral("高级"));
-    buildAdvancedPanel();
+    m_exactSearch = new ExactSearchPanel(this);
+    connect(m_exactSearch, &ExactSearchPanel::queryRequested, this, &AddressBookWindow::exactQuery);
 
     auto *search = new QHBoxLayout;
     search->addWidget(m_keyHint);
@@ -115,7 +107,7 @@ QLayout *AddressBookWindow::buildSearchBar()
     search->addWidget(queryButton);
     search->addWidget(allButton);
     search->addWidget(m_advancedButton);
-    search->addWidget(m_advancedPanel, 2);
+    search->addWidget(m_exactSearch, 2);
 
     connect(queryButton, &QPushButton::clicked, this, &AddressBookWindow::runQuery);
     connect(m_keyEdit, &QLineEdit::returnPressed, this, &AddressBookWindow::runQuery);
@@ -124,49 +116,11 @@ QLayout *AddressBookWindow::buildSearchBar()
     return search;
 }
 
-void AddressBookWindow::buildAdvancedPanel()
-{
-    m_advancedPanel = new QWidget(this);
-    m_advancedPanel->setObjectName(QStringLiteral("pnlAdvanced"));
-    m_column = new QComboBox(m_advancedPanel);
-    m_column->setObjectName(QStringLiteral("Column1"));
-    m_equalOrContain = new QComboBox(m_advancedPanel);
-    m_equalOrContain->setObjectName(QStringLiteral("EqualOrContain1"));
-    m_equalOrContain->addItems({QStringLiteral("包含"), QStringLiteral("等于")});
-    m_key = new QLineEdit(m_advancedPanel);
-    m_key->setObjectName(QStringLiteral("key1"));
-    QPushButton *exactButton = commandButton(QStringLiteral("精确查询"), "btExactQuery", m_advancedPanel);
-    auto *advanced = new QHBoxLayout(m_advancedPanel);
-    advanced->setContentsMargins(0, 0, 0, 0);
-    advanced->addWidget(m_column);
-    advanced->addWidget(m_equalOrContain);
-    advanced->addWidget(m_key, 1);
-    advanced->addWidget(exactButton);
-    m_advancedPanel->hide();
-
-    connect(exactButton, &QPushButton::clicked, this, &AddressBookWindow::exactQuery);
-    connect(m_key, &QLineEdit::returnPressed, this, &AddressBookWindow::exactQuery);
-}
-
-void AddressBookWindow::buildGroupTree()
-{
-    m_tree = new QTreeWidget(this);
-    m_tree->setObjectName(QStringLiteral("tvGroup"));
-    m_tree->setHeaderHidden(true);
-    m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_tree->setMinimumWidth(5);
-    m_tree->setMaximumWidth(400);
-    for (const QString &caption : {refdata::groupAll, refdata::partyOwn, refdata::partyPartner,
-                                   refdata::groupDefaultIssuer, byRegion, byOther})
-        m_tree->addTopLevelItem(new QTreeWidgetItem(QStringList{caption}));
-
-    connect(m_tree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { treeClicked(item); });
-}
-
 void AddressBookWindow::buildGrid()
 {
     m_grid = new QTableView(this);
     setUpListGrid(m_grid, QStringLiteral("gridPerson"), m_model, this);
+    stepRowsOnWheel(m_grid, [this] { return currentRow(); }, [this] { showSelection(); });
 
     // Enter on a row does what a double click does: picks it, or opens it.
     openRowOnEnter(m_grid, [this] {
@@ -339,8 +293,8 @@ void AddressBookWindow::showEvent(QShowEvent *event)
 void AddressBookWindow::done(int result)
 {
     if (gridColumnWidths(m_grid) != m_placedWidths)
-        saveColumnWidths(m_grid, windowName, m_core.settings(), m_core.dialogs());
-    saveWindowPlace(this, m_core.settings());
+        saveGridColumnWidths(m_grid, windowName, m_core.settings(), m_core.dialogs());
+    saveWindowSize(this, m_core.settings());
     QDialog::done(result);
 }
 
@@ -355,16 +309,6 @@ bool AddressBookWindow::eventFilter(QObject *watched, QEvent *event)
             toggleDeleteAll();
             return true;
         }
-    }
-    if (watched == m_grid->viewport() && event->type() == QEvent::Wheel && m_grid->hasFocus()) {
-        // One row per wheel step; towards the user is the next row.
-        const int step = static_cast<QWheelEvent *>(event)->angleDelta().y() < 0 ? 1 : -1;
-        const int row = std::clamp(currentRow() + step, 0, m_model->rowCount() - 1);
-        if (row >= 0) {
-            m_grid->selectRow(row);
-            showSelection();
-        }
-        return true;
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -385,22 +329,19 @@ void AddressBookWindow::runQuery()
 void AddressBookWindow::query(bool advanced)
 {
     if (!advanced) {
-        m_advancedPanel->hide();
+        m_exactSearch->collapse();
         m_advancedButton->setText(QStringLiteral("<<"));
-        m_key->clear();
     }
     if (m_group.isEmpty())
         m_group = refdata::groupAll;
     const QString keyword = m_keyEdit->text().trimmed();
-    if (keyword.isEmpty() && m_group == refdata::groupAll && m_typeFilter.isEmpty() && m_key->text().isEmpty()) {
+    if (keyword.isEmpty() && m_group == refdata::groupAll && m_typeFilter.isEmpty() && !m_exactSearch->hasKey()) {
         showAll();
         return;
     }
     PersonFilter filter;
     if (advanced) {
-        filter.column = m_column->currentText();
-        filter.key = m_key->text();
-        filter.equals = m_equalOrContain->currentText() == QStringLiteral("等于");
+        m_exactSearch->applyTo(filter);
     } else if (!keyword.isEmpty()) {
         // A keyword searches every party type.
         m_typeFilter.clear();
@@ -408,7 +349,7 @@ void AddressBookWindow::query(bool advanced)
     }
     if (!m_typeFilter.isEmpty()) {
         filter.partyType = m_typeFilter;
-        selectTreeNode(m_typeFilter);
+        m_tree->selectTopLevel(m_typeFilter);
     }
     if (m_group != refdata::groupAll)
         filter.group = m_group;
@@ -425,16 +366,15 @@ void AddressBookWindow::query(bool advanced)
 // fit is never remembered as if the user had chosen it.
 void AddressBookWindow::placeColumns()
 {
-    restoreOrFitColumnWidths(m_grid, windowName, m_core.settings(), m_core.dialogs());
+    loadOrFitGridColumnWidths(m_grid, windowName, m_core.settings(), m_core.dialogs());
     m_placedWidths = gridColumnWidths(m_grid);
 }
 
 void AddressBookWindow::showAll()
 {
-    m_key->clear();
+    m_exactSearch->collapse();
     m_typeFilter.clear();
     m_group = refdata::groupAll;
-    m_advancedPanel->hide();
     m_advancedButton->setText(QStringLiteral("<<"));
     PersonFilter filter;
     // The stored order: sort weight first, then the name.
@@ -445,9 +385,9 @@ void AddressBookWindow::showAll()
         reloadEntries();
     m_model->apply(filter);
     placeColumns();
-    selectTreeNode(refdata::groupAll);
+    m_tree->selectTopLevel(refdata::groupAll);
     setTitle(QStringLiteral("单位及客户资料管理(") + QString::number(m_model->rowCount()) + QLatin1Char(')'));
-    m_totalPanel->setText(QStringLiteral("系统共有[") + QString::number(PersonStore(m_core.db()).count())
+    m_totalPanel->setText(QStringLiteral("系统共有[") + QString::number(m_persons.count())
                           + QStringLiteral("]条."));
     m_keyEdit->clear();
     listChanged();
@@ -458,99 +398,37 @@ void AddressBookWindow::refreshList()
     reloadEntries();
     runQuery();
     setTitle(QStringLiteral("单位、客户管理(") + QString::number(m_model->rowCount()) + QLatin1Char(')'));
-    m_totalPanel->setText(QStringLiteral("系统共有[") + QString::number(PersonStore(m_core.db()).count())
+    m_totalPanel->setText(QStringLiteral("系统共有[") + QString::number(m_persons.count())
                           + QStringLiteral("]条."));
     refreshTree();
 }
 
 void AddressBookWindow::refreshTree()
 {
-    const PersonStore dao(m_core.db());
-    const QStringList captions = {refdata::groupAll, refdata::partyOwn, refdata::partyPartner,
-                                  refdata::groupDefaultIssuer};
-    for (int i = 0; i < captions.size(); ++i)
-        m_tree->topLevelItem(i)->setText(0, captions[i]);
-    const QList<QPair<int, QStringList>> branches = {{4, dao.loadPersonTableProvinceList()},
-                                                     {5, dao.loadPersonTableGroupList()}};
-    for (const auto &[index, values] : branches) {
-        QTreeWidgetItem *node = m_tree->topLevelItem(index);
-        qDeleteAll(node->takeChildren());
-        for (const QString &v : values)
-            node->addChild(new QTreeWidgetItem(QStringList{v}));
-    }
-    m_tree->expandAll();
+    m_tree->refresh(m_persons);
 }
-
-void AddressBookWindow::treeClicked(QTreeWidgetItem *item)
+void AddressBookWindow::groupChosen(const AddressGroupTree::Choice &choice)
 {
-    if (!item)
+    m_keyEdit->setText(choice.keyword);
+    m_exactSearch->clearKey();
+    m_group = choice.group;
+    m_typeFilter = choice.typeFilter;
+    if (!choice.lists)
         return;
-    m_keyEdit->clear();
-    m_key->clear();
-    m_group.clear();
-    m_typeFilter.clear();
-    const bool topLevel = !item->parent();
-    const QString caption = item->text(0);
-    if (topLevel && (caption == refdata::partyPartner || caption == refdata::partyOwn))
-        m_typeFilter = caption;
-    else if (topLevel && caption == refdata::groupDefaultIssuer)
-        m_group = refdata::groupDefaultIssuer;
-    const QString path = nodePath(item);
-    if (path == byRegion || path == byOther)
-        return;
-    const QString regionPrefix = byRegion + QLatin1Char('\\');
-    const QString otherPrefix = byOther + QLatin1Char('\\');
-    if (path.startsWith(regionPrefix))
-        m_keyEdit->setText(path.mid(regionPrefix.size()));
-    else if (path.startsWith(otherPrefix))
-        m_group = path.mid(otherPrefix.size());
-    else if (m_typeFilter.isEmpty() && m_group.isEmpty())
-        m_group = path;
-    m_tabs->setTabText(0, QStringLiteral("【") + path + QStringLiteral("】"));
+    m_tabs->setTabText(0, QStringLiteral("【") + choice.path + QStringLiteral("】"));
     runQuery();
 }
-
-void AddressBookWindow::selectTreeNode(const QString &caption)
-{
-    for (int i = 0; i < m_tree->topLevelItemCount(); ++i) {
-        if (m_tree->topLevelItem(i)->text(0) == caption) {
-            m_tree->setCurrentItem(m_tree->topLevelItem(i));
-            return;
-        }
-    }
-}
-
 void AddressBookWindow::toggleAdvanced()
 {
-    const bool show = m_advancedPanel->isHidden();
-    if (show && m_column->count() == 0) {
-        const QStringList fields = m_model->fieldNames();
-        for (int i = 1; i < fields.size(); ++i)
-            if (fields[i] != QStringLiteral("排序"))
-                m_column->addItem(fields[i]);
-        m_column->setCurrentIndex(-1);
-    }
-    m_advancedPanel->setVisible(show);
-    m_advancedButton->setText(show ? QStringLiteral(">>") : QStringLiteral("<<"));
+    const bool shown = m_exactSearch->toggle(m_model->fieldNames());
+    m_advancedButton->setText(shown ? QStringLiteral(">>") : QStringLiteral("<<"));
 }
-
 void AddressBookWindow::exactQuery()
 {
     m_typeFilter.clear();
-    m_key->setText(m_key->text().trimmed());
-    if (m_column->currentText().isEmpty()) {
-        m_core.dialogs().warning(QStringLiteral("请选择要查询的列."));
-        m_column->setFocus();
-        return;
-    }
-    if (m_key->text().isEmpty()) {
-        m_core.dialogs().warning(QStringLiteral("请输入精确查询的关键字"));
-        m_key->setFocus();
-        return;
-    }
-    query(true);
+    if (m_exactSearch->validate(m_core.dialogs()))
+        query(true);
 }
-
 void AddressBookWindow::headerClicked(int column)
 {
     const QStringList fields = m_model->fieldNames();
@@ -606,7 +484,7 @@ void AddressBookWindow::rowDoubleClicked(int row)
 {
     Person person;
     person.setID(m_model->idAt(row));
-    if (PersonStore(m_core.db()).loadById(person) != 1)
+    if (m_persons.loadById(person) != 1)
         return;
     if (m_pickMode) {
         m_picked = person;
@@ -676,7 +554,7 @@ void AddressBookWindow::deleteAll()
                          + QStringLiteral("的资料,且不可恢复,建议此操作在导出备份后进行!确定立即清空吗？"),
                      QStringLiteral("警告"), Dialogs::Icon::Warning))
         return;
-    if (PersonStore(m_core.db()).deleteAll(type) < 0)
+    if (m_persons.deleteAll(type) < 0)
         dialogs.error(QStringLiteral("清空失败！"));
     refreshList();
 }
@@ -696,7 +574,7 @@ void AddressBookWindow::setDefaultIssuer()
         return;
     }
     QString error;
-    if (!PersonStore(m_core.db()).setDefaultIssuer(m_model->idAt(currentRow()), &error)) {
+    if (!m_persons.setDefaultIssuer(m_model->idAt(currentRow()), &error)) {
         dialogs.error(error);
         return;
     }
@@ -720,9 +598,9 @@ void AddressBookWindow::gridMenu(const QPoint &pos)
     menu.addAction(QStringLiteral("设为默认出票人"), this, &AddressBookWindow::setDefaultIssuer)->setEnabled(rows);
     menu.addSeparator();
     menu.addAction(QStringLiteral("【记住列宽】当前数据"), this,
-                   [this] { saveColumnWidths(m_grid, windowName, m_core.settings(), m_core.dialogs()); });
+                   [this] { saveGridColumnWidths(m_grid, windowName, m_core.settings(), m_core.dialogs()); });
     menu.addAction(QStringLiteral("【显示/隐藏】数据列"), this,
-                   [this] { configureColumns(m_grid, windowName, m_core.settings(), m_core.dialogs(), this); });
+                   [this] { configureGridColumns(m_grid, windowName, m_core.settings(), m_core.dialogs(), this); });
     menu.addAction(QStringLiteral("【刷新】"), this, &AddressBookWindow::refreshList);
     menu.exec(m_grid->viewport()->mapToGlobal(pos));
 }

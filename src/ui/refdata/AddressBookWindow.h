@@ -2,13 +2,14 @@
 
 #include "refdata/Person.h"
 #include "refdata/PersonListModel.h"
+#include "refdata/PersonStore.h"
+#include "ui/refdata/AddressGroupTree.h"
 
 #include <QDialog>
 
 #include <functional>
 #include <optional>
 
-class QComboBox;
 class QLabel;
 class QLayout;
 class QLineEdit;
@@ -18,8 +19,6 @@ class QSplitter;
 class QStatusBar;
 class QTabWidget;
 class QTableView;
-class QTreeWidget;
-class QTreeWidgetItem;
 class QWidget;
 
 namespace moque::app {
@@ -29,6 +28,7 @@ class AppCore;
 namespace moque::ui {
 
 class AddressEntryDialog;
+class ExactSearchPanel;
 
 // The address book window ("单位及客户资料管理"): the group tree, the list of
 // entries with its searches, the editor, deletion, the default issuer and
@@ -89,8 +89,6 @@ protected:
 
 private:
     QLayout *buildSearchBar();
-    void buildAdvancedPanel();
-    void buildGroupTree();
     void buildGrid();
     // The group tree beside the tabbed list.
     QSplitter *buildListArea();
@@ -100,8 +98,7 @@ private:
     void query(bool advanced);
     void exactQuery();
     void toggleAdvanced();
-    void treeClicked(QTreeWidgetItem *item);
-    void selectTreeNode(const QString &caption);
+    void groupChosen(const AddressGroupTree::Choice &choice);
     void headerClicked(int column);
     void rowDoubleClicked(int row);
     void addPerson();
@@ -121,12 +118,13 @@ private:
     void placeColumns();
 
     moque::app::AppCore &m_core;
+    const refdata::PersonStore m_persons;
     Exporter m_exporter;
     std::function<void(QWidget *)> m_importer;
     std::function<bool()> m_entryWindowsOpen;
     refdata::PersonListModel *m_model = nullptr;
     QTableView *m_grid = nullptr;
-    QTreeWidget *m_tree = nullptr;
+    AddressGroupTree *m_tree = nullptr;
     QTabWidget *m_tabs = nullptr;
     QLabel *m_title = nullptr;
     QLabel *m_keyHint = nullptr;
@@ -134,10 +132,7 @@ private:
     QLabel *m_selectedPanel = nullptr;
     QLabel *m_totalPanel = nullptr;
     QLineEdit *m_keyEdit = nullptr;
-    QWidget *m_advancedPanel = nullptr;
-    QComboBox *m_column = nullptr;
-    QComboBox *m_equalOrContain = nullptr;
-    QLineEdit *m_key = nullptr;
+    ExactSearchPanel *m_exactSearch = nullptr;
     QPushButton *m_advancedButton = nullptr;
     QPushButton *m_refreshButton = nullptr;
     QPushButton *m_importButton = nullptr;

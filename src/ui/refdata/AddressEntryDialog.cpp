@@ -45,6 +45,7 @@ void refill(QComboBox *box, const QStringList &items)
 AddressEntryDialog::AddressEntryDialog(moque::app::AppCore &core, QWidget *parent)
     : QDialog(parent)
     , m_core(core)
+    , m_persons(core.db())
 {
     // The window keeps the form name the system knows it by.
     setObjectName(QStringLiteral("frm_PersonInfo"));
@@ -87,7 +88,7 @@ AddressEntryDialog::AddressEntryDialog(moque::app::AppCore &core, QWidget *paren
     for (int i = 0; i < 3; ++i)
         m_def[i] = lineEdit(QStringLiteral("edtDef%1").arg(i + 1).toLatin1().constData(), 64);
     m_country->setCurrentText(defaultCountry);
-    m_group->addItems(PersonStore(core.db()).loadPersonTableGroupList() << refdata::groupDefaultIssuer);
+    m_group->addItems(m_persons.loadPersonTableGroupList() << refdata::groupDefaultIssuer);
     m_group->setCurrentText(QString());
 
     auto *codeLabel = new QLabel(QStringLiteral("输入助记码："), this);
@@ -223,18 +224,17 @@ bool AddressEntryDialog::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     } else if (event->type() == QEvent::FocusIn && watched == box) {
-        PersonStore dao(m_core.db());
         if (box == m_group && m_group->count() == 0)
-            m_group->addItems(dao.loadPersonTableGroupList() << refdata::groupDefaultIssuer);
+            m_group->addItems(m_persons.loadPersonTableGroupList() << refdata::groupDefaultIssuer);
         else if (box == m_province && !m_provincesFilled) {
             m_provincesFilled = true;
-            refill(m_province, dao.loadProvinces());
+            refill(m_province, m_persons.loadProvinces());
         } else if (box == m_city && !m_province->currentText().trimmed().isEmpty()) {
             m_city->clear();
-            m_city->addItems(dao.loadCitiesOfProvince(m_province->currentText()));
+            m_city->addItems(m_persons.loadCitiesOfProvince(m_province->currentText()));
             m_city->setCurrentText(QString());
         } else if (box == m_country)
-            refill(m_country, dao.loadCountries());
+            refill(m_country, m_persons.loadCountries());
     } else if (event->type() == QEvent::FocusOut && watched == m_town) {
         leaveTown();
     }
@@ -245,7 +245,7 @@ void AddressEntryDialog::fillCities()
 {
     const QString city = m_city->currentText();
     m_city->clear();
-    m_city->addItems(PersonStore(m_core.db()).loadCitiesOfProvince(m_province->currentText()));
+    m_city->addItems(m_persons.loadCitiesOfProvince(m_province->currentText()));
     m_city->setCurrentText(city);
 }
 
@@ -287,7 +287,7 @@ bool AddressEntryDialog::loadPerson(int id)
 {
     Person p;
     p.setID(id);
-    if (PersonStore(m_core.db()).loadById(p) != 1)
+    if (m_persons.loadById(p) != 1)
         return false;
     setPerson(p);
     return true;
@@ -368,7 +368,7 @@ bool AddressEntryDialog::save()
 {
     const Person p = person();
     QString error;
-    const int result = PersonStore(m_core.db()).save(p, &error);
+    const int result = m_persons.save(p, &error);
     Dialogs &dialogs = m_core.dialogs();
     if (result < 0)
         dialogs.error(QStringLiteral("添加更新失败，Error=") + error);
@@ -390,7 +390,7 @@ void AddressEntryDialog::savePersonToBook(moque::app::AppCore &core, const Perso
 {
     if (!party)
         return;
-    PersonStore dao(core.db());
+    const PersonStore dao(core.db());
     if (party->ID() > 0) {
         QString error;
         if (dao.save(*party, &error) < 0)

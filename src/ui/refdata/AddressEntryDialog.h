@@ -1,6 +1,7 @@
 #pragma once
 
 #include "refdata/Person.h"
+#include "refdata/PersonStore.h"
 
 #include <QDialog>
 
@@ -66,6 +67,8 @@ private:
     QComboBox *comboBox(const char *name, int maxLength);
 
     moque::app::AppCore &m_core;
+    // The address book's reads and writes, one for the dialog's life.
+    const refdata::PersonStore m_persons;
     bool m_fromWindow = false;
     QLineEdit *m_id = nullptr;
     QLineEdit *m_name = nullptr;

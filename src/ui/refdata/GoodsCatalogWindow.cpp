@@ -172,7 +172,7 @@ void GoodsCatalogWindow::buildGrid()
             [this] { m_exporter(m_grid, QStringLiteral("商品导出")); });
     connect(m_importAction, &QAction::triggered, this, &GoodsCatalogWindow::importGoods);
     connect(m_widthsAction, &QAction::triggered, this,
-            [this] { saveColumnWidths(m_grid, windowName, m_core.settings(), m_core.dialogs()); });
+            [this] { saveGridColumnWidths(m_grid, windowName, m_core.settings(), m_core.dialogs()); });
 }
 
 QLayout *GoodsCatalogWindow::buildCommands()
@@ -273,7 +273,7 @@ void GoodsCatalogWindow::list(const GoodsFilter &filter)
     m_model->load(m_core.db(), filter, &error);
     if (!error.isEmpty())
         m_core.dialogs().error(error);
-    restoreOrFitColumnWidths(m_grid, windowName, m_core.settings(), m_core.dialogs());
+    loadOrFitGridColumnWidths(m_grid, windowName, m_core.settings(), m_core.dialogs());
     setWindowTitle(m_caption.arg(m_model->rowCount()));
 }
 

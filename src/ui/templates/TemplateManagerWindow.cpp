@@ -22,7 +22,6 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -69,6 +68,7 @@ TemplateManagerWindow::TemplateManagerWindow(moque::app::AppCore &core, int star
     m_model = new SqlListModel(this);
     m_grid = new QTableView(this);
     setUpListGrid(m_grid, QStringLiteral("gridTemplates"), m_model, this);
+    stepRowsOnWheel(m_grid, [this] { return m_grid->currentIndex().row(); });
 
     m_setDefault = commandButton(QStringLiteral("设置为【默认票据模板】"), QStringLiteral("btSetDefault"), this);
     m_setCommon = commandButton(QStringLiteral("设置为【常用】票据模板"), QStringLiteral("btSetCommon"), this);
@@ -376,28 +376,14 @@ void TemplateManagerWindow::showPicture(int row)
 void TemplateManagerWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    restoreWindowPlace(this, m_core.settings());
+    loadWindowSize(this, m_core.settings());
     refresh();
 }
 
 void TemplateManagerWindow::done(int result)
 {
-    saveWindowPlace(this, m_core.settings());
+    saveWindowSize(this, m_core.settings());
     QDialog::done(result);
-}
-
-bool TemplateManagerWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_grid->viewport() && event->type() == QEvent::Wheel && m_grid->hasFocus()) {
-        // One row per wheel step; towards the user is the next row.
-        const int rows = m_model->rowCount();
-        if (rows > 0) {
-            const int step = static_cast<QWheelEvent *>(event)->angleDelta().y() < 0 ? 1 : -1;
-            m_grid->selectRow(std::clamp(m_grid->currentIndex().row() + step, 0, rows - 1));
-        }
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 } // namespace moque::ui

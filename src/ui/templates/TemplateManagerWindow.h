@@ -52,7 +52,6 @@ Q_SIGNALS:
 protected:
     void showEvent(QShowEvent *event) override;
     void done(int result) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void kindChosen(int index);

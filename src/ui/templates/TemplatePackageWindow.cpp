@@ -76,7 +76,7 @@ TemplatePackageWindow::TemplatePackageWindow(moque::app::AppCore &core, bool imp
     layout->addWidget(m_pages);
     layout->addLayout(bottom);
     resize(720, 480);
-    restoreWindowPlace(this, m_core.settings());
+    loadWindowSize(this, m_core.settings());
 }
 
 TemplatePackageWindow::~TemplatePackageWindow() = default;
@@ -362,7 +362,7 @@ void TemplatePackageWindow::previewInstalledEntry(QListWidgetItem *item)
 void TemplatePackageWindow::done(int result)
 {
     m_package.close();
-    saveWindowPlace(this, m_core.settings());
+    saveWindowSize(this, m_core.settings());
     QDialog::done(result);
 }
 

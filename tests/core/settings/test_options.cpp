@@ -179,8 +179,8 @@ private Q_SLOTS:
         QCOMPARE(p.popPrinterSetup, flags[1]);
         QCOMPARE(p.useDefaultIssuer, flags[2]);
         QCOMPARE(p.systemBackground, flags[3]);
-        // The core's session follows after loadSystemOptions.
-        data.core->loadSystemOptions();
+        // The core's session follows after loadOptionFlags.
+        data.core->loadOptionFlags();
         QCOMPARE(data.core->session().params.loginRequired, flags[0]);
         QCOMPARE(data.core->session().params.popPrinterSetup, flags[1]);
         QCOMPARE(data.core->session().params.useDefaultIssuer, flags[2]);
@@ -195,7 +195,7 @@ private Q_SLOTS:
         QVERIFY(!data.core->session().params.loginRequired);
         QVERIFY(data.core->session().params.useDefaultIssuer);
         QVERIFY(data.exec(QStringLiteral("delete from configtable where cname='进入系统需验证'")));
-        data.core->loadSystemOptions();
+        data.core->loadOptionFlags();
         QVERIFY(!data.core->session().params.loginRequired);
     }
 };

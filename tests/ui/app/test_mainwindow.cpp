@@ -168,7 +168,7 @@ private Q_SLOTS:
         Fixture f;
         QVERIFY(f.open([](test::TestData &d) {
             d.core->options().setConfigByname("启用系统背景", "no");
-            d.core->loadSystemOptions();
+            d.core->loadOptionFlags();
         }));
         QAction *bg = f.window->action("mOptBackground");
         QVERIFY(!f.window->backgroundShown());
@@ -207,7 +207,7 @@ private Q_SLOTS:
             d.exec("delete from configtable where cname='进入系统需验证'");
             if (!option.isNull())
                 d.core->options().setConfigByname("进入系统需验证", option);
-            d.core->loadSystemOptions();
+            d.core->loadOptionFlags();
         }));
         QSignalSpy terminate(f.window.get(), &MainWindow::terminateRequested);
         f.window->timerTick();
@@ -643,7 +643,7 @@ private Q_SLOTS:
         Fixture f;
         QVERIFY(f.open([](test::TestData &d) {
             d.core->options().setConfigByname("启用系统背景", "yes");
-            d.core->loadSystemOptions();
+            d.core->loadOptionFlags();
         }));
         f.window->resize(900, 600);
         f.window->show();
@@ -805,7 +805,7 @@ private Q_SLOTS:
             QVERIFY(d.exec("insert into CKPersonalInfoTable (全称,单位类型,分组) values (?,?,?)",
                            {QStringLiteral("墨雀科技"), QStringLiteral("我方单位"), QStringLiteral("默认出票人")}));
             d.core->options().setConfigByname("启用默认出票人", option);
-            d.core->loadSystemOptions();
+            d.core->loadOptionFlags();
         }));
         const auto &issuer = f.data.core->session().defaultIssuer;
         QCOMPARE(issuer.has_value(), loaded);

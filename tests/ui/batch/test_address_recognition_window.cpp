@@ -7,6 +7,7 @@
 #include "support/TestData.h"
 #include "support/Widgets.h"
 #include "ui/app/MainWindow.h"
+#include "ui/app/WindowNavigator.h"
 #include "ui/batch/AddressRecognitionWindow.h"
 #include "ui/entry/WaybillWindow.h"
 
@@ -241,7 +242,7 @@ private Q_SLOTS:
         QVERIFY(other != handset->currentText());
         handset->setCurrentIndex(1);
         auto waybill = openWaybill();
-        w.setWaybillWindow(waybill.get());
+        ui::WindowNavigator::link(w, *waybill);
         test::click(&w, "btPasteToSJR");
         QCOMPARE(field(*waybill, "skrHandset"), other);
         QCOMPARE(field(*waybill, "zdSKRLXR"), QStringLiteral("赵六"));
@@ -272,7 +273,7 @@ private Q_SLOTS:
         const QString otherParty = fields.first() == "zdSKR" ? "zdHKRLXR" : "zdSKRLXR";
         const QString otherBefore = field(*waybill, otherParty);
         AddressRecognitionWindow w(*m_data->core);
-        w.setWaybillWindow(waybill.get());
+        ui::WindowNavigator::link(w, *waybill);
         w.show();
         paste(w, labelledText);
         box(&w, "edtCompany")->setEditText(QStringLiteral("星河贸易有限公司"));
@@ -314,7 +315,7 @@ private Q_SLOTS:
             QCOMPARE(ckRemark->isChecked(), !remark);
             ckGoods->click();
             ckRemark->click();
-            w.setWaybillWindow(waybill.get());
+            ui::WindowNavigator::link(w, *waybill);
             paste(w, taobaoText);
             test::child<QPlainTextEdit>(&w, "edtRemark")->setPlainText(QStringLiteral("易碎品 轻放"));
             test::click(&w, "btPasteToSJR");
@@ -453,7 +454,7 @@ private Q_SLOTS:
         auto waybill = openWaybill();
         const QString before = field(*waybill, "zdSKRLXR");
         AddressRecognitionWindow w(*m_data->core);
-        w.setWaybillWindow(waybill.get());
+        ui::WindowNavigator::link(w, *waybill);
         w.show();
         paste(w, taobaoText);
         box(&w, "edtName")->setEditText(QStringLiteral("  "));
@@ -574,7 +575,7 @@ private Q_SLOTS:
     {
         auto waybill = openWaybill();
         AddressRecognitionWindow w(*m_data->core);
-        w.setWaybillWindow(waybill.get());
+        ui::WindowNavigator::link(w, *waybill);
         w.show();
         paste(w, QStringLiteral("公司:星河贸易有限公司\n姓名:李四\n手机:13912345678\n国家:新加坡\n"
                                 "地址:浙江省杭州市西湖区文三路90号3号楼"));
@@ -629,7 +630,7 @@ private Q_SLOTS:
     {
         auto waybill = openWaybill();
         AddressRecognitionWindow w(*m_data->core);
-        w.setWaybillWindow(waybill.get());
+        ui::WindowNavigator::link(w, *waybill);
         w.show();
         paste(w, QStringLiteral("张伟，13800138000，广东省深圳市南山区科苑路15号\n\n") + labelledText
                      + QStringLiteral("\n\n赵磊 13983001234 解放碑邹容路100号"));

@@ -13,12 +13,13 @@
 #include "support/PdfText.h"
 #include "support/TestData.h"
 #include "support/Widgets.h"
+#include "ui/app/WindowNavigator.h"
 #include "ui/batch/AddressRecognitionWindow.h"
 #include "ui/batch/BatchPrintWindow.h"
-#include "ui/batch/RecipientImportWindow.h"
 #include "ui/entry/ReceiptWindow.h"
 #include "ui/entry/WaybillWindow.h"
 #include "ui/refdata/AddressBookWindow.h"
+#include "ui/refdata/RecipientImportWindow.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -72,7 +73,8 @@ class TestBatchPrintWindow : public QObject
         m_waybill = std::make_unique<ui::WaybillWindow>(*m_data->core);
         m_waybill->show();
         test::enterText(*m_waybill, QStringLiteral("zdHKR"), QStringLiteral("MoqueTech"));
-        auto w = std::make_unique<ui::BatchPrintWindow>(*m_data->core, *m_waybill);
+        auto w = std::make_unique<ui::BatchPrintWindow>(*m_data->core);
+        ui::WindowNavigator::link(*w, *m_waybill);
         w->show();
         return w;
     }
@@ -842,6 +844,8 @@ private Q_SLOTS:
     void opensFromTheWaybillAndPreviewsARow()
     {
         m_waybill = std::make_unique<ui::WaybillWindow>(*m_data->core);
+        ui::WindowNavigator navigator(*m_data->core, nullptr);
+        navigator.connectWaybill(*m_waybill);
         m_waybill->show();
         test::enterText(*m_waybill, QStringLiteral("zdHKR"), QStringLiteral("MoqueTech"));
         QString title;

@@ -119,7 +119,7 @@ private Q_SLOTS:
         Grid g;
         QVERIFY(g.open());
         g.select(selected);
-        QCOMPARE(fetchSelected(&g.view, keyColumn, keyType, text, g.dialogs()), int(selected.size()));
+        QCOMPARE(fetchGridSelection(&g.view, keyColumn, keyType, text, g.dialogs()), int(selected.size()));
         QCOMPARE(text, expected);
         QVERIFY(g.dialogs().shown.isEmpty());
     }
@@ -139,7 +139,7 @@ private Q_SLOTS:
         QVERIFY(g.open());
         g.select({0});
         QString text = QStringLiteral("x");
-        QCOMPARE(fetchSelected(&g.view, keyColumn, QStringLiteral("str"), text, g.dialogs()), 0);
+        QCOMPARE(fetchGridSelection(&g.view, keyColumn, QStringLiteral("str"), text, g.dialogs()), 0);
         QCOMPARE(text, QStringLiteral("x"));
         QCOMPARE(g.dialogs().texts(), QStringList{shown});
     }
@@ -152,10 +152,10 @@ private Q_SLOTS:
         view.setModel(&model);
         view.selectAll();
         QString text;
-        QCOMPARE(fetchSelected(&view, QStringLiteral("ID"), QStringLiteral("str"), text, dialogs), 0);
+        QCOMPARE(fetchGridSelection(&view, QStringLiteral("ID"), QStringLiteral("str"), text, dialogs), 0);
         QVERIFY(text.isEmpty());
-        deleteSelectedRows(&view, QStringLiteral("T"), {}, QStringLiteral("int"), QStringLiteral("ID"), {}, dialogs);
-        deleteListedRows(&view, {}, dialogs);
+        deleteGridSelection(&view, QStringLiteral("T"), {}, QStringLiteral("int"), QStringLiteral("ID"), {}, dialogs);
+        deleteGridListed(&view, {}, dialogs);
         QVERIFY(dialogs.shown.isEmpty());
     }
 
@@ -192,7 +192,7 @@ private Q_SLOTS:
         QVERIFY(g.open());
         g.select(selected);
         g.dialogs().answers.enqueue(answer);
-        deleteSelectedRows(&g.view, QStringLiteral("T"), itemWord, keyType, keyColumn, g.data.db(), g.dialogs());
+        deleteGridSelection(&g.view, QStringLiteral("T"), itemWord, keyType, keyColumn, g.data.db(), g.dialogs());
         QCOMPARE(g.dialogs().texts(), shown);
         if (!shown.isEmpty()) {
             QCOMPARE(g.dialogs().shown.first().kind, QStringLiteral("ask"));
@@ -210,7 +210,7 @@ private Q_SLOTS:
         QVERIFY(g.open());
         g.select({0});
         g.dialogs().answers.enqueue(true);
-        deleteSelectedRows(&g.view, QStringLiteral("Missing"), {}, QStringLiteral("int"), QStringLiteral("ID"),
+        deleteGridSelection(&g.view, QStringLiteral("Missing"), {}, QStringLiteral("int"), QStringLiteral("ID"),
                            g.data.db(), g.dialogs());
         QVERIFY(g.dialogs().lastText().startsWith(QStringLiteral("删除失败，错误=")));
         QVERIFY(g.dialogs().lastText().size() > QStringLiteral("删除失败，错误=").size());
@@ -236,7 +236,7 @@ private Q_SLOTS:
         QVERIFY(g.open());
         g.view.setCurrentIndex(g.model.index(g.model.rowCount() - 1, 1));
         g.dialogs().answers.enqueue(answer);
-        deleteListedRows(&g.view, g.data.db(), g.dialogs());
+        deleteGridListed(&g.view, g.data.db(), g.dialogs());
         QCOMPARE(g.dialogs().texts(), shown);
         QCOMPARE(g.dialogs().shown.first().caption, QStringLiteral("警告"));
         QCOMPARE(g.ids(), remaining);
@@ -255,11 +255,11 @@ private Q_SLOTS:
         g.view.setModel(&proxy);
         g.view.selectionModel()->select(proxy.index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
         QString text;
-        QCOMPARE(fetchSelected(&g.view, QStringLiteral("ID"), QStringLiteral("int"), text, g.dialogs()), 1);
+        QCOMPARE(fetchGridSelection(&g.view, QStringLiteral("ID"), QStringLiteral("int"), text, g.dialogs()), 1);
         QCOMPARE(text, QStringLiteral("3"));
 
         g.dialogs().answers.enqueue(true);
-        deleteListedRows(&g.view, g.data.db(), g.dialogs());
+        deleteGridListed(&g.view, g.data.db(), g.dialogs());
         QCOMPARE(g.dialogs().lastText(), QStringLiteral("2条记录删除成功！"));
         QCOMPARE(g.ids(), (QVariantList{2, 10}));
     }
@@ -272,7 +272,7 @@ private Q_SLOTS:
         g.view.setColumnWidth(1, 120);
         g.view.setColumnHidden(2, true);
         g.view.setColumnWidth(3, 33);
-        QVERIFY(saveColumnWidths(&g.view, QStringLiteral("kddView"), g.settings(), g.dialogs()));
+        QVERIFY(saveGridColumnWidths(&g.view, QStringLiteral("kddView"), g.settings(), g.dialogs()));
         const settings::IniFile stored(g.settings().file().path());
         const QString section = QStringLiteral("KDDVIEW");
         QCOMPARE(stored.value(section, QStringLiteral("DGLIST.W0")), QStringLiteral("80"));
@@ -281,7 +281,7 @@ private Q_SLOTS:
         QTableView other;
         other.setObjectName(QStringLiteral("dgList"));
         other.setModel(&g.model);
-        restoreColumnWidths(&other, QStringLiteral("KDDView"), g.settings(), g.dialogs());
+        loadGridColumnWidths(&other, QStringLiteral("KDDView"), g.settings(), g.dialogs());
         QCOMPARE(other.columnWidth(0), 80);
         QCOMPARE(other.columnWidth(1), 120);
         QVERIFY(other.isColumnHidden(2));
@@ -289,7 +289,7 @@ private Q_SLOTS:
         QVERIFY(!other.isColumnHidden(3));
 
         // Nothing stored under another key: every column 40 wide and shown.
-        restoreColumnWidths(&other, QStringLiteral("Other"), g.settings(), g.dialogs());
+        loadGridColumnWidths(&other, QStringLiteral("Other"), g.settings(), g.dialogs());
         for (int c = 0; c < 4; ++c) {
             QVERIFY(!other.isColumnHidden(c));
             QCOMPARE(other.columnWidth(c), 40);
@@ -304,18 +304,18 @@ private Q_SLOTS:
         g.model.setHeaderData(1, Qt::Horizontal, QStringLiteral("一个很长很长的栏目标题"));
         g.view.setColumnWidth(0, 80);
         g.view.setColumnWidth(1, 40);
-        QVERIFY(saveColumnWidths(&g.view, QStringLiteral("Saved"), g.settings(), g.dialogs()));
+        QVERIFY(saveGridColumnWidths(&g.view, QStringLiteral("Saved"), g.settings(), g.dialogs()));
 
         QTableView fresh;
         fresh.setObjectName(QStringLiteral("dgList"));
         fresh.setModel(&g.model);
         fresh.setColumnWidth(1, 40);
         // Nothing remembered under this key: the long title is shown whole.
-        restoreOrFitColumnWidths(&fresh, QStringLiteral("Fresh"), g.settings(), g.dialogs());
+        loadOrFitGridColumnWidths(&fresh, QStringLiteral("Fresh"), g.settings(), g.dialogs());
         QVERIFY(fresh.columnWidth(1) >= fresh.horizontalHeader()->sectionSizeHint(1));
         QVERIFY(fresh.columnWidth(1) > 40);
         // Remembered widths win.
-        restoreOrFitColumnWidths(&fresh, QStringLiteral("Saved"), g.settings(), g.dialogs());
+        loadOrFitGridColumnWidths(&fresh, QStringLiteral("Saved"), g.settings(), g.dialogs());
         QCOMPARE(fresh.columnWidth(0), 80);
         QCOMPARE(fresh.columnWidth(1), 40);
     }
@@ -324,8 +324,8 @@ private Q_SLOTS:
     {
         Grid g;
         QVERIFY(g.open());
-        saveColumnWidths(&g.view, {}, g.settings(), g.dialogs());
-        restoreColumnWidths(&g.view, {}, g.settings(), g.dialogs());
+        saveGridColumnWidths(&g.view, {}, g.settings(), g.dialogs());
+        loadGridColumnWidths(&g.view, {}, g.settings(), g.dialogs());
         QCOMPARE(g.dialogs().texts(), QStringList(2, QStringLiteral("保存表格列宽异常！")));
 
         // A list that never ran its statement holds no data set: nothing is stored or shown.
@@ -334,8 +334,8 @@ private Q_SLOTS:
         QTableView view;
         view.setObjectName(QStringLiteral("dgClosed"));
         view.setModel(&closed);
-        QVERIFY(saveColumnWidths(&view, {}, g.settings(), g.dialogs()));
-        QVERIFY(saveColumnWidths(&view, QStringLiteral("K"), g.settings(), g.dialogs()));
+        QVERIFY(saveGridColumnWidths(&view, {}, g.settings(), g.dialogs()));
+        QVERIFY(saveGridColumnWidths(&view, QStringLiteral("K"), g.settings(), g.dialogs()));
         QVERIFY(g.dialogs().shown.isEmpty());
         QVERIFY(g.settings().file().keys(QStringLiteral("K")).isEmpty());
     }
@@ -347,21 +347,21 @@ private Q_SLOTS:
         QWidget saved;
         saved.setObjectName(QStringLiteral("frmSized"));
         saved.resize(300, 200);
-        saveWindowPlace(&saved, data.core->settings());
+        saveWindowSize(&saved, data.core->settings());
         QCOMPARE(data.core->settings().file().value(QStringLiteral("FRMSIZED"), QStringLiteral("FormWidth")),
                  QStringLiteral("300"));
 
         QWidget loaded;
         loaded.setObjectName(QStringLiteral("frmSized"));
         loaded.resize(500, 400);
-        restoreWindowPlace(&loaded, data.core->settings());
+        loadWindowSize(&loaded, data.core->settings());
         QCOMPARE(loaded.size(), QSize(300, 200));
 
         QWidget maximised;
         maximised.setObjectName(QStringLiteral("frmSized"));
         maximised.resize(640, 480);
         maximised.setWindowState(Qt::WindowMaximized);
-        saveWindowPlace(&maximised, data.core->settings());
+        saveWindowSize(&maximised, data.core->settings());
         QCOMPARE(data.core->settings().file().value(QStringLiteral("FRMSIZED"), QStringLiteral("FormWidth")),
                  QStringLiteral("300"));
     }
@@ -373,7 +373,7 @@ private Q_SLOTS:
         data.core->settings().saveFormSize(QStringLiteral("frmWide"), QSize(100000, 100));
         QWidget w;
         w.setObjectName(QStringLiteral("frmWide"));
-        restoreWindowPlace(&w, data.core->settings());
+        loadWindowSize(&w, data.core->settings());
         QCOMPARE(w.width(), w.screen()->availableGeometry().width());
         QCOMPARE(w.height(), 100);
     }
@@ -437,7 +437,7 @@ private Q_SLOTS:
         Grid g;
         QVERIFY(g.open());
         g.settings().saveGridWidths(QStringLiteral("KDDView"), QStringLiteral("dgList"), {60, 70, -1, 80});
-        restoreColumnWidths(&g.view, QStringLiteral("KDDView"), g.settings(), g.dialogs());
+        loadGridColumnWidths(&g.view, QStringLiteral("KDDView"), g.settings(), g.dialogs());
         QVERIFY(g.view.isColumnHidden(2));
 
         GridColumnsDialog d(&g.view, QStringLiteral("KDDView"), g.settings(), g.dialogs());
@@ -468,7 +468,7 @@ private Q_SLOTS:
             d->resize(440, 350);
             d->findChild<QPushButton *>(QStringLiteral("btnClose"))->click();
         });
-        configureColumns(&g.view, QStringLiteral("KDDView"), g.settings(), g.dialogs());
+        configureGridColumns(&g.view, QStringLiteral("KDDView"), g.settings(), g.dialogs());
         QCOMPARE(title, QStringLiteral("表格栏目配置"));
         QCOMPARE(size, QSize(420, 330));
         const settings::IniFile stored(g.settings().file().path());

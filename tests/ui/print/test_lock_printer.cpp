@@ -1,5 +1,6 @@
 #include "support/TestData.h"
 #include "support/Widgets.h"
+#include "ui/app/WindowNavigator.h"
 #include "ui/print/BillPrinterDialog.h"
 
 #include <QApplication>
@@ -73,6 +74,8 @@ private Q_SLOTS:
         test::TestData data;
         QVERIFY(data.open());
         BillPrinterDialog window(*data.core, {"Epson LQ-630K", "PDF"}, {});
+        moque::ui::WindowNavigator navigator(*data.core, nullptr);
+        navigator.connectBillPrinter(window);
         auto *list = child<QListWidget>(&window, "lbPrinters");
         list->clearSelection();
         child<QPushButton>(&window, "btCalibrate")->click();

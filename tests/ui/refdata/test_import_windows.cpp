@@ -5,9 +5,9 @@
 #include "support/TestData.h"
 #include "support/TestFiles.h"
 #include "support/Widgets.h"
-#include "ui/batch/ImportColumnsWindow.h"
-#include "ui/batch/RecipientImportWindow.h"
 #include "ui/refdata/AddressBookWindow.h"
+#include "ui/refdata/ImportColumnsWindow.h"
+#include "ui/refdata/RecipientImportWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -12,15 +12,16 @@ class QComboBox;
 class QGridLayout;
 class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
-class QRadioButton;
 
 namespace moque::app {
 class AppCore;
 }
 
 namespace moque::ui {
+
+class ImportFileBox;
+class ImportOptionsBox;
 
 // The recipient import ("墨雀软件-收、发件人资料导入"): reads a spreadsheet's
 // first row as titles, matches them to the items by the stored aliases, lets
@@ -49,10 +50,8 @@ protected:
     void done(int result) override;
 
 private:
-    QGroupBox *buildFileArea();
     QGroupBox *buildCommonMatches();
     QGroupBox *buildTargetMatches();
-    QGroupBox *buildDuplicateArea();
     QLayout *buildCommands();
     QComboBox *addMatchBox(QGridLayout *grid, int index, int perRow, const QString &item, const QString &label,
                            const char *name);
@@ -68,7 +67,6 @@ private:
     void startImport();
     void openLog();
     void openAliasEditor();
-    void setAllCriteria(bool on);
 
     moque::app::AppCore &m_core;
     const batch::ImportTarget m_target;
@@ -81,16 +79,10 @@ private:
     bool m_importedAny = false;
     bool m_stopRequested = false;
 
-    QLineEdit *m_file = nullptr;
-    QComboBox *m_sheet = nullptr;
+    ImportFileBox *m_fileBox = nullptr;
+    ImportOptionsBox *m_optionsBox = nullptr;
     QComboBox *m_partyType = nullptr;
     QCheckBox *m_partyTypeFixed = nullptr;
-    QCheckBox *m_checkDuplicates = nullptr;
-    QCheckBox *m_byFullName = nullptr;
-    QCheckBox *m_byContact = nullptr;
-    QCheckBox *m_byPhone = nullptr;
-    QCheckBox *m_askOnDuplicate = nullptr;
-    QCheckBox *m_showLog = nullptr;
     QCheckBox *m_orderIdOn = nullptr;
     QCheckBox *m_memberIdOn = nullptr;
     QPushButton *m_start = nullptr;

@@ -1,4 +1,4 @@
-#include "ui/batch/RecipientImportWindow.h"
+#include "ui/refdata/RecipientImportWindow.h"
 
 #include "app/AppCore.h"
 #include "batch/ImportLog.h"
@@ -7,9 +7,11 @@
 #include "refdata/Person.h"
 #include "settings/Options.h"
 #include "sheets/SpreadsheetReader.h"
-#include "ui/batch/ImportColumnsWindow.h"
 #include "ui/dialogs/CommandButton.h"
 #include "ui/grid/GridOperations.h"
+#include "ui/refdata/ImportColumnsWindow.h"
+#include "ui/refdata/ImportFileBox.h"
+#include "ui/refdata/ImportOptionsBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,10 +20,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -83,18 +83,6 @@ const QList<MatchBox> batchBoxes{
     {QStringLiteral("自定义5"), QStringLiteral("自定义5"), "cbCustom5"},
     {item::capital1, item::capital1, "cbCapital1"}};
 
-const QString formatHelp = QStringLiteral(
-    "Excel/csv格式要求:\r\r  1、Excel的第一行必须是标题（例如:姓名,电话什么的）;\r\r  "
-    "2、Excel的第一行的标题不能含有空单元格，软件遇到空单元格就认为标题列结束;\r\r  3、Excel不能含有合并单元格。");
-
-QCheckBox *checkBox(const QString &text, const char *name, bool on, QWidget *parent)
-{
-    auto *box = new QCheckBox(text, parent);
-    box->setObjectName(QLatin1StringView(name));
-    box->setChecked(on);
-    return box;
-}
-
 } // namespace
 
 RecipientImportWindow::RecipientImportWindow(app::AppCore &core, ImportTarget target, QWidget *parent)
@@ -111,65 +99,19 @@ RecipientImportWindow::RecipientImportWindow(app::AppCore &core, ImportTarget ta
     m_unmatched->setWordWrap(true);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(buildFileArea());
+    m_fileBox = new ImportFileBox(core, target, this);
+    connect(m_fileBox, &ImportFileBox::browseRequested, this, &RecipientImportWindow::browse);
+    connect(m_fileBox, &ImportFileBox::sheetChosen, this, &RecipientImportWindow::loadSheet);
+    layout->addWidget(m_fileBox);
     layout->addWidget(buildCommonMatches());
     layout->addWidget(buildTargetMatches());
-    layout->addWidget(buildDuplicateArea());
+    m_optionsBox = new ImportOptionsBox(target == ImportTarget::AddressBook, this);
+    layout->addWidget(m_optionsBox);
     layout->addWidget(m_status);
     layout->addWidget(m_unmatched);
     layout->addLayout(buildCommands());
     resize(860, 640);
-    restoreWindowPlace(this, m_core.settings());
-}
-
-QGroupBox *RecipientImportWindow::buildFileArea()
-{
-    auto *area = new QGroupBox(QStringLiteral("1、选择数据文件"), this);
-    m_file = new QLineEdit(area);
-    m_file->setObjectName(QStringLiteral("edtFile"));
-    m_file->setReadOnly(true);
-    QPushButton *browse = commandButton(QStringLiteral("【浏览Excel】"), QStringLiteral("btBrowse"), area);
-    m_sheet = new QComboBox(area);
-    m_sheet->setObjectName(QStringLiteral("cbSheet"));
-    m_sheet->setMinimumWidth(160);
-    // Ticked when the option is not "1": the program has no spreadsheet
-    // application to start, the choice is kept for the data file's sake.
-    auto *wpsFirst = checkBox(QStringLiteral("金山WPS Excel优先启动"), "ckWpsFirst",
-                              m_core.options().getConfigByname(settings::option::excelFirst) != QLatin1String("1"), area);
-    QPushButton *help = commandButton(QStringLiteral("对Excel、CSV的格式要求?"), QStringLiteral("btFormatHelp"), area);
-    help->setFlat(true);
-    auto *toBatch = new QRadioButton(QStringLiteral("导入Excel导入到批量打印收件人列表"), area);
-    toBatch->setObjectName(QStringLiteral("rbToBatch"));
-    auto *toBook = new QRadioButton(QStringLiteral("收发件人批量到地址薄"), area);
-    toBook->setObjectName(QStringLiteral("rbToBook"));
-    (m_target == ImportTarget::BatchList ? toBatch : toBook)->setChecked(true);
-    // Whoever opened the window chose the target.
-    toBatch->setEnabled(false);
-    toBook->setEnabled(false);
-
-    auto *grid = new QGridLayout(area);
-    grid->addWidget(new QLabel(QStringLiteral("数据文件："), area), 0, 0);
-    grid->addWidget(m_file, 0, 1, 1, 3);
-    grid->addWidget(browse, 0, 4);
-    grid->addWidget(new QLabel(QStringLiteral("工作表："), area), 1, 0);
-    grid->addWidget(m_sheet, 1, 1);
-    grid->addWidget(wpsFirst, 1, 2);
-    grid->addWidget(help, 1, 3, 1, 2, Qt::AlignRight);
-    grid->addWidget(new QLabel(QStringLiteral("导入到："), area), 2, 0);
-    grid->addWidget(toBatch, 2, 1, 1, 2);
-    grid->addWidget(toBook, 2, 3, 1, 2);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
-
-    connect(browse, &QPushButton::clicked, this, &RecipientImportWindow::browse);
-    connect(m_sheet, &QComboBox::activated, this, &RecipientImportWindow::loadSheet);
-    connect(wpsFirst, &QCheckBox::toggled, this, [this](bool on) {
-        m_core.options().setConfigByname(settings::option::excelFirst, on ? QStringLiteral("0") : QStringLiteral("1"));
-    });
-    // The text breaks its lines with carriage returns; a message box breaks them at line feeds.
-    connect(help, &QPushButton::clicked, this,
-            [this] { m_core.dialogs().info(QString(formatHelp).replace(QLatin1Char('\r'), QLatin1Char('\n'))); });
-    return area;
+    loadWindowSize(this, m_core.settings());
 }
 
 QComboBox *RecipientImportWindow::addMatchBox(QGridLayout *grid, int index, int perRow, const QString &item,
@@ -246,31 +188,6 @@ QGroupBox *RecipientImportWindow::buildTargetMatches()
     return area;
 }
 
-QGroupBox *RecipientImportWindow::buildDuplicateArea()
-{
-    auto *area = new QGroupBox(QStringLiteral("3、导入选项"), this);
-    const bool book = m_target == ImportTarget::AddressBook;
-    // The batch list takes repeated recipients on purpose (several parcels to one person).
-    m_checkDuplicates = checkBox(QStringLiteral("判断重复"), "ckCheckDuplicates", book, area);
-    m_byFullName = checkBox(QStringLiteral("单位全称"), "ckByFullName", book, area);
-    m_byContact = checkBox(QStringLiteral("联系人"), "ckByContact", book, area);
-    m_byPhone = checkBox(QStringLiteral("联系电话"), "ckByPhone", book, area);
-    m_askOnDuplicate = checkBox(QStringLiteral("发现重复记录弹出提示确认"), "ckAskOnDuplicate", false, area);
-    m_showLog = checkBox(QStringLiteral("完成后自动弹出查看导入日志"), "ckShowLog", false, area);
-
-    auto *grid = new QGridLayout(area);
-    grid->addWidget(m_checkDuplicates, 0, 0);
-    grid->addWidget(m_byFullName, 0, 1);
-    grid->addWidget(m_byContact, 0, 2);
-    grid->addWidget(m_byPhone, 0, 3);
-    grid->addWidget(m_askOnDuplicate, 1, 0, 1, 2);
-    grid->addWidget(m_showLog, 1, 2, 1, 2);
-    grid->setColumnStretch(4, 1);
-
-    connect(m_checkDuplicates, &QCheckBox::clicked, this, &RecipientImportWindow::setAllCriteria);
-    return area;
-}
-
 QLayout *RecipientImportWindow::buildCommands()
 {
     QPushButton *rules = commandButton(QStringLiteral("【列匹配规则】"), QStringLiteral("btColumnRules"), this);
@@ -301,12 +218,6 @@ QLayout *RecipientImportWindow::buildCommands()
     return commands;
 }
 
-void RecipientImportWindow::setAllCriteria(bool on)
-{
-    for (QCheckBox *box : {m_byFullName, m_byContact, m_byPhone})
-        box->setChecked(on);
-}
-
 void RecipientImportWindow::browse()
 {
     const QString path = m_core.dialogs().openFileName(
@@ -319,9 +230,8 @@ void RecipientImportWindow::browse()
 void RecipientImportWindow::openFile(const QString &path)
 {
     m_log->setEnabled(false);
-    m_file->setText(path);
+    m_fileBox->showFile(path);
     m_fileName = path;
-    m_sheet->clear();
     m_titles.clear();
     fillBoxes();
     sheets::SpreadsheetReader reader;
@@ -332,8 +242,7 @@ void RecipientImportWindow::openFile(const QString &path)
         return;
     }
     m_sheetNames = reader.sheetNames();
-    m_sheet->addItems(m_sheetNames);
-    m_sheet->setCurrentIndex(0);
+    m_fileBox->showSheets(m_sheetNames);
     loadSheet(0);
 }
 
@@ -444,8 +353,7 @@ void RecipientImportWindow::startImport()
 {
     batch::RecipientImportOptions options;
     options.target = m_target;
-    options.duplicates = {m_byFullName->isChecked(), m_byContact->isChecked(), m_byPhone->isChecked()};
-    options.askOnDuplicate = m_askOnDuplicate->isChecked();
+    m_optionsBox->applyTo(options);
     options.partyTypeFixed = !m_partyTypeFixed || m_partyTypeFixed->isChecked();
     if (m_partyType && options.partyTypeFixed)
         options.partyType = m_partyType->currentText();
@@ -497,7 +405,7 @@ void RecipientImportWindow::startImport()
     };
 
     RecipientImport import(m_core.db(), m_core.dialogs(), batch::ImportLog::pathIn(m_core.dir()));
-    const RecipientImportResult result = import.importFile(m_fileName, m_sheet->currentIndex(), mapping, options, report);
+    const RecipientImportResult result = import.importFile(m_fileName, m_fileBox->currentSheet(), mapping, options, report);
     progress.reset();
     m_stop->setEnabled(false);
     m_start->setEnabled(true);
@@ -531,7 +439,7 @@ void RecipientImportWindow::startImport()
         break;
     case Outcome::Imported:
         m_status->setText(result.message);
-        if (m_showLog->isChecked())
+        if (m_optionsBox->showsLog())
             openLog();
         else
             m_core.dialogs().info(result.message, QStringLiteral("导入结束"));
@@ -563,7 +471,7 @@ void RecipientImportWindow::openAliasEditor()
 
 void RecipientImportWindow::done(int result)
 {
-    saveWindowPlace(this, m_core.settings());
+    saveWindowSize(this, m_core.settings());
     QDialog::done(result);
 }
 

@@ -1,4 +1,4 @@
-#include "ui/batch/ImportColumnsWindow.h"
+#include "ui/refdata/ImportColumnsWindow.h"
 
 #include "app/AppCore.h"
 #include "batch/ColumnMatching.h"
