@@ -19,6 +19,7 @@
 #include "history/InvoiceHistoryWindow.h"
 #include "entry/WaybillWindow.h"
 #include "batch/AddressRecognitionWindow.h"
+#include "batch/BatchPrintWindow.h"
 #include "history/WaybillHistoryWindow.h"
 #include "grid/GridExport.h"
 #include "refdata/DAOPerson.h"
@@ -800,9 +801,12 @@ WaybillWindow *MainWindow::waybillWindow() const
 WaybillWindow *MainWindow::openWaybillWindow()
 {
     WaybillWindow *window = openEntryWindow<WaybillWindow>(&MainWindow::openWaybillHistory);
-    if (window)
+    if (window) {
         connect(window, &WaybillWindow::addressRecognitionRequested, this,
                 [this, window] { openAddressRecognition(window); });
+        connect(window, &EntryWindow::batchPrintRequested, this,
+                [this, window] { BatchPrintWindow::openFor(m_core, *window); });
+    }
     return window;
 }
 

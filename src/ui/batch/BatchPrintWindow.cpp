@@ -394,6 +394,14 @@ QLayout *BatchPrintWindow::buildCommands()
     return commands;
 }
 
+void BatchPrintWindow::openFor(app::AppCore &core, WaybillWindow &waybill)
+{
+    auto *window = waybill.findChild<BatchPrintWindow *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!window)
+        window = new BatchPrintWindow(core, waybill, &waybill);
+    window->exec();
+}
+
 void BatchPrintWindow::setImporter(std::function<void(QWidget *)> importer)
 {
     m_importer = std::move(importer);

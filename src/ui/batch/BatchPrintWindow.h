@@ -39,6 +39,10 @@ public:
 
     BatchPrintWindow(moque::app::AppCore &core, WaybillWindow &waybill, QWidget *parent = nullptr);
 
+    // 批量打印 of the waybill window: its list, made on first use and kept
+    // with the waybill window, as the list's place and filters are.
+    static void openFor(moque::app::AppCore &core, WaybillWindow &waybill);
+
     void setExporter(Exporter exporter) { m_exporter = std::move(exporter); }
     // Opens the spreadsheet import into the list (the import window by
     // default); without one 导入Excel is disabled.

@@ -50,7 +50,7 @@ int lineOf(const QString &name, const char *prefix)
 ExportInvoiceWindow::ExportInvoiceWindow(app::AppCore &core, QWidget *parent)
     : EntryWindow(core, entry::exportInvoiceKind(), parent)
 {
-    setUp();
+    setUp(*this);
 }
 
 QString ExportInvoiceWindow::kindName()
@@ -111,7 +111,7 @@ void ExportInvoiceWindow::addStripOptions(OptionStrip *strip)
     for (QCheckBox *look : {m_cfgJEDXWithMoneyName, m_cfgRMBJEDXWithRMB, m_cfgTotalJEWithSheep})
         connect(look, &QCheckBox::toggled, this, &ExportInvoiceWindow::recomputeAll);
     connect(m_cfgNoPrtDate, &QCheckBox::toggled, this, &ExportInvoiceWindow::applyPrintDateOption);
-    connect(m_cfgDateFormat, &QComboBox::currentTextChanged, this, [this] { EntryWindow::writeDateBoxes(); });
+    connect(m_cfgDateFormat, &QComboBox::currentTextChanged, this, [this] { rewriteDateBoxes(); });
     connect(m_cfgMoneyType, &QComboBox::currentTextChanged, this, &ExportInvoiceWindow::currencyChosen);
     connect(m_edtHuiLv, &QLineEdit::textChanged, this, &ExportInvoiceWindow::rateTyped);
     connect(m_edtHuiLv, &QLineEdit::editingFinished, this, &ExportInvoiceWindow::rateConfirmed);
@@ -340,17 +340,17 @@ void ExportInvoiceWindow::applyPrintDateOption()
                 w->hide();
     } else {
         placeControls(dates);
-        EntryWindow::writeDateBoxes();
+        rewriteDateBoxes();
     }
-    layoutFixedParts();
+    placeFixedParts();
 }
 
-bool ExportInvoiceWindow::datePickerShown() const
+bool ExportInvoiceWindow::showsDatePicker() const
 {
-    return !m_cfgNoPrtDate->isChecked() && EntryWindow::datePickerShown();
+    return !m_cfgNoPrtDate->isChecked();
 }
 
-void ExportInvoiceWindow::writeDateBoxes(const QDate &date)
+bool ExportInvoiceWindow::writeOwnDateBoxes(const QDate &date)
 {
     const entry::DateBoxes boxes = date.isValid() ? entry::receiptDateBoxes(date, false) : entry::DateBoxes{};
     for (const BillField &box : entry::dateBoxFields(kind().fields))
@@ -358,6 +358,7 @@ void ExportInvoiceWindow::writeDateBoxes(const QDate &date)
     const QString format = m_cfgDateFormat ? m_cfgDateFormat->currentText() : QString();
     setText(entry::control::dateLine,
             date.isValid() ? entry::billDateLine(QDateTime(date, QTime::currentTime()), format) : QString());
+    return true;
 }
 
 // Leaving a quantity or price computes its line and the totals; leaving a

@@ -21,13 +21,6 @@ namespace moque::ui {
 
 using entry::BillField;
 
-namespace {
-
-
-
-
-} // namespace
-
 InvoiceWindow::InvoiceWindow(app::AppCore &core, const entry::BillKind &kind, int lines, entry::InvoiceForm form,
                              QWidget *parent)
     : EntryWindow(core, kind, parent), m_form(form), m_lines(lines)
@@ -80,8 +73,8 @@ void InvoiceWindow::addAmountOptions(OptionStrip *strip)
     disconnect(m_cfgWantPrintRQ, &QCheckBox::toggled, this, &InvoiceWindow::reformatAll);
     disconnect(m_cfg2YearChar, &QCheckBox::toggled, this, &InvoiceWindow::reformatAll);
     connect(m_cfgWantPrintRQ, &QCheckBox::toggled, this, &InvoiceWindow::applyPrintDateOption);
-    connect(m_cfg2YearChar, &QCheckBox::toggled, this, [this] { EntryWindow::writeDateBoxes(); });
-    connect(m_cfgDateFormat, &QComboBox::currentTextChanged, this, [this] { EntryWindow::writeDateBoxes(); });
+    connect(m_cfg2YearChar, &QCheckBox::toggled, this, [this] { rewriteDateBoxes(); });
+    connect(m_cfgDateFormat, &QComboBox::currentTextChanged, this, [this] { rewriteDateBoxes(); });
     connect(m_cfgJEDXFormat, &QComboBox::currentTextChanged, this, [this] { setTotal(sumAll(), true); });
     connect(m_cfgMoneyType, &QComboBox::currentTextChanged, this, &InvoiceWindow::currencyChosen);
 }
@@ -288,21 +281,21 @@ void InvoiceWindow::applyPrintDateOption()
     dates << entry::control::dateLine << QStringLiteral("cgNianYueRi");
     if (m_cfgWantPrintRQ->isChecked()) {
         placeControls(dates);
-        EntryWindow::writeDateBoxes();
+        rewriteDateBoxes();
     } else {
         for (const QString &name : dates)
             if (QWidget *w = control(name))
                 w->hide();
     }
-    layoutFixedParts();
+    placeFixedParts();
 }
 
-bool InvoiceWindow::datePickerShown() const
+bool InvoiceWindow::showsDatePicker() const
 {
-    return m_cfgWantPrintRQ->isChecked() && EntryWindow::datePickerShown();
+    return m_cfgWantPrintRQ->isChecked();
 }
 
-void InvoiceWindow::writeDateBoxes(const QDate &date)
+bool InvoiceWindow::writeOwnDateBoxes(const QDate &date)
 {
     const bool twoDigits = m_cfg2YearChar && m_cfg2YearChar->isChecked();
     const entry::DateBoxes boxes = date.isValid() ? entry::receiptDateBoxes(date, twoDigits) : entry::DateBoxes{};
@@ -312,6 +305,7 @@ void InvoiceWindow::writeDateBoxes(const QDate &date)
     const QString line = date.isValid() ? entry::billDateLine(QDateTime(date, QTime::currentTime()), format) : QString();
     setText(entry::control::dateLine, line);
     setText(QStringLiteral("cgNianYueRi"), line);
+    return true;
 }
 
 // Entering a line's amount lays its typed edit over it; leaving a price

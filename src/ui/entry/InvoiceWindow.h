@@ -2,6 +2,7 @@
 
 #include "entry/EntryWindow.h"
 #include "entry/InvoiceAmounts.h"
+#include "entry/KindAids.h"
 
 class QCheckBox;
 class QComboBox;
@@ -13,7 +14,7 @@ namespace moque::ui {
 // charge lines computed from quantity and price, line amounts typed over
 // their display, the total in figures, digit boxes and capitals within the
 // form's digit limit, the currency, and the date line in the chosen format.
-class InvoiceWindow : public EntryWindow
+class InvoiceWindow : public EntryWindow, public KindAids
 {
     Q_OBJECT
 public:
@@ -44,12 +45,12 @@ protected:
     // Whether the lines make the total (their price or amount is shown).
     bool linesInUse() const;
 
-    // Hooks of the entry window.
+    // The kind aids.
     void connectKindAids() override;
     void applyTemplateAids() override;
     void fieldEvent(const entry::BillField &field, QWidget *control, QEvent *event) override;
-    bool datePickerShown() const override;
-    void writeDateBoxes(const QDate &date) override;
+    bool showsDatePicker() const override;
+    bool writeOwnDateBoxes(const QDate &date) override;
     bool saveRefused() override;
     void addKindColumns(QHash<QString, QString> &row) override;
     void readKindColumns(const QHash<QString, QString> &row) override;

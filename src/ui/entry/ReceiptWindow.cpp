@@ -53,7 +53,7 @@ int chargeLine(const QString &name)
 ReceiptWindow::ReceiptWindow(app::AppCore &core, QWidget *parent)
     : InvoiceWindow(core, entry::receiptKind(), kLines, entry::InvoiceForm::Receipt, parent)
 {
-    setUp();
+    setUp(*this);
 }
 
 QString ReceiptWindow::kindName()

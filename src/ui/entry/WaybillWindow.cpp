@@ -2,7 +2,6 @@
 
 #include "app/AppCore.h"
 #include "batch/AddressBlockSplitter.h"
-#include "batch/BatchPrintWindow.h"
 #include "batch/RecipientRecognition.h"
 #include "common/Dialogs.h"
 #include "entry/Amounts.h"
@@ -57,7 +56,7 @@ QString partyField(Party party, TPerson::Field role)
 WaybillWindow::WaybillWindow(app::AppCore &core, QWidget *parent)
     : EntryWindow(core, entry::waybillKind(), parent)
 {
-    setUp();
+    setUp(*this);
 }
 
 QString WaybillWindow::kindName()
@@ -172,9 +171,9 @@ void WaybillWindow::applyTemplateAids()
         fitAddressFont(qobject_cast<QPlainTextEdit *>(control(partyField(party, TPerson::Address))));
 }
 
-bool WaybillWindow::datePickerShown() const
+bool WaybillWindow::showsDatePicker() const
 {
-    return m_cfgWantPrintRQ->isChecked() && EntryWindow::datePickerShown();
+    return m_cfgWantPrintRQ->isChecked();
 }
 
 void WaybillWindow::applyPrintDateOption()
@@ -182,12 +181,12 @@ void WaybillWindow::applyPrintDateOption()
     const QStringList dates = entry::fieldNames(entry::dateBoxFields(kind().fields));
     if (m_cfgWantPrintRQ->isChecked()) {
         placeControls(dates);
-        writeDateBoxes();
+        rewriteDateBoxes();
     } else {
         for (const QString &name : dates)
             control(name)->hide();
     }
-    layoutFixedParts();
+    placeFixedParts();
 }
 
 // "仅打印发件人" hides the receiver's fields, "仅打印收件方" the sender's.
@@ -267,7 +266,7 @@ void WaybillWindow::fitAddressFont(QPlainTextEdit *memo)
 std::optional<batch::WaybillSide> WaybillWindow::batchSide() const
 {
     const std::optional<templates::TemplateRow> tpl =
-        templates::TemplateCatalog(core().db(), core().dialogs(), core().store()).templateById(curTypeId());
+        templates::TemplateCatalog(core().db(), core().dialogs(), core().store()).templateById(templateId());
     if (!tpl)
         return std::nullopt;
     batch::WaybillSide side;
@@ -283,7 +282,7 @@ std::optional<batch::WaybillSide> WaybillWindow::batchSide() const
     for (const BillField &f : kind().fields)
         if (!f.name.isEmpty())
             take(f.name);
-    for (const QCheckBox *box : itemChecks())
+    for (const QCheckBox *box : optionBoxes())
         take(box->objectName());
     for (const templates::PrintItem &item : templates::PrintItemStore(core().db()).itemsOf(tpl->id).items())
         take(item.name);
@@ -301,13 +300,6 @@ void WaybillWindow::showBatchBill(const print::ValueSource &bill)
         if (text != values().value(f.name).text)
             setText(f.name, QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     }
-}
-
-void WaybillWindow::printBatch()
-{
-    if (!m_batchWindow)
-        m_batchWindow = new BatchPrintWindow(core(), *this, this);
-    m_batchWindow->exec();
 }
 
 void WaybillWindow::saveReceiverToAddressBook()

@@ -2,6 +2,7 @@
 
 #include "batch/BatchPrint.h"
 #include "entry/EntryWindow.h"
+#include "entry/KindAids.h"
 
 class QCheckBox;
 class QComboBox;
@@ -9,14 +10,12 @@ class QPlainTextEdit;
 
 namespace moque::ui {
 
-class BatchPrintWindow;
-
 // The express waybill entry window (快递单): the shared entry window with the
 // waybill's own aids: the sender and receiver, the destination that follows
 // the city, the handset merged into the phone, the amount in words, the
 // address font that shrinks for a second line, printing the date or one party
 // only, and storing the receiver in the address book.
-class WaybillWindow : public EntryWindow
+class WaybillWindow : public EntryWindow, public KindAids
 {
     Q_OBJECT
 public:
@@ -58,8 +57,7 @@ protected:
     void connectKindAids() override;
     void applyTemplateAids() override;
     void fieldEvent(const entry::BillField &field, QWidget *control, QEvent *event) override;
-    bool datePickerShown() const override;
-    void printBatch() override;
+    bool showsDatePicker() const override;
 
 private:
     void applyPrintDateOption();
@@ -76,8 +74,6 @@ private:
     QCheckBox *m_ckHandset2Phone = nullptr;
     QCheckBox *m_ckPrintFJROnly = nullptr;
     QCheckBox *m_ckPrintSJROnly = nullptr;
-    // Made on first use and kept, as the list's place and filters are.
-    BatchPrintWindow *m_batchWindow = nullptr;
 };
 
 } // namespace moque::ui

@@ -70,6 +70,9 @@ class TestBatchPrintWindow : public QObject
     std::unique_ptr<ui::BatchPrintWindow> openWindow()
     {
         m_waybill = std::make_unique<ui::WaybillWindow>(*m_data->core);
+        // As the main window answers the waybill's 批量打印.
+        connect(m_waybill.get(), &ui::EntryWindow::batchPrintRequested, this,
+                [this] { ui::BatchPrintWindow::openFor(*m_data->core, *m_waybill); });
         m_waybill->show();
         test::enterText(*m_waybill, QStringLiteral("zdHKR"), QStringLiteral("MoqueTech"));
         auto w = std::make_unique<ui::BatchPrintWindow>(*m_data->core, *m_waybill);
@@ -135,7 +138,7 @@ class TestBatchPrintWindow : public QObject
     // The receiver name on each page of the PDF, each checked at the receiver item's place.
     QStringList printedReceivers(const QString &path, const QStringList &candidates)
     {
-        const QPoint place = receiverItemPlace(m_waybill->curTypeId());
+        const QPoint place = receiverItemPlace(m_waybill->templateId());
         const double tolerance = 72.0 / 254.0;
         QStringList printed;
         for (const test::PdfPage &page : test::readPdfPages(path)) {
@@ -842,6 +845,9 @@ private Q_SLOTS:
     void opensFromTheWaybillAndPreviewsARow()
     {
         m_waybill = std::make_unique<ui::WaybillWindow>(*m_data->core);
+        // As the main window answers the waybill's 批量打印.
+        connect(m_waybill.get(), &ui::EntryWindow::batchPrintRequested, this,
+                [this] { ui::BatchPrintWindow::openFor(*m_data->core, *m_waybill); });
         m_waybill->show();
         test::enterText(*m_waybill, QStringLiteral("zdHKR"), QStringLiteral("MoqueTech"));
         QString title;

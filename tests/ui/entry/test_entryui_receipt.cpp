@@ -85,7 +85,7 @@ private Q_SLOTS:
         QVERIFY(w->isUsable());
         QCOMPARE(w->objectName(), QStringLiteral("fmCheckReceipts"));
         QCOMPARE(w->windowTitle(), QStringLiteral("普通发票收据（通用收据）-ID=-1"));
-        QCOMPARE(w->itemChecks().size(), 4);
+        QCOMPARE(w->optionBoxes().size(), 4);
         QVERIFY(w->findChild<QWidget *>(QStringLiteral("DEFCHECK5")));
         QVERIFY(!w->findChild<QWidget *>(QStringLiteral("DEFCHECK6")));
         // Repeated printing is on the receipt's toolbar.
@@ -535,7 +535,7 @@ private Q_SLOTS:
             if (field.isInput() && !field.readOnly && c && c->isVisibleTo(w.get()) && c->isEnabled())
                 shown << c;
         }
-        for (QCheckBox *box : w->itemChecks())
+        for (QCheckBox *box : w->optionBoxes())
             if (box->isVisibleTo(w.get()))
                 shown << box;
         QVERIFY(shown.size() > 30);
