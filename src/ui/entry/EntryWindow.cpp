@@ -4,7 +4,7 @@
 #include "common/Dialogs.h"
 #include "entry/BillForm.h"
 #include "entry/BillPanel.h"
-#include "entry/BillValues.h"
+#include "entry/EntryToolbar.h"
 #include "entry/FieldPickers.h"
 #include "entry/FocusChain.h"
 #include "entry/PartyPicking.h"
@@ -18,13 +18,11 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
-#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -86,18 +84,12 @@ void EntryWindow::setUp(KindAids &aids)
 
 QToolButton *EntryWindow::addToolButton(const QString &name, const QString &caption)
 {
-    auto *b = new QToolButton(m_toolBar);
-    b->setObjectName(name);
-    b->setText(caption);
-    m_toolBar->addWidget(b);
-    return b;
+    return m_toolBar->addButton(name, caption);
 }
 
 void EntryWindow::buildToolbar()
 {
-    m_toolBar = new QToolBar(this);
-    m_toolBar->setObjectName(QStringLiteral("toolBarCheck"));
-    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_toolBar = new EntryToolbar(this, static_cast<QVBoxLayout *>(layout()));
     const auto add = [this](const QString &name, const QString &caption, auto slot) {
         QToolButton *b = addToolButton(name, caption);
         connect(b, &QToolButton::clicked, this, slot);
@@ -125,25 +117,16 @@ void EntryWindow::buildToolbar()
     add(QStringLiteral("btClose"), QStringLiteral("关闭&C"), [this] { frame()->close(); });
     // Keys that work however narrow the window is, when the toolbar has put
     // its last buttons out of sight (their Alt mnemonics go with them).
-    addShortcut(QKeySequence::New, newButton, &EntryWindow::newBill);
-    addShortcut(QKeySequence::Save, saveButton, &EntryWindow::saveBill);
-    addShortcut(QKeySequence::Print, m_printOneButton, &EntryWindow::printOne);
+    connect(m_toolBar->addKey(QKeySequence::New, newButton), &QShortcut::activated, this, &EntryWindow::newBill);
+    connect(m_toolBar->addKey(QKeySequence::Save, saveButton), &QShortcut::activated, this, &EntryWindow::saveBill);
+    connect(m_toolBar->addKey(QKeySequence::Print, m_printOneButton), &QShortcut::activated, this,
+            &EntryWindow::printOne);
     new ToolbarKeys(this, m_toolBar);
-    const QList<QAction *> actions = m_toolBar->actions();
-    for (QAction *a : actions) {
-        const QWidget *w = m_toolBar->widgetForAction(a);
-        if ((w == batch && !m_kind.batchPrintShown) || (w == m_repeatPrintButton && !m_kind.repeatPrintShown))
-            a->setVisible(false);
-    }
+    if (!m_kind.batchPrintShown)
+        m_toolBar->hideButton(batch);
+    if (!m_kind.repeatPrintShown)
+        m_toolBar->hideButton(m_repeatPrintButton);
     static_cast<QVBoxLayout *>(layout())->addWidget(m_toolBar);
-}
-
-void EntryWindow::addShortcut(QKeySequence::StandardKey key, QToolButton *button, void (EntryWindow::*slot)())
-{
-    auto *shortcut = new QShortcut(QKeySequence(key), this);
-    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(shortcut, &QShortcut::activated, this, slot);
-    button->setToolTip(shortcut->key().toString(QKeySequence::NativeText));
 }
 
 void EntryWindow::buildTemplateBar()
@@ -346,7 +329,7 @@ void EntryWindow::showEvent(QShowEvent *event)
         return;
     m_placeRestored = true;
     if (m_kind.remembersPosition)
-        setToolbarAtBottom(m_place->restore(frame()));
+        m_toolBar->dockAtBottom(m_place->restore(frame()), m_moveToolbarButton);
     // Long drop-down lists on tall screens.
     const int screenHeight = screen() ? screen()->geometry().height() : 800;
     const int rows = screenHeight <= 799 ? 23 : (screenHeight >= 900 ? 50 : 35);
@@ -359,23 +342,12 @@ void EntryWindow::showEvent(QShowEvent *event)
 
 bool EntryWindow::toolbarAtBottom() const
 {
-    return layout()->indexOf(m_toolBar) != 0;
-}
-
-void EntryWindow::setToolbarAtBottom(bool bottom)
-{
-    auto *box = static_cast<QVBoxLayout *>(layout());
-    box->removeWidget(m_toolBar);
-    if (bottom)
-        box->addWidget(m_toolBar);
-    else
-        box->insertWidget(0, m_toolBar);
-    m_moveToolbarButton->setText(bottom ? QStringLiteral("上") : QStringLiteral("下"));
+    return m_toolBar->atBottom();
 }
 
 void EntryWindow::moveToolbar()
 {
-    setToolbarAtBottom(!toolbarAtBottom());
+    m_toolBar->dockAtBottom(!toolbarAtBottom(), m_moveToolbarButton);
 }
 
 void EntryWindow::closeEvent(QCloseEvent *event)
@@ -472,7 +444,7 @@ void EntryWindow::applyTemplate()
     showTemplatePicture(m_templateId);
     m_places->applyStoredOptions(*m_panel->strip());
     m_places->placeAll(m_kind.name, [this](const QString &name) { return control(name); });
-    fillFirstValueLists();
+    m_pickers->fillFirstValueLists();
     m_aids->applyTemplateAids();
     rewriteDateBoxes();
     placeFixedParts();
@@ -512,19 +484,6 @@ void EntryWindow::fitToForm()
 void EntryWindow::rememberOptions()
 {
     m_places->rememberOptions(m_templateId, *m_panel->strip());
-}
-
-// Lists whose first value stands in an empty box are filled with each template.
-void EntryWindow::fillFirstValueLists()
-{
-    for (const auto &[w, field] : m_form->fields()) {
-        auto *combo = qobject_cast<QComboBox *>(w);
-        if (!combo || !field->list.firstByDefault)
-            continue;
-        m_pickers->fillList(*field, combo);
-        if (combo->currentText().isEmpty() && combo->count() > 0)
-            combo->setCurrentIndex(0);
-    }
 }
 
 void EntryWindow::placeControls(const QStringList &names)

@@ -18,7 +18,6 @@
 
 class QCheckBox;
 class QScrollArea;
-class QToolBar;
 class QToolButton;
 
 namespace moque::app {
@@ -29,6 +28,7 @@ namespace moque::ui {
 
 class BillForm;
 class BillPanel;
+class EntryToolbar;
 class FieldPickers;
 class FocusChain;
 class PartyPicking;
@@ -136,7 +136,6 @@ protected:
 
     moque::app::AppCore &core() const { return m_core; }
     QWidget *panel() const { return m_form->panel(); }
-    BillForm &form() const { return *m_form; }
     QString text(const QString &name) const { return m_form->text(name); }
     void setText(const QString &name, const QString &value) { m_form->setText(name, value); }
 
@@ -151,7 +150,6 @@ private:
     void buildPanel(KindAids &aids);
     void connectPanel();
     void connectChanges();
-    void addShortcut(QKeySequence::StandardKey key, QToolButton *button, void (EntryWindow::*slot)());
 
     void listTemplates();
     void listCommonTemplates();
@@ -161,10 +159,8 @@ private:
     // Applies the template in use unless it is applied already.
     void applyTemplate();
     void showTemplatePicture(int templateId);
-    void fillFirstValueLists();
     bool save();
     void updateCaption();
-    void setToolbarAtBottom(bool bottom);
     QWidget *frame();
 
     moque::app::AppCore &m_core;
@@ -185,7 +181,7 @@ private:
     int m_defaultTemplateId = 0;
     int m_appliedTemplateId = 0;
 
-    QToolBar *m_toolBar = nullptr;
+    EntryToolbar *m_toolBar = nullptr;
     QToolButton *m_moveToolbarButton = nullptr;
     bool m_placeRestored = false;
     QToolButton *m_copyButton = nullptr;

@@ -77,13 +77,13 @@ private:
     // The buyer's details as the address book entry of the buyer's name gave them.
     QHash<refdata::TPerson::Field, QString> m_buyerFilled;
 
-    QCheckBox *m_cfgNoPrtDate = nullptr;
-    QComboBox *m_cfgDateFormat = nullptr;
-    QCheckBox *m_cfgJEDXWithMoneyName = nullptr;
-    QCheckBox *m_cfgRMBJEDXWithRMB = nullptr;
-    QCheckBox *m_cfgTotalJEWithSheep = nullptr;
-    QComboBox *m_cfgMoneyType = nullptr;
-    QLineEdit *m_edtHuiLv = nullptr;
+    QCheckBox *m_noPrintDate = nullptr;
+    QComboBox *m_dateFormat = nullptr;
+    QCheckBox *m_capitalWithCurrencyName = nullptr;
+    QCheckBox *m_rmbCapitalWithRmb = nullptr;
+    QCheckBox *m_totalWithCurrency = nullptr;
+    QComboBox *m_currency = nullptr;
+    QLineEdit *m_typedRate = nullptr;
 };
 
 } // namespace moque::ui

@@ -110,6 +110,18 @@ void FieldPickers::fillList(const BillField &field, QComboBox *combo)
         replaceItems(combo, *values);
 }
 
+void FieldPickers::fillFirstValueLists()
+{
+    for (const auto &[w, field] : m_form.fields()) {
+        auto *combo = qobject_cast<QComboBox *>(w);
+        if (!combo || !field->list.firstByDefault)
+            continue;
+        fillList(*field, combo);
+        if (combo->currentText().isEmpty() && combo->count() > 0)
+            combo->setCurrentIndex(0);
+    }
+}
+
 void FieldPickers::openPicker(QComboBox *picker, const BillField &field, QWidget *target)
 {
     if (picker->count() == 0 || field.list.kind == entry::ListSource::Kind::Cities)

@@ -50,6 +50,8 @@ public:
     void hidePickers();
     // Fills a combo box's list from the field's list source.
     void fillList(const entry::BillField &field, QComboBox *combo);
+    // Lists whose first value stands in an empty box, filled with each template.
+    void fillFirstValueLists();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -77,19 +77,19 @@ private:
     QString m_lastTotal;
     bool m_totalSet = false;
 
-    QCheckBox *m_cfgWantPrintRQ = nullptr;
-    QCheckBox *m_cfg2YearChar = nullptr;
-    QComboBox *m_cfgDateFormat = nullptr;
-    QComboBox *m_cfgJEDXFormat = nullptr;
-    QCheckBox *m_cfgJEDXRMBChecked = nullptr;
-    QCheckBox *m_cfgTotalJEWithSheep = nullptr;
-    QCheckBox *m_cfgHJJEXXWithYuan = nullptr;
-    QCheckBox *m_cfgJENeedSheep = nullptr;
-    QCheckBox *m_cfgHJJENeedQianFF = nullptr;
-    QCheckBox *m_cfgJEXXNeedQianFF = nullptr;
-    QCheckBox *m_cfgJEDXYuan = nullptr;
-    QCheckBox *m_cfgJEDXFormatNoStandard = nullptr;
-    QComboBox *m_cfgMoneyType = nullptr;
+    QCheckBox *m_printDate = nullptr;
+    QCheckBox *m_twoDigitYear = nullptr;
+    QComboBox *m_dateFormat = nullptr;
+    QComboBox *m_digitLimit = nullptr;
+    QCheckBox *m_capitalWithCurrency = nullptr;
+    QCheckBox *m_totalCurrencySign = nullptr;
+    QCheckBox *m_totalWithYuan = nullptr;
+    QCheckBox *m_lineCurrencySign = nullptr;
+    QCheckBox *m_totalThousands = nullptr;
+    QCheckBox *m_lineThousands = nullptr;
+    QCheckBox *m_capitalYuan = nullptr;
+    QCheckBox *m_nonStandardCapital = nullptr;
+    QComboBox *m_currency = nullptr;
 };
 
 } // namespace moque::ui

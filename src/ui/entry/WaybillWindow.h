@@ -68,12 +68,12 @@ private:
 
     QString m_amountFigure; // the last number typed into the amount in words
     QString m_amountShown;  // what converting it put into the box
-    QCheckBox *m_cfgDestSiteIsCity = nullptr;
-    QCheckBox *m_cfgWantPrintRQ = nullptr;
-    QComboBox *m_cfgJEDXFormat = nullptr;
-    QCheckBox *m_ckHandset2Phone = nullptr;
-    QCheckBox *m_ckPrintFJROnly = nullptr;
-    QCheckBox *m_ckPrintSJROnly = nullptr;
+    QCheckBox *m_destinationIsCity = nullptr;
+    QCheckBox *m_printDate = nullptr;
+    QComboBox *m_amountFormat = nullptr;
+    QCheckBox *m_handsetToPhone = nullptr;
+    QCheckBox *m_senderOnly = nullptr;
+    QCheckBox *m_receiverOnly = nullptr;
 };
 
 } // namespace moque::ui

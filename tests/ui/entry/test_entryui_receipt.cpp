@@ -99,6 +99,21 @@ private Q_SLOTS:
         QVERIFY(w->control("zdJEXX1")->isHidden());
     }
 
+    // A template may name more option boxes than the window makes ready: every
+    // box carries the component name the template's items and the designers use.
+    void optionBoxesBeyondTheReadyOnesKeepTheirComponentName()
+    {
+        auto w = openWindow();
+        QVERIFY(m_data->exec(QStringLiteral("update CKTypeTable set CheckBoxs='甲,乙,丙,丁,戊,己,庚,辛' "
+                                            "where CheckTypeID=?"),
+                             {w->templateId()}));
+        w->reapplyTemplate();
+        QCOMPARE(w->optionBoxes().size(), 8);
+        for (int i = 0; i < 8; ++i)
+            QCOMPARE(w->optionBoxes().at(i)->objectName(), QStringLiteral("DEFCHECK%1").arg(i));
+        QCOMPARE(w->findChildren<QCheckBox *>(QStringLiteral("DEFCHECK7")).size(), 1);
+    }
+
     void aLineIsComputedAndSpreadOverTheDigitBoxes_data()
     {
         QTest::addColumn<QString>("quantity");
