@@ -39,11 +39,11 @@ int main(int argc, char *argv[])
     for (int i = 1; i <= switches; ++i) {
         QElapsedTimer one;
         one.start();
-        const int before = window.curTypeId();
+        const int before = window.templateId();
         templates->setCurrentIndex(i % templates->count());
         QCoreApplication::processEvents();
         worst = qMax(worst, one.elapsed());
-        loads += window.curTypeId() != before ? 1 : 0;
+        loads += window.templateId() != before ? 1 : 0;
     }
     out << switches << " template switches (" << loads << " loaded another template): " << t.elapsed() / switches << " ms each on average, " << worst
         << " ms the slowest (target under 150 ms)" << Qt::endl;

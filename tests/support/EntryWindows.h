@@ -99,7 +99,7 @@ inline QSet<QWidget *> tabbedFields(const ui::EntryWindow &w)
     for (const entry::BillField &f : w.kind().fields)
         if (f.isInput() && !f.readOnly && w.control(f.name)->isVisibleTo(&w))
             shown << w.control(f.name);
-    for (QCheckBox *box : w.itemChecks())
+    for (QCheckBox *box : w.optionBoxes())
         if (box->isVisibleTo(&w))
             shown << box;
     return shown;

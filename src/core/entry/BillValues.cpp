@@ -27,6 +27,11 @@ QStringList optionCaptions(const QString &checkBoxs)
     return list.split(QLatin1Char(','));
 }
 
+QString optionBoxName(int index)
+{
+    return QStringLiteral("DEFCHECK%1").arg(index);
+}
+
 QString tickedOptionsText(const QStringList &captions, const QList<bool> &ticked)
 {
     QStringList chosen;

@@ -18,6 +18,9 @@ QDate dateFromText(const QString &text);
 // Option boxes: the template's CheckBoxs list, trimmed and split at ",";
 // an empty list gives no box.
 QStringList optionCaptions(const QString &checkBoxs);
+// The component name of option box i (DEFCHECK0, DEFCHECK1 …): the name the
+// template's print items, the cache and the designers know the box by.
+QString optionBoxName(int index);
 // getItemCheckTitle: the ticked captions in list order joined by ",".
 QString tickedOptionsText(const QStringList &captions, const QList<bool> &ticked);
 // setItemCheckTitle: a box is ticked exactly when its caption is an element

@@ -22,8 +22,8 @@ DesignCommands::DesignCommands(app::AppCore &core, QWidget *parent, EntryWindowF
 void DesignCommands::openDesignMode(int templateId)
 {
     if (templateId <= 0)
-        if (EntryWindow *w = m_entryWindow(); w && w->curTypeId() > 0)
-            templateId = w->curTypeId();
+        if (EntryWindow *w = m_entryWindow(); w && w->templateId() > 0)
+            templateId = w->templateId();
     if (templateId > 0)
         m_core.session().currentTemplateId = templateId;
     {
@@ -70,8 +70,7 @@ void DesignCommands::reapplyTemplates()
     // The export invoice keeps its controls where its form puts them.
     if (!w || qobject_cast<ExportInvoiceWindow *>(w))
         return;
-    w->setLoadedTypeId(-1);
-    w->initFormType();
+    w->reapplyTemplate();
 }
 
 } // namespace moque::ui

@@ -40,10 +40,8 @@ void TemplateCommands::openTemplatePackages(bool importOnly)
     // The open entry window lists the templates afresh by itself; the template
     // in use may have been replaced by the package's, so it is applied again.
     connect(&window, &TemplatePackageWindow::templatesImported, this, [this] {
-        if (EntryWindow *w = m_entryWindow()) {
-            w->setLoadedTypeId(-1);
-            w->initFormType();
-        }
+        if (EntryWindow *w = m_entryWindow())
+            w->reapplyTemplate();
     });
     window.exec();
 }

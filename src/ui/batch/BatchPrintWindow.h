@@ -41,6 +41,7 @@ public:
 
     void setWaybillSide(WaybillSideSource side) { m_waybillSide = std::move(side); }
 
+
     void setExporter(Exporter exporter) { m_exporter = std::move(exporter); }
     // Opens the spreadsheet import into the list (the import window by
     // default); without one 导入Excel is disabled.

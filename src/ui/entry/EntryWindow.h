@@ -4,9 +4,9 @@
 #include "entry/BillState.h"
 #include "print/ValueSource.h"
 #include "refdata/Person.h"
-#include "templates/PrintItemStore.h"
-#include "templates/TemplateCache.h"
 #include "templates/TemplateCatalog.h"
+#include "ui/entry/BillForm.h"
+#include "ui/entry/KindAids.h"
 
 #include <QDate>
 #include <QHash>
@@ -17,33 +17,30 @@
 #include <optional>
 
 class QCheckBox;
-class QComboBox;
-class QDateEdit;
-class QLabel;
 class QScrollArea;
-class QToolBar;
 class QToolButton;
 
 namespace moque::app {
 class AppCore;
 }
 
-namespace moque::entry {
-class BillStore;
-}
-
 namespace moque::ui {
 
-class OptionStrip;
+class BillForm;
+class BillPanel;
+class EntryToolbar;
+class FieldPickers;
+class FocusChain;
+class PartyPicking;
 class TemplateBar;
+class TemplatePlaces;
+class WindowPlace;
 
 // What every bill kind's entry window does alike: one bill at a time filled
 // over the picture of the paper form, its toolbar, the template tabs and
-// combo, the input controls of the kind's field table placed by the
-// template, option boxes and the option strip, saving into the kind's history
-// table, reopening saved bills, printing, and Tab through the bill in reading
-// order. A kind's window adds its own filling aids through the hooks below
-// and calls setUp() at the end of its constructor.
+// combo, and the wiring between them and the bill form, the picture panel,
+// the field pickers and the Tab chain. A kind's window hands its aids to
+// setUp() at the end of its constructor.
 // Meant to live in a QMdiSubWindow of the main window.
 class EntryWindow : public QWidget
 {
@@ -54,48 +51,46 @@ public:
 
     const entry::BillKind &kind() const { return m_kind; }
     // False when the kind has no template at all: the window must not be shown.
-    bool isUsable() const { return m_defaultTypeId > 0; }
+    bool isUsable() const { return m_defaultTemplateId > 0; }
     // Gives the window its form's size: picture, option strip, toolbar and
     // template tabs. In the program's window area it cannot be resized and is
     // kept inside the area, scrolling the form where the area is smaller.
     void fitToForm();
 
     const entry::BillState &state() const { return m_state; }
-    int curTypeId() const { return m_curTypeId; }
-    int loadedTypeId() const { return m_loadedTypeId; }
-    // -1 or 0 makes the next initFormType reapply the template (after the designer).
-    void setLoadedTypeId(int id) { m_loadedTypeId = id; }
-    QDate billDate() const;
-    void setBillDate(const QDate &date);
+    // The template in use and the one whose places the controls show.
+    int templateId() const { return m_templateId; }
+    int appliedTemplateId() const { return m_appliedTemplateId; }
+    // Places the controls again from the template in use (after the designer).
+    void reapplyTemplate();
+    QDate billDate() const { return m_form->billDate(); }
+    void setBillDate(const QDate &date) { m_form->setBillDate(date); }
 
     // The input control of that component name on the picture panel (any case).
-    QWidget *control(const QString &name) const;
+    QWidget *control(const QString &name) const { return m_form->control(name); }
     // The values the print engine reads: visible controls of the panel only.
-    const print::ValueSource &values() const;
+    const print::ValueSource &values() const { return m_form->values(); }
 
     // Opens a saved bill (history window) on the template given, or on the one
     // it was saved with when none is: true when its row was read.
     bool openSavedBill(const QString &templateName, int id);
     // Fills every control of one party from an address book entry; none clears them.
-    void setParty(entry::BillField::Party party, const std::optional<refdata::Person> &person);
-    std::optional<refdata::Person> party(entry::BillField::Party party) const;
+    void setParty(entry::BillField::Party party, const std::optional<refdata::Person> &person)
+    {
+        m_form->setParty(party, person);
+    }
+    std::optional<refdata::Person> party(entry::BillField::Party party) const { return m_form->party(party); }
 
-    // Template lists.
-    void reloadTypeNameList();
     // The display name of the template in use.
     QString templateDisplayName() const;
-    void buildCommonBlocks();
-    bool setCurrentCheckType(const QString &displayName);
-    // Applies template CurTypeID unless it is applied already.
-    void initFormType();
     // The templates changed elsewhere: the tabs and the combo box list them
     // afresh; a template in use that is gone gives way to the kind's default.
     void relistTemplates();
 
-    // Option boxes of the template.
-    QString getItemCheckTitle() const;
-    void setItemCheckTitle(const QString &text);
-    QList<QCheckBox *> itemChecks() const { return m_itemChecks; }
+    // Option boxes of the template: the ticked captions as a bill saves them.
+    QString tickedOptions() const { return m_form->tickedOptions(); }
+    void setTickedOptions(const QString &text) { m_form->setTickedOptions(text); }
+    QList<QCheckBox *> optionBoxes() const { return m_form->optionBoxes(); }
 
     bool toolbarAtBottom() const;
 
@@ -113,156 +108,88 @@ public Q_SLOTS:
 Q_SIGNALS:
     // 打开: the main window opens the kind's history.
     void openHistoryRequested();
+    // 批量打印: the main window opens the kind's batch print list.
+    void batchPrintRequested();
     // The template in use changed (its ID).
     void templateChanged(int templateId);
     // The window was closed; the main window clears its reference.
     void closed();
     // 设计模式 / 整体偏移 on the template in use; afterwards the main window calls
-    // setLoadedTypeId(-1) and initFormType() to place the controls again.
+    // reapplyTemplate() to place the controls again.
     void designRequested(int templateId);
     void offsetRequested(int templateId);
     // The tab "配置常用模板": the main window opens the template management on the template in use.
     void templateManageRequested(int templateId);
 
 protected:
-    // Builds the window and opens the kind's default template; the kind's
-    // constructor calls it once its own members exist.
-    void setUp();
-
-    // Hooks for a kind's own aids.
-    // Toolbar buttons of the kind, placed after 设计模式.
-    virtual void addKindButtons() {}
-    // Controls of the kind on the picture panel beyond its fields.
-    virtual void buildKindAids() {}
-    // Per-template options of the kind on the option strip.
-    virtual void addStripOptions(OptionStrip *strip) { Q_UNUSED(strip) }
-    // Connections made once the bill's first values are in.
-    virtual void connectKindAids() {}
-    // The last step of applying a template.
-    virtual void applyTemplateAids() {}
-    // Events of an input control beyond what every kind does with them.
-    virtual void fieldEvent(const entry::BillField &field, QWidget *control, QEvent *event);
-    // Whether the date picker shows beside the day box.
-    virtual bool datePickerShown() const;
-    // The date boxes as the kind writes them.
-    virtual void writeDateBoxes(const QDate &date);
-    // Checks of the kind before a save; true when it showed why not.
-    virtual bool saveRefused() { return false; }
-    // Whether a historic bill is asked about being saved as a new one before
-    // the kind's checks run, instead of after them.
-    virtual bool asksHistoryBeforeChecks() const { return false; }
-    // Columns the kind saves beyond its field table.
-    virtual void addKindColumns(QHash<QString, QString> &row) { Q_UNUSED(row) }
-    // Opening a saved bill: what the kind reads beyond its field table, once the fields are in.
-    virtual void readKindColumns(const QHash<QString, QString> &row) { Q_UNUSED(row) }
-    // 新建: the kind's aids start again, after the fields are cleared.
-    virtual void newBillAids() {}
-    // The bill's currency code the print engine puts before amounts; none by default.
-    virtual QString moneyCode() const { return {}; }
-    // 批量打印: the kind's batch print list, for a kind that shows the button.
-    virtual void printBatch() {}
+    // Builds the window with the kind's aids and opens the kind's default
+    // template; the kind's constructor calls it once its own members exist.
+    void setUp(KindAids &aids);
 
     QToolButton *addToolButton(const QString &name, const QString &caption);
     // Places the named controls as the template shows them.
     void placeControls(const QStringList &names);
     // Places the date picker and the party circles beside their boxes.
-    void layoutFixedParts();
-    // The day box, beside which the date picker sits; none when the kind has no date boxes.
-    QWidget *dayBox() const;
-    QWidget *datePickerAnchor() const;
-    void writeDateBoxes();
+    void placeFixedParts();
+    // The date boxes as the date picker's date shows them.
+    void rewriteDateBoxes() { m_form->writeDateBoxes(); }
 
     moque::app::AppCore &core() const { return m_core; }
-    const templates::TemplateCache &templateCache() const { return m_cache; }
-    QWidget *panel() const { return m_panel; }
-    QString text(const QString &name) const;
-    void setText(const QString &name, const QString &value);
+    QWidget *panel() const { return m_form->panel(); }
+    QString text(const QString &name) const { return m_form->text(name); }
+    void setText(const QString &name, const QString &value) { m_form->setText(name, value); }
 
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool focusNextPrevChild(bool next) override;
-    void focusFirstField();
-    QList<QWidget *> tabSequence() const;
 
 private:
-    class PanelValues;
-
     void buildToolbar();
     void buildTemplateBar();
-    void buildPanel();
-    void buildFields();
-    void buildPartyShapes();
-    void buildPartyNameBoxes();
-    void buildPickers();
-    void buildOptionStrip();
+    void buildPanel(KindAids &aids);
+    void connectPanel();
     void connectChanges();
-    void addShortcut(QKeySequence::StandardKey key, const QString &button, void (EntryWindow::*slot)());
 
-    void templateKindChosen();
+    void listTemplates();
+    void listCommonTemplates();
+    bool showTemplate(const QString &displayName);
+    void useChosenTemplate();
     void templateTabChosen(const QString &displayName);
-    void loadParam(int templateId);
-    void loadCheckBox(const QString &list);
-    void loadCheckBoxsConfig();
-    void loadDictionaryLists();
+    // Applies the template in use unless it is applied already.
+    void applyTemplate();
+    void showTemplatePicture(int templateId);
     bool save();
-    bool isVoided(entry::BillStore &store);
-    bool print(int copies);
     void updateCaption();
-    void setToolbarAtBottom(bool bottom);
     QWidget *frame();
-
-    void lookUpParty(entry::BillField::Party party);
-    void fieldEntered(const entry::BillField &field, QWidget *control, Qt::FocusReason reason);
-    void fillList(const entry::BillField &field, QComboBox *combo);
-    QComboBox *pickerOf(const entry::BillField &field) const;
-    void openPicker(QComboBox *picker, const entry::BillField &field, QWidget *target);
-    void closePicker(QComboBox *picker);
-    // Esc: the box gets back what it held, and keeps the focus with its list closed.
-    void cancelPicker(QComboBox *picker);
 
     moque::app::AppCore &m_core;
     const entry::BillKind &m_kind;
     entry::BillState m_state;
     templates::TemplateCatalog m_catalog;
-    templates::TemplateCache m_cache;
-    templates::PrintItemStore m_items;
-    std::unique_ptr<templates::TemplateCacheFile> m_checkIni;
-    std::unique_ptr<PanelValues> m_values;
+    std::unique_ptr<TemplatePlaces> m_places;
+    KindAids *m_aids = nullptr;
+    std::unique_ptr<BillPanel> m_panel;
+    std::unique_ptr<BillForm> m_form;
+    std::unique_ptr<FocusChain> m_focus;
+    std::unique_ptr<WindowPlace> m_place;
+    // Gone before the window's controls, whose last focus events they must not see.
+    std::unique_ptr<FieldPickers> m_pickers;
+    std::unique_ptr<PartyPicking> m_parties;
 
-    int m_curTypeId = 0;
-    int m_defaultTypeId = 0;
-    int m_loadedTypeId = 0;
-    std::optional<refdata::Person> m_ownParty;
-    std::optional<refdata::Person> m_partner;
+    int m_templateId = 0;
+    int m_defaultTemplateId = 0;
+    int m_appliedTemplateId = 0;
 
-    QToolBar *m_toolBar = nullptr;
-    QToolButton *m_btPosition = nullptr;
-    bool m_positionRestored = false;
-    QToolButton *m_btSaveAs = nullptr;
-    QToolButton *m_btPrint1 = nullptr;
-    QToolButton *m_btPrintAndSave = nullptr;
-    QToolButton *m_btMultiPrintF = nullptr;
+    EntryToolbar *m_toolBar = nullptr;
+    QToolButton *m_moveToolbarButton = nullptr;
+    bool m_placeRestored = false;
+    QToolButton *m_copyButton = nullptr;
+    QToolButton *m_printOneButton = nullptr;
+    QToolButton *m_printAndSaveButton = nullptr;
+    QToolButton *m_repeatPrintButton = nullptr;
     TemplateBar *m_templateBar = nullptr;
     QScrollArea *m_scroll = nullptr;
-    QWidget *m_panel = nullptr;
-    QLabel *m_bgImage = nullptr;
-    OptionStrip *m_strip = nullptr;
-    QDateEdit *m_selDate = nullptr;
-    QToolButton *m_ownShape = nullptr;
-    QToolButton *m_partnerShape = nullptr;
-    QList<QCheckBox *> m_itemChecks;
-    // The bill's input controls with their rows of the field table.
-    QList<std::pair<QWidget *, const entry::BillField *>> m_fields;
-    QHash<const QObject *, const entry::BillField *> m_fieldOf;
-    // The party name boxes' and the pickers' line edits: a double-click takes
-    // their whole text, to type over.
-    QList<QObject *> m_selectAllOnDoubleClick;
-    // Floating pickers laid over an edit or memo while it is filled, by name.
-    QList<QComboBox *> m_pickers;
-    QWidget *m_pickTarget = nullptr;
-    QString m_textBeforePick;
-    QWidget *m_pickerKeptClosed = nullptr; // a box left by Esc, entered without its list
 };
 
 } // namespace moque::ui

@@ -50,7 +50,7 @@ int lineOf(const QString &name, const char *prefix)
 ExportInvoiceWindow::ExportInvoiceWindow(app::AppCore &core, QWidget *parent)
     : EntryWindow(core, entry::exportInvoiceKind(), parent)
 {
-    setUp();
+    setUp(*this);
 }
 
 QString ExportInvoiceWindow::kindName()
@@ -79,42 +79,42 @@ void ExportInvoiceWindow::addStripOptions(OptionStrip *strip)
         if (remembered)
             OptionStrip::tickedUnlessStoredOff(member);
     };
-    box(m_cfgNoPrtDate, "cfgNoPrtDate", QStringLiteral("不打印出票日期"), false);
-    m_cfgNoPrtDate->setToolTip(QStringLiteral("如果一直不打印日期，可到设计模式中隐藏日期项目"));
+    box(m_noPrintDate, "cfgNoPrtDate", QStringLiteral("不打印出票日期"), false);
+    m_noPrintDate->setToolTip(QStringLiteral("如果一直不打印日期，可到设计模式中隐藏日期项目"));
     strip->addOption(new QLabel(QStringLiteral("日期格式：")), false);
-    m_cfgDateFormat = new QComboBox;
-    m_cfgDateFormat->setObjectName(QStringLiteral("cfgDateFormat"));
-    m_cfgDateFormat->addItems(entry::invoiceDateFormats());
-    m_cfgDateFormat->setCurrentText(entry::defaultDateFormat());
-    strip->addOption(m_cfgDateFormat, true);
-    box(m_cfgJEDXWithMoneyName, "cfgJEDXWithMoneyName", QStringLiteral("大写前置币种"), true);
-    m_cfgJEDXWithMoneyName->setToolTip(QStringLiteral("大写金额前附带币种名"));
-    box(m_cfgRMBJEDXWithRMB, "cfgRMBJEDXWithRMB", QStringLiteral("人民币大写带\"人民币\""), true);
-    box(m_cfgTotalJEWithSheep, "cfgTotalJEWithSheep", QStringLiteral("合计小写带币种"), true);
+    m_dateFormat = new QComboBox;
+    m_dateFormat->setObjectName(QStringLiteral("cfgDateFormat"));
+    m_dateFormat->addItems(entry::invoiceDateFormats());
+    m_dateFormat->setCurrentText(entry::defaultDateFormat());
+    strip->addOption(m_dateFormat, true);
+    box(m_capitalWithCurrencyName, "cfgJEDXWithMoneyName", QStringLiteral("大写前置币种"), true);
+    m_capitalWithCurrencyName->setToolTip(QStringLiteral("大写金额前附带币种名"));
+    box(m_rmbCapitalWithRmb, "cfgRMBJEDXWithRMB", QStringLiteral("人民币大写带\"人民币\""), true);
+    box(m_totalWithCurrency, "cfgTotalJEWithSheep", QStringLiteral("合计小写带币种"), true);
     strip->startRow();
     strip->addOption(new QLabel(QStringLiteral("外币币种:")), false);
-    m_cfgMoneyType = new QComboBox;
-    m_cfgMoneyType->setObjectName(QStringLiteral("cfgMoneyType"));
+    m_currency = new QComboBox;
+    m_currency->setObjectName(QStringLiteral("cfgMoneyType"));
     const QStringList currencies = refdata::Currencies(core().db()).loadMoneyTypeList();
-    m_cfgMoneyType->addItems(currencies);
-    m_cfgMoneyType->setCurrentText(entry::exportStartCurrency(currencies));
-    strip->addOption(m_cfgMoneyType, true);
-    OptionStrip::rememberAs(m_cfgMoneyType, QStringLiteral("cfgDefaultMoney"));
+    m_currency->addItems(currencies);
+    m_currency->setCurrentText(entry::exportStartCurrency(currencies));
+    strip->addOption(m_currency, true);
+    OptionStrip::rememberAs(m_currency, QStringLiteral("cfgDefaultMoney"));
     strip->addOption(new QLabel(QStringLiteral("汇率:")), false);
-    m_edtHuiLv = new QLineEdit;
-    m_edtHuiLv->setObjectName(QStringLiteral("edtHuiLv"));
-    m_edtHuiLv->setToolTip(QStringLiteral("汇率格式(如: 100:670)"));
-    strip->addOption(m_edtHuiLv, false);
+    m_typedRate = new QLineEdit;
+    m_typedRate->setObjectName(QStringLiteral("edtHuiLv"));
+    m_typedRate->setToolTip(QStringLiteral("汇率格式(如: 100:670)"));
+    strip->addOption(m_typedRate, false);
 
     // Before the strip's own handler, which shows that the options are kept.
     connect(strip, &OptionStrip::rememberRequested, this, &ExportInvoiceWindow::rememberRate);
-    for (QCheckBox *look : {m_cfgJEDXWithMoneyName, m_cfgRMBJEDXWithRMB, m_cfgTotalJEWithSheep})
+    for (QCheckBox *look : {m_capitalWithCurrencyName, m_rmbCapitalWithRmb, m_totalWithCurrency})
         connect(look, &QCheckBox::toggled, this, &ExportInvoiceWindow::recomputeAll);
-    connect(m_cfgNoPrtDate, &QCheckBox::toggled, this, &ExportInvoiceWindow::applyPrintDateOption);
-    connect(m_cfgDateFormat, &QComboBox::currentTextChanged, this, [this] { EntryWindow::writeDateBoxes(); });
-    connect(m_cfgMoneyType, &QComboBox::currentTextChanged, this, &ExportInvoiceWindow::currencyChosen);
-    connect(m_edtHuiLv, &QLineEdit::textChanged, this, &ExportInvoiceWindow::rateTyped);
-    connect(m_edtHuiLv, &QLineEdit::editingFinished, this, &ExportInvoiceWindow::rateConfirmed);
+    connect(m_noPrintDate, &QCheckBox::toggled, this, &ExportInvoiceWindow::applyPrintDateOption);
+    connect(m_dateFormat, &QComboBox::currentTextChanged, this, [this] { rewriteDateBoxes(); });
+    connect(m_currency, &QComboBox::currentTextChanged, this, &ExportInvoiceWindow::currencyChosen);
+    connect(m_typedRate, &QLineEdit::textChanged, this, &ExportInvoiceWindow::rateTyped);
+    connect(m_typedRate, &QLineEdit::editingFinished, this, &ExportInvoiceWindow::rateConfirmed);
 }
 
 void ExportInvoiceWindow::connectKindAids()
@@ -135,9 +135,9 @@ void ExportInvoiceWindow::applyTemplateAids()
 entry::ExportLook ExportInvoiceWindow::look() const
 {
     entry::ExportLook look;
-    look.totalWithCurrency = m_cfgTotalJEWithSheep->isChecked();
-    look.capitalWithCurrencyName = m_cfgJEDXWithMoneyName->isChecked();
-    look.rmbCapitalWithRmb = m_cfgRMBJEDXWithRMB->isChecked();
+    look.totalWithCurrency = m_totalWithCurrency->isChecked();
+    look.capitalWithCurrencyName = m_capitalWithCurrencyName->isChecked();
+    look.rmbCapitalWithRmb = m_rmbCapitalWithRmb->isChecked();
     look.currencyName = m_moneyName;
     look.currencyCode = m_moneyCode;
     return look;
@@ -253,21 +253,21 @@ void ExportInvoiceWindow::noteRateUsed()
 void ExportInvoiceWindow::rateConfirmed()
 {
     // Leaving the box for the message box itself confirms nothing new.
-    if (m_edtHuiLv->text() == m_confirmedRate)
+    if (m_typedRate->text() == m_confirmedRate)
         return;
-    m_confirmedRate = m_edtHuiLv->text();
+    m_confirmedRate = m_typedRate->text();
     recomputeAll();
 }
 
 bool ExportInvoiceWindow::copyTypedRate()
 {
-    const QString typed = m_edtHuiLv->text();
+    const QString typed = m_typedRate->text();
     if (typed == text(entry::control::rate))
         return false;
     const entry::TypedRate rate = entry::typedRate(typed);
     if (rate.text != typed) {
-        const QSignalBlocker blocker(m_edtHuiLv);
-        m_edtHuiLv->setText(rate.text);
+        const QSignalBlocker blocker(m_typedRate);
+        m_typedRate->setText(rate.text);
     }
     if (!rate.complete || rate.text == text(entry::control::rate))
         return false;
@@ -277,7 +277,7 @@ bool ExportInvoiceWindow::copyTypedRate()
 
 void ExportInvoiceWindow::currencyChosen()
 {
-    setCurrency(m_cfgMoneyType->currentText());
+    setCurrency(m_currency->currentText());
     recomputeAll();
 }
 
@@ -288,22 +288,22 @@ void ExportInvoiceWindow::setCurrency(const QString &name)
     m_moneyName = name.trimmed();
     m_moneyCode = refdata::Currencies(core().db()).getMoneyCodeByName(m_moneyName);
     {
-        const QSignalBlocker blocker(m_cfgMoneyType);
-        m_cfgMoneyType->setCurrentText(m_moneyName);
+        const QSignalBlocker blocker(m_currency);
+        m_currency->setCurrentText(m_moneyName);
     }
     setText(QStringLiteral("zdWaiBiName"), m_moneyName);
     {
-        const QSignalBlocker blocker(m_edtHuiLv);
+        const QSignalBlocker blocker(m_typedRate);
         const QString used = core().session().exchangeRates.value(m_moneyName);
-        m_edtHuiLv->setText(used.isEmpty() ? entry::keptRate(core().options(), m_moneyName) : used);
+        m_typedRate->setText(used.isEmpty() ? entry::keptRate(core().options(), m_moneyName) : used);
     }
-    m_confirmedRate = m_edtHuiLv->text();
+    m_confirmedRate = m_typedRate->text();
     copyTypedRate();
 }
 
 void ExportInvoiceWindow::rememberRate()
 {
-    const QString rate = m_edtHuiLv->text();
+    const QString rate = m_typedRate->text();
     if (rate.contains(u':') && !m_moneyName.isEmpty())
         core().options().setConfigByname(m_moneyName, rate);
 }
@@ -334,30 +334,31 @@ void ExportInvoiceWindow::applyPrintDateOption()
 {
     QStringList dates = entry::fieldNames(entry::dateBoxFields(kind().fields));
     dates << entry::control::dateLine;
-    if (m_cfgNoPrtDate->isChecked()) {
+    if (m_noPrintDate->isChecked()) {
         for (const QString &name : std::as_const(dates))
             if (QWidget *w = control(name))
                 w->hide();
     } else {
         placeControls(dates);
-        EntryWindow::writeDateBoxes();
+        rewriteDateBoxes();
     }
-    layoutFixedParts();
+    placeFixedParts();
 }
 
-bool ExportInvoiceWindow::datePickerShown() const
+bool ExportInvoiceWindow::showsDatePicker() const
 {
-    return !m_cfgNoPrtDate->isChecked() && EntryWindow::datePickerShown();
+    return !m_noPrintDate->isChecked();
 }
 
-void ExportInvoiceWindow::writeDateBoxes(const QDate &date)
+bool ExportInvoiceWindow::writeOwnDateBoxes(const QDate &date)
 {
     const entry::DateBoxes boxes = date.isValid() ? entry::receiptDateBoxes(date, false) : entry::DateBoxes{};
     for (const BillField &box : entry::dateBoxFields(kind().fields))
         setText(box.name, boxes.of(box.dateBox));
-    const QString format = m_cfgDateFormat ? m_cfgDateFormat->currentText() : QString();
+    const QString format = m_dateFormat ? m_dateFormat->currentText() : QString();
     setText(entry::control::dateLine,
             date.isValid() ? entry::billDateLine(QDateTime(date, QTime::currentTime()), format) : QString());
+    return true;
 }
 
 // Leaving a quantity or price computes its line and the totals; leaving a
@@ -447,11 +448,11 @@ void ExportInvoiceWindow::readKindColumns(const QHash<QString, QString> &row)
     if (text(kNumber).isEmpty())
         setText(kNumber, row.value(QStringLiteral("发票编号")));
     const QString currency = row.value(QStringLiteral("币种")).trimmed();
-    setCurrency(currency.isEmpty() ? m_cfgMoneyType->currentText() : currency);
-    const QString rate = entry::openedRate(row.value(QStringLiteral("当期汇率")), m_edtHuiLv->text());
+    setCurrency(currency.isEmpty() ? m_currency->currentText() : currency);
+    const QString rate = entry::openedRate(row.value(QStringLiteral("当期汇率")), m_typedRate->text());
     if (!rate.isEmpty()) {
-        const QSignalBlocker blocker(m_edtHuiLv);
-        m_edtHuiLv->setText(rate);
+        const QSignalBlocker blocker(m_typedRate);
+        m_typedRate->setText(rate);
         m_confirmedRate = rate;
         setText(entry::control::rate, rate);
     }

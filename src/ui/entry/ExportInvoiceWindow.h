@@ -2,6 +2,7 @@
 
 #include "entry/InvoiceAmounts.h"
 #include "ui/entry/EntryWindow.h"
+#include "ui/entry/KindAids.h"
 
 class QCheckBox;
 class QComboBox;
@@ -13,7 +14,7 @@ namespace moque::ui {
 // contract and shipping data, seven goods lines priced in a foreign
 // currency, the totals in that currency and in yuan at the exchange rate,
 // and the FOB value. The rate typed on the option strip is kept per currency.
-class ExportInvoiceWindow : public EntryWindow
+class ExportInvoiceWindow : public EntryWindow, public KindAids
 {
     Q_OBJECT
 public:
@@ -40,8 +41,8 @@ protected:
     void connectKindAids() override;
     void applyTemplateAids() override;
     void fieldEvent(const entry::BillField &field, QWidget *control, QEvent *event) override;
-    bool datePickerShown() const override;
-    void writeDateBoxes(const QDate &date) override;
+    bool showsDatePicker() const override;
+    bool writeOwnDateBoxes(const QDate &date) override;
     bool saveRefused() override;
     bool asksHistoryBeforeChecks() const override { return true; }
     void addKindColumns(QHash<QString, QString> &row) override;
@@ -76,13 +77,13 @@ private:
     // The buyer's details as the address book entry of the buyer's name gave them.
     QHash<refdata::Person::Field, QString> m_buyerFilled;
 
-    QCheckBox *m_cfgNoPrtDate = nullptr;
-    QComboBox *m_cfgDateFormat = nullptr;
-    QCheckBox *m_cfgJEDXWithMoneyName = nullptr;
-    QCheckBox *m_cfgRMBJEDXWithRMB = nullptr;
-    QCheckBox *m_cfgTotalJEWithSheep = nullptr;
-    QComboBox *m_cfgMoneyType = nullptr;
-    QLineEdit *m_edtHuiLv = nullptr;
+    QCheckBox *m_noPrintDate = nullptr;
+    QComboBox *m_dateFormat = nullptr;
+    QCheckBox *m_capitalWithCurrencyName = nullptr;
+    QCheckBox *m_rmbCapitalWithRmb = nullptr;
+    QCheckBox *m_totalWithCurrency = nullptr;
+    QComboBox *m_currency = nullptr;
+    QLineEdit *m_typedRate = nullptr;
 };
 
 } // namespace moque::ui

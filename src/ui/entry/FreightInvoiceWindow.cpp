@@ -13,7 +13,7 @@ using Party = entry::BillField::Party;
 FreightInvoiceWindow::FreightInvoiceWindow(app::AppCore &core, QWidget *parent)
     : InvoiceWindow(core, entry::freightInvoiceKind(), 6, entry::InvoiceForm::Freight, parent)
 {
-    setUp();
+    setUp(*this);
 }
 
 QString FreightInvoiceWindow::kindName()

@@ -21,13 +21,6 @@ namespace moque::ui {
 
 using entry::BillField;
 
-namespace {
-
-
-
-
-} // namespace
-
 InvoiceWindow::InvoiceWindow(app::AppCore &core, const entry::BillKind &kind, int lines, entry::InvoiceForm form,
                              QWidget *parent)
     : EntryWindow(core, kind, parent), m_form(form), m_lines(lines)
@@ -53,37 +46,37 @@ void InvoiceWindow::addAmountOptions(OptionStrip *strip)
         member->setCurrentText(start);
         strip->addOption(member, true);
     };
-    box(m_cfgWantPrintRQ, "cfgWantPrintRQ", QStringLiteral("打日期"));
-    box(m_cfg2YearChar, "cfg2YearChar", QStringLiteral("两位年"));
-    combo(m_cfgDateFormat, "cfgDateFormat", QStringLiteral("日期格式："), entry::invoiceDateFormats(),
+    box(m_printDate, "cfgWantPrintRQ", QStringLiteral("打日期"));
+    box(m_twoDigitYear, "cfg2YearChar", QStringLiteral("两位年"));
+    combo(m_dateFormat, "cfgDateFormat", QStringLiteral("日期格式："), entry::invoiceDateFormats(),
           entry::defaultDateFormat());
     strip->addOption(new QLabel(QStringLiteral("币种：")), false);
-    m_cfgMoneyType = new QComboBox;
-    m_cfgMoneyType->setObjectName(QStringLiteral("cfgMoneyType"));
-    m_cfgMoneyType->addItems(refdata::Currencies(core().db()).loadMoneyTypeList());
-    m_cfgMoneyType->setCurrentText(entry::kHomeCurrency);
-    strip->addOption(m_cfgMoneyType, true);
-    OptionStrip::rememberAs(m_cfgMoneyType, QStringLiteral("cfgDefaultMoney"));
+    m_currency = new QComboBox;
+    m_currency->setObjectName(QStringLiteral("cfgMoneyType"));
+    m_currency->addItems(refdata::Currencies(core().db()).loadMoneyTypeList());
+    m_currency->setCurrentText(entry::kHomeCurrency);
+    strip->addOption(m_currency, true);
+    OptionStrip::rememberAs(m_currency, QStringLiteral("cfgDefaultMoney"));
     strip->startRow();
-    combo(m_cfgJEDXFormat, "cfgJEDXFormat", QStringLiteral("大写格式："), entry::invoiceDigitLimits(),
+    combo(m_digitLimit, "cfgJEDXFormat", QStringLiteral("大写格式："), entry::invoiceDigitLimits(),
           entry::defaultDigitLimit());
-    box(m_cfgJEDXRMBChecked, "cfgJEDXRMBChecked", QStringLiteral("大写带\"人民币\""));
-    box(m_cfgTotalJEWithSheep, "cfgTotalJEWithSheep", QStringLiteral("合计￥"));
-    box(m_cfgHJJEXXWithYuan, "cfgHJJEXXWithYuan", QStringLiteral("总计小写带元"));
-    box(m_cfgJENeedSheep, "cfgJENeedSheep", QStringLiteral("小计￥"));
-    box(m_cfgHJJENeedQianFF, "cfgHJJENeedQianFF", QStringLiteral("合计千分符"));
-    box(m_cfgJEXXNeedQianFF, "cfgJEXXNeedQianFF", QStringLiteral("小计千分符"));
-    box(m_cfgJEDXYuan, "cfgJEDXYuan", QStringLiteral("大写圆"));
-    box(m_cfgJEDXFormatNoStandard, "cfgJEDXFormatNoStandard", QStringLiteral("非标准大写"));
+    box(m_capitalWithCurrency, "cfgJEDXRMBChecked", QStringLiteral("大写带\"人民币\""));
+    box(m_totalCurrencySign, "cfgTotalJEWithSheep", QStringLiteral("合计￥"));
+    box(m_totalWithYuan, "cfgHJJEXXWithYuan", QStringLiteral("总计小写带元"));
+    box(m_lineCurrencySign, "cfgJENeedSheep", QStringLiteral("小计￥"));
+    box(m_totalThousands, "cfgHJJENeedQianFF", QStringLiteral("合计千分符"));
+    box(m_lineThousands, "cfgJEXXNeedQianFF", QStringLiteral("小计千分符"));
+    box(m_capitalYuan, "cfgJEDXYuan", QStringLiteral("大写圆"));
+    box(m_nonStandardCapital, "cfgJEDXFormatNoStandard", QStringLiteral("非标准大写"));
 
     // The date follows its options; a checked date option no longer reformats amounts.
-    disconnect(m_cfgWantPrintRQ, &QCheckBox::toggled, this, &InvoiceWindow::reformatAll);
-    disconnect(m_cfg2YearChar, &QCheckBox::toggled, this, &InvoiceWindow::reformatAll);
-    connect(m_cfgWantPrintRQ, &QCheckBox::toggled, this, &InvoiceWindow::applyPrintDateOption);
-    connect(m_cfg2YearChar, &QCheckBox::toggled, this, [this] { EntryWindow::writeDateBoxes(); });
-    connect(m_cfgDateFormat, &QComboBox::currentTextChanged, this, [this] { EntryWindow::writeDateBoxes(); });
-    connect(m_cfgJEDXFormat, &QComboBox::currentTextChanged, this, [this] { setTotal(sumAll(), true); });
-    connect(m_cfgMoneyType, &QComboBox::currentTextChanged, this, &InvoiceWindow::currencyChosen);
+    disconnect(m_printDate, &QCheckBox::toggled, this, &InvoiceWindow::reformatAll);
+    disconnect(m_twoDigitYear, &QCheckBox::toggled, this, &InvoiceWindow::reformatAll);
+    connect(m_printDate, &QCheckBox::toggled, this, &InvoiceWindow::applyPrintDateOption);
+    connect(m_twoDigitYear, &QCheckBox::toggled, this, [this] { rewriteDateBoxes(); });
+    connect(m_dateFormat, &QComboBox::currentTextChanged, this, [this] { rewriteDateBoxes(); });
+    connect(m_digitLimit, &QComboBox::currentTextChanged, this, [this] { setTotal(sumAll(), true); });
+    connect(m_currency, &QComboBox::currentTextChanged, this, &InvoiceWindow::currencyChosen);
 }
 
 // The options hold the money look; the window's own currency stands for the
@@ -91,14 +84,14 @@ void InvoiceWindow::addAmountOptions(OptionStrip *strip)
 entry::AmountLook InvoiceWindow::look() const
 {
     entry::AmountLook look;
-    look.lineCurrencySign = m_cfgJENeedSheep->isChecked();
-    look.lineThousands = m_cfgJEXXNeedQianFF->isChecked();
-    look.totalCurrencySign = m_cfgTotalJEWithSheep->isChecked();
-    look.totalThousands = m_cfgHJJENeedQianFF->isChecked();
-    look.totalWithYuan = m_cfgHJJEXXWithYuan->isChecked();
-    look.capitalWithCurrency = m_cfgJEDXRMBChecked->isChecked();
-    look.capitalYuan = m_cfgJEDXYuan->isChecked();
-    look.nonStandardCapital = m_cfgJEDXFormatNoStandard->isChecked();
+    look.lineCurrencySign = m_lineCurrencySign->isChecked();
+    look.lineThousands = m_lineThousands->isChecked();
+    look.totalCurrencySign = m_totalCurrencySign->isChecked();
+    look.totalThousands = m_totalThousands->isChecked();
+    look.totalWithYuan = m_totalWithYuan->isChecked();
+    look.capitalWithCurrency = m_capitalWithCurrency->isChecked();
+    look.capitalYuan = m_capitalYuan->isChecked();
+    look.nonStandardCapital = m_nonStandardCapital->isChecked();
     look.currencyName = m_moneyName;
     look.currencyCode = moneyCode();
     return look;
@@ -108,8 +101,8 @@ void InvoiceWindow::setMoneyName(const QString &name)
 {
     m_moneyName = name.trimmed().isEmpty() ? entry::kHomeCurrency : name.trimmed();
     m_moneyCodeKnown = false;
-    const QSignalBlocker blocker(m_cfgMoneyType);
-    m_cfgMoneyType->setCurrentText(m_moneyName);
+    const QSignalBlocker blocker(m_currency);
+    m_currency->setCurrentText(m_moneyName);
 }
 
 QString InvoiceWindow::moneyCode() const
@@ -123,7 +116,7 @@ QString InvoiceWindow::moneyCode() const
 
 void InvoiceWindow::currencyChosen()
 {
-    setMoneyName(m_cfgMoneyType->currentText());
+    setMoneyName(m_currency->currentText());
     reformatAll();
 }
 
@@ -196,7 +189,7 @@ QString InvoiceWindow::sumAll()
         if (!typed.isEmpty() && lineCounted(line))
             amounts << typed;
     }
-    const entry::SumResult sum = entry::sumLines(amounts, m_cfgJEDXFormat->currentText(), m_form);
+    const entry::SumResult sum = entry::sumLines(amounts, m_digitLimit->currentText(), m_form);
     if (!sum.message.isEmpty())
         core().dialogs().info(sum.message);
     return sum.total;
@@ -268,7 +261,7 @@ void InvoiceWindow::connectKindAids()
 void InvoiceWindow::applyTemplateAids()
 {
     // The template's remembered currency; a saved bill's own currency comes after.
-    setMoneyName(m_cfgMoneyType->currentText());
+    setMoneyName(m_currency->currentText());
     applyPrintDateOption();
     const bool fromLines = linesInUse();
     const QString hint = fromLines ? QStringLiteral("汇总无需输入,只需输入项目金额，自动汇总!")
@@ -286,32 +279,33 @@ void InvoiceWindow::applyPrintDateOption()
 {
     QStringList dates = entry::fieldNames(entry::dateBoxFields(kind().fields));
     dates << entry::control::dateLine << QStringLiteral("cgNianYueRi");
-    if (m_cfgWantPrintRQ->isChecked()) {
+    if (m_printDate->isChecked()) {
         placeControls(dates);
-        EntryWindow::writeDateBoxes();
+        rewriteDateBoxes();
     } else {
         for (const QString &name : dates)
             if (QWidget *w = control(name))
                 w->hide();
     }
-    layoutFixedParts();
+    placeFixedParts();
 }
 
-bool InvoiceWindow::datePickerShown() const
+bool InvoiceWindow::showsDatePicker() const
 {
-    return m_cfgWantPrintRQ->isChecked() && EntryWindow::datePickerShown();
+    return m_printDate->isChecked();
 }
 
-void InvoiceWindow::writeDateBoxes(const QDate &date)
+bool InvoiceWindow::writeOwnDateBoxes(const QDate &date)
 {
-    const bool twoDigits = m_cfg2YearChar && m_cfg2YearChar->isChecked();
+    const bool twoDigits = m_twoDigitYear && m_twoDigitYear->isChecked();
     const entry::DateBoxes boxes = date.isValid() ? entry::receiptDateBoxes(date, twoDigits) : entry::DateBoxes{};
     for (const BillField &box : entry::dateBoxFields(kind().fields))
         setText(box.name, boxes.of(box.dateBox));
-    const QString format = m_cfgDateFormat ? m_cfgDateFormat->currentText() : QString();
+    const QString format = m_dateFormat ? m_dateFormat->currentText() : QString();
     const QString line = date.isValid() ? entry::billDateLine(QDateTime(date, QTime::currentTime()), format) : QString();
     setText(entry::control::dateLine, line);
     setText(QStringLiteral("cgNianYueRi"), line);
+    return true;
 }
 
 // Entering a line's amount lays its typed edit over it; leaving a price

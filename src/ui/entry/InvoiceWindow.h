@@ -2,6 +2,7 @@
 
 #include "entry/InvoiceAmounts.h"
 #include "ui/entry/EntryWindow.h"
+#include "ui/entry/KindAids.h"
 
 class QCheckBox;
 class QComboBox;
@@ -13,7 +14,7 @@ namespace moque::ui {
 // charge lines computed from quantity and price, line amounts typed over
 // their display, the total in figures, digit boxes and capitals within the
 // form's digit limit, the currency, and the date line in the chosen format.
-class InvoiceWindow : public EntryWindow
+class InvoiceWindow : public EntryWindow, public KindAids
 {
     Q_OBJECT
 public:
@@ -44,12 +45,12 @@ protected:
     // Whether the lines make the total (their price or amount is shown).
     bool linesInUse() const;
 
-    // Hooks of the entry window.
+    // The kind aids.
     void connectKindAids() override;
     void applyTemplateAids() override;
     void fieldEvent(const entry::BillField &field, QWidget *control, QEvent *event) override;
-    bool datePickerShown() const override;
-    void writeDateBoxes(const QDate &date) override;
+    bool showsDatePicker() const override;
+    bool writeOwnDateBoxes(const QDate &date) override;
     bool saveRefused() override;
     void addKindColumns(QHash<QString, QString> &row) override;
     void readKindColumns(const QHash<QString, QString> &row) override;
@@ -76,19 +77,19 @@ private:
     QString m_lastTotal;
     bool m_totalSet = false;
 
-    QCheckBox *m_cfgWantPrintRQ = nullptr;
-    QCheckBox *m_cfg2YearChar = nullptr;
-    QComboBox *m_cfgDateFormat = nullptr;
-    QComboBox *m_cfgJEDXFormat = nullptr;
-    QCheckBox *m_cfgJEDXRMBChecked = nullptr;
-    QCheckBox *m_cfgTotalJEWithSheep = nullptr;
-    QCheckBox *m_cfgHJJEXXWithYuan = nullptr;
-    QCheckBox *m_cfgJENeedSheep = nullptr;
-    QCheckBox *m_cfgHJJENeedQianFF = nullptr;
-    QCheckBox *m_cfgJEXXNeedQianFF = nullptr;
-    QCheckBox *m_cfgJEDXYuan = nullptr;
-    QCheckBox *m_cfgJEDXFormatNoStandard = nullptr;
-    QComboBox *m_cfgMoneyType = nullptr;
+    QCheckBox *m_printDate = nullptr;
+    QCheckBox *m_twoDigitYear = nullptr;
+    QComboBox *m_dateFormat = nullptr;
+    QComboBox *m_digitLimit = nullptr;
+    QCheckBox *m_capitalWithCurrency = nullptr;
+    QCheckBox *m_totalCurrencySign = nullptr;
+    QCheckBox *m_totalWithYuan = nullptr;
+    QCheckBox *m_lineCurrencySign = nullptr;
+    QCheckBox *m_totalThousands = nullptr;
+    QCheckBox *m_lineThousands = nullptr;
+    QCheckBox *m_capitalYuan = nullptr;
+    QCheckBox *m_nonStandardCapital = nullptr;
+    QComboBox *m_currency = nullptr;
 };
 
 } // namespace moque::ui

@@ -42,6 +42,7 @@ void OptionStrip::addOption(QWidget *option, bool remembered)
     option->setParent(this);
     // Before the stretch, and on the first row before the button too.
     m_row->insertWidget(m_row->count() - (m_rows->count() == 1 ? 2 : 1), option);
+    m_options.append(option);
     if (!remembered)
         return;
     if (auto *combo = qobject_cast<QComboBox *>(option))

@@ -41,6 +41,8 @@ public:
     void applyStored(const std::function<QString(const QString &name)> &stored);
     // The remembered options' values to store, by component name.
     QList<QPair<QString, QString>> rememberedValues() const;
+    // Every option added, labels too, in the order added.
+    QList<QWidget *> options() const { return m_options; }
 
 Q_SIGNALS:
     void rememberRequested();
@@ -52,6 +54,7 @@ private:
     QVBoxLayout *m_rows = nullptr;
     QHBoxLayout *m_row = nullptr;
     QList<QWidget *> m_remembered;
+    QList<QWidget *> m_options;
 };
 
 } // namespace moque::ui

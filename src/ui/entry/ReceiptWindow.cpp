@@ -53,7 +53,7 @@ int chargeLine(const QString &name)
 ReceiptWindow::ReceiptWindow(app::AppCore &core, QWidget *parent)
     : InvoiceWindow(core, entry::receiptKind(), kLines, entry::InvoiceForm::Receipt, parent)
 {
-    setUp();
+    setUp(*this);
 }
 
 QString ReceiptWindow::kindName()
@@ -90,11 +90,11 @@ void ReceiptWindow::addStripOptions(OptionStrip *strip)
 {
     addAmountOptions(strip);
     strip->startRow();
-    m_cfgAutoCodeBuild = new QCheckBox(QStringLiteral("验证码自动生成"));
-    m_cfgAutoCodeBuild->setObjectName(QStringLiteral("cfgAutoCodeBuild"));
-    strip->addOption(m_cfgAutoCodeBuild, true);
-    if (entry::tickedUnlessStoredOff(m_cfgAutoCodeBuild->objectName()))
-        OptionStrip::tickedUnlessStoredOff(m_cfgAutoCodeBuild);
+    m_autoCode = new QCheckBox(QStringLiteral("验证码自动生成"));
+    m_autoCode->setObjectName(QStringLiteral("cfgAutoCodeBuild"));
+    strip->addOption(m_autoCode, true);
+    if (entry::tickedUnlessStoredOff(m_autoCode->objectName()))
+        OptionStrip::tickedUnlessStoredOff(m_autoCode);
     const auto spin = [strip](const char *name, const QString &label, int start, int most) {
         strip->addOption(new QLabel(label), false);
         auto *box = new QSpinBox;
@@ -104,21 +104,21 @@ void ReceiptWindow::addStripOptions(OptionStrip *strip)
         strip->addOption(box, true);
         return box;
     };
-    m_cfgCodeLen = spin("cfgCodeLen", QStringLiteral("验证码位数:"), 20, entry::kMostCodeChars);
-    m_cfgCodeSpinWidth = spin("cfgCodeSpinWidth", QStringLiteral("分割位数:"), 0, entry::kMostCodeChars);
+    m_codeLength = spin("cfgCodeLen", QStringLiteral("验证码位数:"), 20, entry::kMostCodeChars);
+    m_codeGroupWidth = spin("cfgCodeSpinWidth", QStringLiteral("分割位数:"), 0, entry::kMostCodeChars);
     strip->addOption(new QLabel(QStringLiteral("验证码构成：")), false);
-    m_cfgCodeSeeds = new QComboBox;
-    m_cfgCodeSeeds->setObjectName(QStringLiteral("cfgCodeSeeds"));
-    m_cfgCodeSeeds->setEditable(true);
-    m_cfgCodeSeeds->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    m_cfgCodeSeeds->addItems(entry::invoiceCodeSeeds());
-    m_cfgCodeSeeds->setCurrentText(entry::invoiceCodeSeeds().first());
-    strip->addOption(m_cfgCodeSeeds, true);
+    m_codeCharacters = new QComboBox;
+    m_codeCharacters->setObjectName(QStringLiteral("cfgCodeSeeds"));
+    m_codeCharacters->setEditable(true);
+    m_codeCharacters->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_codeCharacters->addItems(entry::invoiceCodeSeeds());
+    m_codeCharacters->setCurrentText(entry::invoiceCodeSeeds().first());
+    strip->addOption(m_codeCharacters, true);
 
-    connect(m_cfgAutoCodeBuild, &QCheckBox::toggled, this, &ReceiptWindow::newVerificationCode);
-    connect(m_cfgCodeLen, &QSpinBox::valueChanged, this, &ReceiptWindow::newVerificationCode);
-    connect(m_cfgCodeSpinWidth, &QSpinBox::valueChanged, this, &ReceiptWindow::newVerificationCode);
-    connect(m_cfgCodeSeeds, &QComboBox::currentTextChanged, this, &ReceiptWindow::newVerificationCode);
+    connect(m_autoCode, &QCheckBox::toggled, this, &ReceiptWindow::newVerificationCode);
+    connect(m_codeLength, &QSpinBox::valueChanged, this, &ReceiptWindow::newVerificationCode);
+    connect(m_codeGroupWidth, &QSpinBox::valueChanged, this, &ReceiptWindow::newVerificationCode);
+    connect(m_codeCharacters, &QComboBox::currentTextChanged, this, &ReceiptWindow::newVerificationCode);
 }
 
 void ReceiptWindow::connectKindAids()
@@ -218,10 +218,10 @@ void ReceiptWindow::fitCapitalBoxes()
 
 void ReceiptWindow::newVerificationCode()
 {
-    if (!m_cfgCodeSeeds)
+    if (!m_codeCharacters)
         return;
-    setText(kCode, entry::verificationCode(m_cfgCodeLen->value(), m_cfgCodeSpinWidth->value(),
-                                           m_cfgCodeSeeds->currentText(), m_random));
+    setText(kCode, entry::verificationCode(m_codeLength->value(), m_codeGroupWidth->value(),
+                                           m_codeCharacters->currentText(), m_random));
 }
 
 bool ReceiptWindow::lineCounted(int line) const
@@ -355,7 +355,7 @@ void ReceiptWindow::addKindColumns(QHash<QString, QString> &row)
 void ReceiptWindow::newBillAids()
 {
     InvoiceWindow::newBillAids();
-    setText(kCode, entry::verificationCode(m_cfgCodeLen->value(), 0, m_cfgCodeSeeds->currentText(), m_random));
+    setText(kCode, entry::verificationCode(m_codeLength->value(), 0, m_codeCharacters->currentText(), m_random));
 }
 
 void ReceiptWindow::saveCustomerToAddressBook()

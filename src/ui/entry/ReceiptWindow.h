@@ -67,10 +67,10 @@ private:
     GoodsPicker *m_goods = nullptr;
     QHash<QComboBox *, QRect> m_unitPlaces; // the form's places of the widened unit boxes
     QRandomGenerator m_random{QRandomGenerator::securelySeeded()};
-    QCheckBox *m_cfgAutoCodeBuild = nullptr;
-    QSpinBox *m_cfgCodeLen = nullptr;
-    QSpinBox *m_cfgCodeSpinWidth = nullptr;
-    QComboBox *m_cfgCodeSeeds = nullptr;
+    QCheckBox *m_autoCode = nullptr;
+    QSpinBox *m_codeLength = nullptr;
+    QSpinBox *m_codeGroupWidth = nullptr;
+    QComboBox *m_codeCharacters = nullptr;
 };
 
 } // namespace moque::ui

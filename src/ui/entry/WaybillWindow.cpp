@@ -37,7 +37,7 @@ namespace {
 const QString kAmountInWords = QStringLiteral("zdJEDX1");
 const QString kDestination = QStringLiteral("cbDestSite");
 
-const QStringList kJedxFormats{
+const QStringList kAmountFormats{
     QStringLiteral("00000.00  限万位到分"),   QStringLiteral("00000.0   限万位到角"),
     QStringLiteral("00000     限万位无小数"), QStringLiteral("0000.00   限千位到分"),
     QStringLiteral("0000.0    限千位到角"),   QStringLiteral("0000      限千位无小数"),
@@ -56,7 +56,7 @@ QString partyField(Party party, Person::Field role)
 WaybillWindow::WaybillWindow(app::AppCore &core, QWidget *parent)
     : EntryWindow(core, entry::waybillKind(), parent)
 {
-    setUp();
+    setUp(*this);
 }
 
 QString WaybillWindow::kindName()
@@ -115,43 +115,43 @@ void WaybillWindow::addStripOptions(OptionStrip *strip)
         strip->addOption(b, remembered);
         return b;
     };
-    m_cfgDestSiteIsCity = box(QStringLiteral("cfgDestSiteIsCity"), QStringLiteral("目的站=城市"), {}, true);
-    m_cfgWantPrintRQ = box(QStringLiteral("cfgWantPrintRQ"), QStringLiteral("打印日期"),
+    m_destinationIsCity = box(QStringLiteral("cfgDestSiteIsCity"), QStringLiteral("目的站=城市"), {}, true);
+    m_printDate = box(QStringLiteral("cfgWantPrintRQ"), QStringLiteral("打印日期"),
                            QStringLiteral("如果一直不打印日期，可到设计模式中隐藏日期项目"), true);
     strip->addOption(new QLabel(QStringLiteral("金额大写1格式:")), false);
-    m_cfgJEDXFormat = new QComboBox;
-    m_cfgJEDXFormat->setObjectName(QStringLiteral("cfgJEDXFormat"));
-    m_cfgJEDXFormat->addItems(kJedxFormats);
-    m_cfgJEDXFormat->setCurrentText(QStringLiteral("打印小写金额"));
-    strip->addOption(m_cfgJEDXFormat, true);
-    m_ckHandset2Phone = box(QStringLiteral("ckHandset2Phone"), QStringLiteral("合并手机到电话"),
+    m_amountFormat = new QComboBox;
+    m_amountFormat->setObjectName(QStringLiteral("cfgJEDXFormat"));
+    m_amountFormat->addItems(kAmountFormats);
+    m_amountFormat->setCurrentText(QStringLiteral("打印小写金额"));
+    strip->addOption(m_amountFormat, true);
+    m_handsetToPhone = box(QStringLiteral("ckHandset2Phone"), QStringLiteral("合并手机到电话"),
                             QStringLiteral("当手机不可填写时才有效！"), false);
-    m_ckPrintFJROnly = box(QStringLiteral("ckPrintFJROnly"), QStringLiteral("仅打印发件人"),
+    m_senderOnly = box(QStringLiteral("ckPrintFJROnly"), QStringLiteral("仅打印发件人"),
                            QStringLiteral("国家、省、市、地址、电话、联系人、签名、邮编、(始发站/目的站、快递帐号）"), false);
-    m_ckPrintSJROnly = box(QStringLiteral("ckPrintSJROnly"), QStringLiteral("仅打印收件方"),
+    m_receiverOnly = box(QStringLiteral("ckPrintSJROnly"), QStringLiteral("仅打印收件方"),
                            QStringLiteral("隐藏发件人信息"), false);
 
-    connect(m_cfgDestSiteIsCity, &QCheckBox::toggled, this, [this](bool on) {
+    connect(m_destinationIsCity, &QCheckBox::toggled, this, [this](bool on) {
         if (on)
             setText(kDestination, entry::destinationWhenOptionOn(text(kDestination),
                                                                  text(partyField(Party::Partner, Person::City))));
     });
-    connect(m_cfgWantPrintRQ, &QCheckBox::toggled, this, &WaybillWindow::applyPrintDateOption);
-    connect(m_cfgJEDXFormat, &QComboBox::currentIndexChanged, this, &WaybillWindow::convertAmount);
-    connect(m_ckHandset2Phone, &QCheckBox::toggled, this, [this](bool on) {
+    connect(m_printDate, &QCheckBox::toggled, this, &WaybillWindow::applyPrintDateOption);
+    connect(m_amountFormat, &QComboBox::currentIndexChanged, this, &WaybillWindow::convertAmount);
+    connect(m_handsetToPhone, &QCheckBox::toggled, this, [this](bool on) {
         const QString phone = partyField(Party::Partner, Person::Phone);
         setText(phone, entry::mergeHandset(text(phone), text(partyField(Party::Partner, Person::Mobile)), on));
     });
-    connect(m_ckPrintFJROnly, &QCheckBox::toggled, this,
-            [this] { applyOnePartyOption(Party::Partner, m_ckPrintFJROnly); });
-    connect(m_ckPrintSJROnly, &QCheckBox::toggled, this, [this] { applyOnePartyOption(Party::Own, m_ckPrintSJROnly); });
+    connect(m_senderOnly, &QCheckBox::toggled, this,
+            [this] { applyOnePartyOption(Party::Partner, m_senderOnly); });
+    connect(m_receiverOnly, &QCheckBox::toggled, this, [this] { applyOnePartyOption(Party::Own, m_receiverOnly); });
 }
 
 void WaybillWindow::connectKindAids()
 {
     connect(qobject_cast<QLineEdit *>(control(partyField(Party::Partner, Person::City))), &QLineEdit::textChanged,
             this, [this](const QString &city) {
-                setText(kDestination, entry::destinationAfterCityChange(m_cfgDestSiteIsCity->isChecked(),
+                setText(kDestination, entry::destinationAfterCityChange(m_destinationIsCity->isChecked(),
                                                                         text(kDestination), city));
             });
     for (const Party party : {Party::Own, Party::Partner})
@@ -162,31 +162,31 @@ void WaybillWindow::connectKindAids()
 void WaybillWindow::applyTemplateAids()
 {
     {
-        const QSignalBlocker blocker(m_ckHandset2Phone);
-        m_ckHandset2Phone->setChecked(false);
+        const QSignalBlocker blocker(m_handsetToPhone);
+        m_handsetToPhone->setChecked(false);
     }
     applyPrintDateOption();
-    applyOnePartyOption(Party::Own, m_ckPrintSJROnly);
+    applyOnePartyOption(Party::Own, m_receiverOnly);
     for (const Party party : {Party::Own, Party::Partner})
         fitAddressFont(qobject_cast<QPlainTextEdit *>(control(partyField(party, Person::Address))));
 }
 
-bool WaybillWindow::datePickerShown() const
+bool WaybillWindow::showsDatePicker() const
 {
-    return m_cfgWantPrintRQ->isChecked() && EntryWindow::datePickerShown();
+    return m_printDate->isChecked();
 }
 
 void WaybillWindow::applyPrintDateOption()
 {
     const QStringList dates = entry::fieldNames(entry::dateBoxFields(kind().fields));
-    if (m_cfgWantPrintRQ->isChecked()) {
+    if (m_printDate->isChecked()) {
         placeControls(dates);
-        writeDateBoxes();
+        rewriteDateBoxes();
     } else {
         for (const QString &name : dates)
             control(name)->hide();
     }
-    layoutFixedParts();
+    placeFixedParts();
 }
 
 // "仅打印发件人" hides the receiver's fields, "仅打印收件方" the sender's.
@@ -239,7 +239,7 @@ void WaybillWindow::convertAmount()
     const QString figure = !m_amountFigure.isEmpty() && shown == m_amountShown ? m_amountFigure : shown;
     if (figure.trimmed().isEmpty())
         return;
-    const entry::AmountText result = entry::waybillAmount(figure, m_cfgJEDXFormat->currentText());
+    const entry::AmountText result = entry::waybillAmount(figure, m_amountFormat->currentText());
     if (!result.ok()) {
         core().dialogs().info(result.error);
         return;
@@ -266,14 +266,14 @@ void WaybillWindow::fitAddressFont(QPlainTextEdit *memo)
 std::optional<batch::WaybillSide> WaybillWindow::batchSide() const
 {
     const std::optional<templates::TemplateRow> tpl =
-        templates::TemplateCatalog(core().db(), core().dialogs(), core().store()).templateById(curTypeId());
+        templates::TemplateCatalog(core().db(), core().dialogs(), core().store()).templateById(templateId());
     if (!tpl)
         return std::nullopt;
     batch::WaybillSide side;
     side.templateId = tpl->id;
     side.templateName = tpl->fullName;
-    side.destinationIsCity = m_cfgDestSiteIsCity->isChecked();
-    side.amountFormat = m_cfgJEDXFormat->currentText();
+    side.destinationIsCity = m_destinationIsCity->isChecked();
+    side.amountFormat = m_amountFormat->currentText();
     // Whatever the print engine may ask for: the bill's fields, its option boxes and the template's items.
     const auto take = [&](const QString &name) {
         const print::FieldValue v = values().value(name);
@@ -282,7 +282,7 @@ std::optional<batch::WaybillSide> WaybillWindow::batchSide() const
     for (const BillField &f : kind().fields)
         if (!f.name.isEmpty())
             take(f.name);
-    for (const QCheckBox *box : itemChecks())
+    for (const QCheckBox *box : optionBoxes())
         take(box->objectName());
     for (const templates::PrintItem &item : templates::PrintItemStore(core().db()).itemsOf(tpl->id).items())
         take(item.name);
@@ -300,11 +300,6 @@ void WaybillWindow::showBatchBill(const print::ValueSource &bill)
         if (text != values().value(f.name).text)
             setText(f.name, QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     }
-}
-
-void WaybillWindow::printBatch()
-{
-    Q_EMIT batchPrintRequested();
 }
 
 void WaybillWindow::saveReceiverToAddressBook()

@@ -2,6 +2,7 @@
 
 #include "batch/BatchPrint.h"
 #include "ui/entry/EntryWindow.h"
+#include "ui/entry/KindAids.h"
 
 class QCheckBox;
 class QComboBox;
@@ -14,7 +15,7 @@ namespace moque::ui {
 // the city, the handset merged into the phone, the amount in words, the
 // address font that shrinks for a second line, printing the date or one party
 // only, and storing the receiver in the address book.
-class WaybillWindow : public EntryWindow
+class WaybillWindow : public EntryWindow, public KindAids
 {
     Q_OBJECT
 public:
@@ -49,8 +50,6 @@ public Q_SLOTS:
 Q_SIGNALS:
     // 地址串识别: the address text recognition hands its party to setReceiver/setSender.
     void addressRecognitionRequested();
-    // 批量打印: the batch list prints with this window's template, sender and options.
-    void batchPrintRequested();
 
 protected:
     void addKindButtons() override;
@@ -58,8 +57,7 @@ protected:
     void connectKindAids() override;
     void applyTemplateAids() override;
     void fieldEvent(const entry::BillField &field, QWidget *control, QEvent *event) override;
-    bool datePickerShown() const override;
-    void printBatch() override;
+    bool showsDatePicker() const override;
 
 private:
     void applyPrintDateOption();
@@ -70,12 +68,12 @@ private:
 
     QString m_amountFigure; // the last number typed into the amount in words
     QString m_amountShown;  // what converting it put into the box
-    QCheckBox *m_cfgDestSiteIsCity = nullptr;
-    QCheckBox *m_cfgWantPrintRQ = nullptr;
-    QComboBox *m_cfgJEDXFormat = nullptr;
-    QCheckBox *m_ckHandset2Phone = nullptr;
-    QCheckBox *m_ckPrintFJROnly = nullptr;
-    QCheckBox *m_ckPrintSJROnly = nullptr;
+    QCheckBox *m_destinationIsCity = nullptr;
+    QCheckBox *m_printDate = nullptr;
+    QComboBox *m_amountFormat = nullptr;
+    QCheckBox *m_handsetToPhone = nullptr;
+    QCheckBox *m_senderOnly = nullptr;
+    QCheckBox *m_receiverOnly = nullptr;
 };
 
 } // namespace moque::ui

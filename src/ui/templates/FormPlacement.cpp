@@ -52,7 +52,12 @@ void setFormCtlPositionFromIni(const QString &fieldName, const templates::Templa
 {
     if (!window)
         return;
-    QWidget *control = findControl(window, fieldName);
+    placeControl(fieldName, cache, [window](const QString &name) { return findControl(window, name); });
+}
+
+void placeControl(const QString &fieldName, const templates::TemplateCacheFile &cache, const ControlLookup &lookup)
+{
+    QWidget *control = lookup(fieldName);
     if (!control)
         return;
     const templates::Placement p = cache.placement(fieldName);
@@ -62,7 +67,8 @@ void setFormCtlPositionFromIni(const QString &fieldName, const templates::Templa
     } else {
         control->hide();
     }
-    window->update();
+    if (QWidget *window = control->parentWidget())
+        window->update();
     if (!p.defaultText.isEmpty())
         setStartValue(control, p.defaultText);
 }
@@ -70,7 +76,15 @@ void setFormCtlPositionFromIni(const QString &fieldName, const templates::Templa
 void setFormControlsPosition(const QString &kind, QWidget *window, const templates::TemplateCacheFile *cache,
                              templates::PrintItemStore &items, Dialogs &dialogs)
 {
-    if (!window || !cache)
+    if (!window)
+        return;
+    placeControls(kind, [window](const QString &name) { return findControl(window, name); }, cache, items, dialogs);
+}
+
+void placeControls(const QString &kind, const ControlLookup &control, const templates::TemplateCacheFile *cache,
+                   templates::PrintItemStore &items, Dialogs &dialogs)
+{
+    if (!cache)
         return;
     QString error;
     const QStringList names = items.fieldNames(kind, &error);
@@ -79,7 +93,7 @@ void setFormControlsPosition(const QString &kind, QWidget *window, const templat
         return;
     }
     for (const QString &name : names)
-        setFormCtlPositionFromIni(name, *cache, window);
+        placeControl(name, *cache, control);
 }
 
 } // namespace moque::ui

@@ -259,7 +259,7 @@ private Q_SLOTS:
         QVERIFY(f.open());
         ui::WaybillWindow *waybill = f.window->openWaybillWindow();
         QVERIFY(waybill);
-        const int chosen = waybill->curTypeId();
+        const int chosen = waybill->templateId();
         QVERIFY(chosen > 0);
         QString openedName;
         int openedOn = 0;
@@ -283,7 +283,7 @@ private Q_SLOTS:
         QCOMPARE(openedName, opened);
         QCOMPARE(openedOn, chosen);
         // Afterwards the waybill has applied its template again.
-        QCOMPARE(waybill->loadedTypeId(), chosen);
+        QCOMPARE(waybill->appliedTemplateId(), chosen);
         QCOMPARE(child<QWidget>(waybill, "bgImage")->width(), 640);
     }
 
@@ -313,7 +313,7 @@ private Q_SLOTS:
         else
             f.window->action(QStringLiteral("mTemplateManage"))->trigger();
         QCOMPARE(opened, QStringLiteral("frmCheckTypeMng"));
-        QCOMPARE(f.data.core->session().currentTemplateId, waybill->curTypeId());
+        QCOMPARE(f.data.core->session().currentTemplateId, waybill->templateId());
         // The tab can be chosen again: the strip no longer stands on it.
         QVERIFY(tabs->currentIndex() < 0 || tabs->tabText(tabs->currentIndex()) != QStringLiteral("配置常用模板"));
     }
@@ -330,7 +330,7 @@ private Q_SLOTS:
         QVERIFY(waybill);
         auto *combo = child<QComboBox>(waybill, "cbFirstTypeName");
         combo->setCurrentIndex(combo->findText(QStringLiteral("标准快递单")));
-        QCOMPARE(waybill->curTypeId(), 2);
+        QCOMPARE(waybill->templateId(), 2);
         f.data.dialogs.clear();
         bool hidden = false;
         QTimer::singleShot(0, [&] {
@@ -344,7 +344,7 @@ private Q_SLOTS:
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tabs->count() - 1).center());
 
         QVERIFY(hidden);
-        QCOMPARE(waybill->curTypeId(), 1);
+        QCOMPARE(waybill->templateId(), 1);
         QCOMPARE(combo->currentText(), QStringLiteral("通用快递单"));
         QCOMPARE(tabs->count(), 2);
         QCOMPARE(tabs->tabText(tabs->currentIndex()), QStringLiteral("通用快递单"));
@@ -382,7 +382,7 @@ private Q_SLOTS:
         ui::WaybillWindow *waybill = f.window->openWaybillWindow();
         QVERIFY(waybill);
         const QString fullName = f.data.scalar(QStringLiteral("select TypeName from CKTypeTable where CheckTypeID=?"),
-                                               {waybill->curTypeId()})
+                                               {waybill->templateId()})
                                      .toString();
         const QString package = f.data.root() + QStringLiteral("one.tpk");
         templates::PackageExporter exporter(f.data.db(), f.data.dialogs, f.data.core->dir(), app::getAppVersion(2));

@@ -137,7 +137,7 @@ class TestBatchPrintWindow : public QObject
     // The receiver name on each page of the PDF, each checked at the receiver item's place.
     QStringList printedReceivers(const QString &path, const QStringList &candidates)
     {
-        const QPoint place = receiverItemPlace(m_waybill->curTypeId());
+        const QPoint place = receiverItemPlace(m_waybill->templateId());
         const double tolerance = 72.0 / 254.0;
         QStringList printed;
         for (const test::PdfPage &page : test::readPdfPages(path)) {

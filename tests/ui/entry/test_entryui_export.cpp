@@ -91,7 +91,7 @@ private Q_SLOTS:
         QVERIFY(w->isUsable());
         QCOMPARE(w->objectName(), QStringLiteral("fmCheckCKSP"));
         QCOMPARE(w->windowTitle(), QStringLiteral("出口商品发票（通用出口发票）-ID=-1"));
-        QCOMPARE(w->itemChecks().size(), 3);
+        QCOMPARE(w->optionBoxes().size(), 3);
         QVERIFY(w->findChild<QWidget *>(QStringLiteral("DEFCHECK12")));
         auto *toolbar = test::child<QToolBar>(w.get(), "toolBarCheck");
         QVERIFY(!test::child<QToolButton>(w.get(), "btMultiPrintF")->isVisibleTo(toolbar));
@@ -409,7 +409,7 @@ private Q_SLOTS:
         test::enterText(*w, "zdGoodName2", QStringLiteral("茶具"));
         test::enterText(*w, "zdAmount2", QStringLiteral("2"));
         test::enterText(*w, "zdPrice2", QStringLiteral("99.9"));
-        w->itemChecks().at(0)->setChecked(true);
+        w->optionBoxes().at(0)->setChecked(true);
         const QString first = printTo(*w, QStringLiteral("first.pdf"));
         QVERIFY2(!first.isEmpty(), qPrintable(dialogs().texts().join('|')));
         test::click(w.get(), "btSaveCheck");
@@ -569,7 +569,7 @@ private Q_SLOTS:
         test::enterText(*w, "zdCheckNo", QStringLiteral("00001234"));
         typeRate(*w, QStringLiteral("100:700"));
         w->setBillDate(QDate(2026, 3, 5));
-        w->itemChecks().at(1)->setChecked(true);
+        w->optionBoxes().at(1)->setChecked(true);
         test::click(w.get(), "btSaveCheck");
         QCOMPARE(dialogs().lastText(), QStringLiteral("【出口商品发票】填写保存成功！ "));
         const int id = w->state().checkId();

@@ -131,7 +131,7 @@ private Q_SLOTS:
         QCOMPARE(w->objectName(), QStringLiteral("fmCheckKDD"));
         QCOMPARE(find<QComboBox>(*w, "cbFirstTypeName")->currentText(), QStringLiteral("通用快递单"));
         QCOMPARE(w->windowTitle(), QStringLiteral("快递单（通用快递单）-ID=-1"));
-        QCOMPARE(w->curTypeId(), 1);
+        QCOMPARE(w->templateId(), 1);
         QCOMPARE(m_data->core->session().currentTemplateId, 1);
         auto *picture = find<QLabel>(*w, "bgImage");
         QCOMPARE(picture->size(), QSize(869, 480));
@@ -162,9 +162,9 @@ private Q_SLOTS:
         }
         QVERIFY(placed > 10);
         // The template's options become the first option boxes, shown where the cache says.
-        QCOMPARE(w->itemChecks().size(), 4);
-        QCOMPARE(w->itemChecks().at(1)->objectName(), QStringLiteral("DEFCHECK1"));
-        QCOMPARE(w->itemChecks().at(1)->text(), QStringLiteral("物品"));
+        QCOMPARE(w->optionBoxes().size(), 4);
+        QCOMPARE(w->optionBoxes().at(1)->objectName(), QStringLiteral("DEFCHECK1"));
+        QCOMPARE(w->optionBoxes().at(1)->text(), QStringLiteral("物品"));
     }
 
     void printDateOptionShowsTodayInTheDateBoxes()
@@ -186,7 +186,7 @@ private Q_SLOTS:
     {
         auto w = openWindow();
         fillBill(*w);
-        w->itemChecks().at(2)->setChecked(true);
+        w->optionBoxes().at(2)->setChecked(true);
         w->setReceiver(person(QStringLiteral("杭州星河"), QStringLiteral("王五"), QStringLiteral("杭州市")));
         click(*w, "btSaveCheck");
         QCOMPARE(dialogs().lastText(), QStringLiteral("新快递单保存成功！ "));
@@ -342,7 +342,7 @@ private Q_SLOTS:
         {
             auto w = openWindow();
             fillBill(*w);
-            w->itemChecks().at(0)->setChecked(true);
+            w->optionBoxes().at(0)->setChecked(true);
             w->setBillDate(QDate(2025, 11, 3));
             click(*w, "btSaveCheck");
             id = w->state().checkId();
@@ -353,8 +353,8 @@ private Q_SLOTS:
         QCOMPARE(test::shownText(*w, "zdSKRLXR"), QStringLiteral("李四"));
         QCOMPARE(test::shownText(*w, "zdSkrDZ"), QStringLiteral("西湖区文三路90号"));
         QCOMPARE(w->billDate(), QDate(2025, 11, 3));
-        QVERIFY(w->itemChecks().at(0)->isChecked());
-        QVERIFY(!w->itemChecks().at(1)->isChecked());
+        QVERIFY(w->optionBoxes().at(0)->isChecked());
+        QVERIFY(!w->optionBoxes().at(1)->isChecked());
         QVERIFY(w->state().isHistory());
         QVERIFY(w->state().isSaved());
         QCOMPARE(w->windowTitle(), QStringLiteral("历史快递单查看（流水号为：%1)").arg(id));
@@ -382,7 +382,7 @@ private Q_SLOTS:
         auto w = openWindow();
         auto *templates = find<QComboBox>(*w, "cbFirstTypeName");
         templates->setCurrentIndex(templates->findText(QStringLiteral("标准快递单")));
-        QCOMPARE(w->curTypeId(), 2);
+        QCOMPARE(w->templateId(), 2);
         QCOMPARE(find<QLabel>(*w, "bgImage")->size(), QSize(911, 529));
         fillBill(*w);
         click(*w, "btSaveCheck");
@@ -390,9 +390,9 @@ private Q_SLOTS:
         QCOMPARE(column(id, "模板种类"), QStringLiteral("标准快递单"));
 
         auto other = openWindow();
-        QCOMPARE(other->curTypeId(), 1);
+        QCOMPARE(other->templateId(), 1);
         QVERIFY(other->openSavedBill(QStringLiteral("标准快递单"), id));
-        QCOMPARE(other->curTypeId(), 2);
+        QCOMPARE(other->templateId(), 2);
         QCOMPARE(m_data->core->session().currentTemplateId, 2);
         QCOMPARE(test::shownText(*other, "zdSKR"), QStringLiteral("XingheTrading"));
     }
@@ -521,7 +521,7 @@ private Q_SLOTS:
             if (field.isInput() && w->control(field.name)->isVisibleTo(w.get()))
                 shown << w->control(field.name);
         }
-        for (QCheckBox *box : w->itemChecks()) {
+        for (QCheckBox *box : w->optionBoxes()) {
             if (box->isVisibleTo(w.get()))
                 shown << box;
         }
@@ -703,7 +703,7 @@ private Q_SLOTS:
             typed << field.name + QLatin1Char('=') + value;
         }
         QVERIFY2(n > 20, qPrintable(typed.join(QLatin1Char(' '))));
-        w->itemChecks().at(1)->setChecked(true);
+        w->optionBoxes().at(1)->setChecked(true);
         const QString first = pdfPath("first.pdf");
         dialogs().files.enqueue(first);
         click(*w, "btPrint1");

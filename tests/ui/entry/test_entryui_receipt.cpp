@@ -85,7 +85,7 @@ private Q_SLOTS:
         QVERIFY(w->isUsable());
         QCOMPARE(w->objectName(), QStringLiteral("fmCheckReceipts"));
         QCOMPARE(w->windowTitle(), QStringLiteral("普通发票收据（通用收据）-ID=-1"));
-        QCOMPARE(w->itemChecks().size(), 4);
+        QCOMPARE(w->optionBoxes().size(), 4);
         QVERIFY(w->findChild<QWidget *>(QStringLiteral("DEFCHECK5")));
         QVERIFY(!w->findChild<QWidget *>(QStringLiteral("DEFCHECK6")));
         // Repeated printing is on the receipt's toolbar.
@@ -97,6 +97,21 @@ private Q_SLOTS:
         QCOMPARE(test::shownText(*w, "zdNian"), QDate::currentDate().toString("yyyy"));
         QVERIFY(!w->control("zdSFNR1")->isHidden());
         QVERIFY(w->control("zdJEXX1")->isHidden());
+    }
+
+    // A template may name more option boxes than the window makes ready: every
+    // box carries the component name the template's items and the designers use.
+    void optionBoxesBeyondTheReadyOnesKeepTheirComponentName()
+    {
+        auto w = openWindow();
+        QVERIFY(m_data->exec(QStringLiteral("update CKTypeTable set CheckBoxs='甲,乙,丙,丁,戊,己,庚,辛' "
+                                            "where CheckTypeID=?"),
+                             {w->templateId()}));
+        w->reapplyTemplate();
+        QCOMPARE(w->optionBoxes().size(), 8);
+        for (int i = 0; i < 8; ++i)
+            QCOMPARE(w->optionBoxes().at(i)->objectName(), QStringLiteral("DEFCHECK%1").arg(i));
+        QCOMPARE(w->findChildren<QCheckBox *>(QStringLiteral("DEFCHECK7")).size(), 1);
     }
 
     void aLineIsComputedAndSpreadOverTheDigitBoxes_data()
@@ -535,7 +550,7 @@ private Q_SLOTS:
             if (field.isInput() && !field.readOnly && c && c->isVisibleTo(w.get()) && c->isEnabled())
                 shown << c;
         }
-        for (QCheckBox *box : w->itemChecks())
+        for (QCheckBox *box : w->optionBoxes())
             if (box->isVisibleTo(w.get()))
                 shown << box;
         QVERIFY(shown.size() > 30);

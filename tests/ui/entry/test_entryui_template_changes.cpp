@@ -126,8 +126,8 @@ private Q_SLOTS:
         QCOMPARE(tabNames(*w), (QStringList{general, QStringLiteral("配置常用模板")}));
         QCOMPARE(shownTemplate(*w), general);
         QCOMPARE(currentTab(*w), general);
-        QCOMPARE(w->curTypeId(), 1);
-        QCOMPARE(w->loadedTypeId(), 1);
+        QCOMPARE(w->templateId(), 1);
+        QCOMPARE(w->appliedTemplateId(), 1);
         QCOMPARE(m_data->core->session().currentTemplateId, 1);
         QCOMPARE(w->windowTitle(), QStringLiteral("快递单（通用快递单）-ID=-1"));
         QCOMPARE(dialogs().texts(), messages);
@@ -147,7 +147,7 @@ private Q_SLOTS:
         QVERIFY(tabNames(*w).contains(QStringLiteral("中通")));
         QCOMPARE(shownTemplate(*w), standard);
         QCOMPARE(currentTab(*w), standard);
-        QCOMPARE(w->curTypeId(), 2);
+        QCOMPARE(w->templateId(), 2);
         QCOMPARE(dialogs().texts(), (QStringList{QStringLiteral("输入新模板名(15个汉字以内)："),
                                                  QStringLiteral("克隆模板成功，已新增一个同类模板~")}));
 
@@ -156,7 +156,7 @@ private Q_SLOTS:
         const int tab = tabNames(*w).indexOf(QStringLiteral("中通"));
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
         QCOMPARE(shownTemplate(*w), QStringLiteral("中通"));
-        QCOMPARE(w->curTypeId(), m_data->scalar(QStringLiteral("select CheckTypeID from CKTypeTable where "
+        QCOMPARE(w->templateId(), m_data->scalar(QStringLiteral("select CheckTypeID from CKTypeTable where "
                                                                "TypeName='快递单（中通）'"))
                                      .toInt());
         QCOMPARE(dialogs().texts().size(), 2);
@@ -185,7 +185,7 @@ private Q_SLOTS:
         QCOMPARE(comboNames(*w), (QStringList{standard, general, QStringLiteral("韵达")}));
         QCOMPARE(tabNames(*w), (QStringList{general, standard, QStringLiteral("韵达"), QStringLiteral("配置常用模板")}));
         QCOMPARE(shownTemplate(*w), standard);
-        QCOMPARE(w->curTypeId(), 2);
+        QCOMPARE(w->templateId(), 2);
     }
 
     // A rename of the template in use keeps it in use under the new name: the
@@ -203,8 +203,8 @@ private Q_SLOTS:
         QCOMPARE(tabNames(*w), (QStringList{general, QStringLiteral("顺丰标准"), QStringLiteral("配置常用模板")}));
         QCOMPARE(shownTemplate(*w), QStringLiteral("顺丰标准"));
         QCOMPARE(currentTab(*w), QStringLiteral("顺丰标准"));
-        QCOMPARE(w->curTypeId(), 2);
-        QCOMPARE(w->loadedTypeId(), 2);
+        QCOMPARE(w->templateId(), 2);
+        QCOMPARE(w->appliedTemplateId(), 2);
         QCOMPARE(w->windowTitle(), QStringLiteral("快递单（顺丰标准）-ID=-1"));
         QCOMPARE(dialogs().texts(),
                  (QStringList{QStringLiteral("输入新模板名(15个汉字以内):"), QStringLiteral("重名名成功~")}));

@@ -395,7 +395,7 @@ private Q_SLOTS:
         ui::WaybillWindow w(*m_data->core);
         w.show();
         QVERIFY(w.isUsable());
-        QCOMPARE(w.curTypeId(), m_data->scalar(QStringLiteral("select CheckTypeID from CKTypeTable where TypeName=?"),
+        QCOMPARE(w.templateId(), m_data->scalar(QStringLiteral("select CheckTypeID from CKTypeTable where TypeName=?"),
                                                {templateName})
                                      .toInt());
         for (const auto &[name, text] : waybill()) {

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "templates/PrintItemStore.h"
+#include "templates/TemplateCache.h"
+#include "ui/templates/FormPlacement.h"
+
+#include <QStringList>
+
+#include <memory>
+
+namespace moque::app {
+class AppCore;
+}
+
+namespace moque::ui {
+
+class OptionStrip;
+
+// The cache file of the template in use: where it places each control of the
+// bill, and the options of the strip it remembers.
+class TemplatePlaces
+{
+public:
+    TemplatePlaces(moque::app::AppCore &core, templates::TemplateCatalog &catalog);
+    ~TemplatePlaces();
+
+    void open(int templateId);
+    // Places every control of the kind's field dictionary.
+    void placeAll(const QString &kindName, const ControlLookup &control);
+    // Places the named controls; nothing before a template is open.
+    void place(const QStringList &names, const ControlLookup &control);
+    // The strip's remembered options as the template keeps them.
+    void applyStoredOptions(OptionStrip &strip) const;
+    // 记住选项: the strip's options kept with the template, and said so.
+    void rememberOptions(int templateId, const OptionStrip &strip);
+
+private:
+    moque::app::AppCore &m_core;
+    templates::TemplateCache m_cache;
+    templates::PrintItemStore m_items;
+    std::unique_ptr<templates::TemplateCacheFile> m_file;
+};
+
+} // namespace moque::ui
