@@ -102,7 +102,7 @@ QString MainWindow::exitQuestion(const QString &brandWord)
 
 QAction *MainWindow::action(const QString &name) const
 {
-    return findChild<QAction *>(name);
+    return m_actions.value(name);
 }
 
 void MainWindow::buildStatusBar()

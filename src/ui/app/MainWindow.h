@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
@@ -130,6 +131,10 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
 
 private:
+    // Every menu and toolbar item by its name, kept as it is made.
+    void keepAction(QAction *action);
+    QHash<QString, QAction *> m_actions;
+
     // A menu item with no command of its own yet, greyed or hidden.
     struct MenuItem
     {

@@ -31,7 +31,15 @@ QAction *MainWindow::addItem(QMenu *menu, const QString &name, const QString &ca
     auto *a = new QAction(caption, this);
     a->setObjectName(name);
     menu->addAction(a);
+    keepAction(a);
     return a;
+}
+
+void MainWindow::keepAction(QAction *action)
+{
+    // A name given twice keeps its first item, as the menu shows it first.
+    if (!m_actions.contains(action->objectName()))
+        m_actions.insert(action->objectName(), action);
 }
 
 void MainWindow::addItems(QMenu *menu, std::initializer_list<MenuItem> items)
@@ -240,6 +248,7 @@ void MainWindow::buildToolbarToggle()
 {
     QAction *toolbarToggle = menuBar()->addAction(QStringLiteral("显示/隐藏工具栏(&L)"));
     toolbarToggle->setObjectName(QStringLiteral("mToggleToolbar"));
+    keepAction(toolbarToggle);
     connect(toolbarToggle, &QAction::triggered, this, &MainWindow::toggleToolbar);
 }
 
@@ -276,6 +285,7 @@ void MainWindow::buildToolbar()
         auto *a = new QAction(icon, caption, this);
         a->setObjectName(name);
         m_toolbar->addAction(a);
+        keepAction(a);
         return a;
     };
     QStyle *s = style();

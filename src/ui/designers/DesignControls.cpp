@@ -83,6 +83,7 @@ void DesignPicture::build(const QList<design::FieldControl> &fields)
 {
     const QList<const QWidget *> old = m_fields.keys();
     m_fields.clear();
+    m_byName.clear();
     for (const QWidget *control : old)
         delete control;
     for (const design::FieldControl &field : fields) {
@@ -93,6 +94,7 @@ void DesignPicture::build(const QList<design::FieldControl> &fields)
             continue;
         created->installEventFilter(m_filter);
         m_fields.insert(created, field);
+        m_byName.insert(field.name, created);
     }
 }
 
@@ -123,7 +125,8 @@ void DesignPicture::setOptionCaptions(const QStringList &captions)
 
 QWidget *DesignPicture::control(const QString &name) const
 {
-    return findChild<QWidget *>(name.toUpper(), Qt::FindDirectChildrenOnly);
+    // Field controls carry their field's name in capitals.
+    return m_byName.value(name.toUpper());
 }
 
 const design::FieldControl *DesignPicture::field(const QWidget *control) const

@@ -64,6 +64,7 @@ private:
     QLabel *m_background;
     QSize m_size{400, 300};
     QHash<const QWidget *, design::FieldControl> m_fields;
+    QHash<QString, QWidget *> m_byName; // the field controls by their object names
 };
 
 // The control the entry layout designer shows for a field, named by the

@@ -16,15 +16,6 @@ namespace moque::ui {
 
 namespace {
 
-QWidget *findControl(QWidget *window, const QString &name)
-{
-    const QList<QWidget *> children = window->findChildren<QWidget *>();
-    for (QWidget *w : children)
-        if (w->objectName().compare(name, Qt::CaseInsensitive) == 0)
-            return w;
-    return nullptr;
-}
-
 void setStartValue(QWidget *control, const QString &text)
 {
     if (auto *edit = qobject_cast<QLineEdit *>(control)) {
@@ -48,13 +39,6 @@ void setStartValue(QWidget *control, const QString &text)
 
 } // namespace
 
-void setFormCtlPositionFromIni(const QString &fieldName, const templates::TemplateCacheFile &cache, QWidget *window)
-{
-    if (!window)
-        return;
-    placeControl(fieldName, cache, [window](const QString &name) { return findControl(window, name); });
-}
-
 void placeControl(const QString &fieldName, const templates::TemplateCacheFile &cache, const ControlLookup &lookup)
 {
     QWidget *control = lookup(fieldName);
@@ -71,14 +55,6 @@ void placeControl(const QString &fieldName, const templates::TemplateCacheFile &
         window->update();
     if (!p.defaultText.isEmpty())
         setStartValue(control, p.defaultText);
-}
-
-void setFormControlsPosition(const QString &kind, QWidget *window, const templates::TemplateCacheFile *cache,
-                             templates::PrintItemStore &items, Dialogs &dialogs)
-{
-    if (!window)
-        return;
-    placeControls(kind, [window](const QString &name) { return findControl(window, name); }, cache, items, dialogs);
 }
 
 void placeControls(const QString &kind, const ControlLookup &control, const templates::TemplateCacheFile *cache,

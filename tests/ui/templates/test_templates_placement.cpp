@@ -25,6 +25,20 @@ using test::testKind;
 
 namespace {
 
+// A window's controls by component name in any letter case, as a window that
+// keeps its controls by name answers.
+ui::ControlLookup controlsOf(QWidget *window)
+{
+    return [window](const QString &name) -> QWidget * {
+        if (!window)
+            return nullptr;
+        for (QWidget *w : window->findChildren<QWidget *>())
+            if (w->objectName().compare(name, Qt::CaseInsensitive) == 0)
+                return w;
+        return nullptr;
+    };
+}
+
 // An entry window whose controls carry field names in mixed letter case, some
 // inside a frame, with a template whose cache places them.
 struct PlacementFixture
@@ -90,7 +104,7 @@ struct PlacementFixture
     void apply(const templates::TemplateCacheFile *file)
     {
         templates::PrintItemStore items(data.db());
-        ui::setFormControlsPosition(testKind, &window, file, items, data.dialogs);
+        ui::placeControls(testKind, controlsOf(&window), file, items, data.dialogs);
     }
 };
 
@@ -160,11 +174,11 @@ private Q_SLOTS:
         PlacementFixture f;
         QVERIFY(f.open());
         const auto file = f.cache->openCacheFile(1001);
-        ui::setFormCtlPositionFromIni(QStringLiteral("ZDSKR"), *file, &f.window);
+        ui::placeControl(QStringLiteral("ZDSKR"), *file, controlsOf(&f.window));
         QCOMPARE(child(&f.window, "zdSKR")->geometry(), QRect(120, 45, 200, 24));
         QVERIFY(!child(&f.window, "ZDHIDE")->isHidden());
-        ui::setFormCtlPositionFromIni(QStringLiteral("NOSUCHFIELD"), *file, &f.window);
-        ui::setFormCtlPositionFromIni(QStringLiteral("ZDSKR"), *file, nullptr);
+        ui::placeControl(QStringLiteral("NOSUCHFIELD"), *file, controlsOf(&f.window));
+        ui::placeControl(QStringLiteral("ZDSKR"), *file, controlsOf(nullptr));
     }
 
     void nothingWithoutCache()
