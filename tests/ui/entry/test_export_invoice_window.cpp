@@ -29,12 +29,12 @@
 
 using namespace moque;
 
-class TestEntryUiExport : public test::EntryFixture
+class TestExportInvoiceWindow : public test::EntryFixture
 {
     Q_OBJECT
 
 public:
-    TestEntryUiExport() : EntryFixture(QStringLiteral("DataCKSPTable")) {}
+    TestExportInvoiceWindow() : EntryFixture(QStringLiteral("DataCKSPTable")) {}
 
 private:
     std::unique_ptr<ui::ExportInvoiceWindow> openWindow()
@@ -851,5 +851,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestEntryUiExport)
-#include "test_entryui_export.moc"
+QTEST_MAIN(TestExportInvoiceWindow)
+#include "test_export_invoice_window.moc"

@@ -62,12 +62,12 @@ QString currentTab(const ui::WaybillWindow &w)
 
 } // namespace
 
-class TestEntryUiTemplateChanges : public test::EntryFixture
+class TestEntryTemplateChanges : public test::EntryFixture
 {
     Q_OBJECT
 
 public:
-    TestEntryUiTemplateChanges() : EntryFixture(QStringLiteral("DataKDDTable")) {}
+    TestEntryTemplateChanges() : EntryFixture(QStringLiteral("DataKDDTable")) {}
 
 private:
     std::unique_ptr<ui::WaybillWindow> openWaybill(const QString &templateName)
@@ -216,5 +216,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestEntryUiTemplateChanges)
-#include "test_entryui_template_changes.moc"
+QTEST_MAIN(TestEntryTemplateChanges)
+#include "test_entry_template_changes.moc"

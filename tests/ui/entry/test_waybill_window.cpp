@@ -51,12 +51,12 @@ refdata::Person person(const QString &name, const QString &contact, const QStrin
 
 } // namespace
 
-class TestEntryUiKdd : public test::EntryFixture
+class TestWaybillWindow : public test::EntryFixture
 {
     Q_OBJECT
 
 public:
-    TestEntryUiKdd() : EntryFixture(QStringLiteral("DataKDDTable")) {}
+    TestWaybillWindow() : EntryFixture(QStringLiteral("DataKDDTable")) {}
 
 private:
     std::unique_ptr<ui::WaybillWindow> openWindow()
@@ -862,5 +862,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestEntryUiKdd)
-#include "test_entryui_kdd.moc"
+QTEST_MAIN(TestWaybillWindow)
+#include "test_waybill_window.moc"

@@ -153,7 +153,7 @@ void registerRange(InvoiceHistoryWindow &w, const QString &code, const QString &
 
 } // namespace
 
-class TestHistoryUiInvoices : public QObject
+class TestInvoiceHistoryWindow : public QObject
 {
     Q_OBJECT
 
@@ -803,5 +803,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestHistoryUiInvoices)
-#include "test_historyui_invoices.moc"
+QTEST_MAIN(TestInvoiceHistoryWindow)
+#include "test_invoice_history_window.moc"

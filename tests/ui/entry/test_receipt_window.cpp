@@ -35,12 +35,12 @@
 
 using namespace moque;
 
-class TestEntryUiReceipt : public test::EntryFixture
+class TestReceiptWindow : public test::EntryFixture
 {
     Q_OBJECT
 
 public:
-    TestEntryUiReceipt() : EntryFixture(QStringLiteral("DataCheckReceipt")) {}
+    TestReceiptWindow() : EntryFixture(QStringLiteral("DataCheckReceipt")) {}
 
 private:
     std::unique_ptr<ui::ReceiptWindow> openWindow()
@@ -753,5 +753,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestEntryUiReceipt)
-#include "test_entryui_receipt.moc"
+QTEST_MAIN(TestReceiptWindow)
+#include "test_receipt_window.moc"

@@ -82,7 +82,7 @@ QPoint cellCenter(QTableView *grid, int row)
 
 } // namespace
 
-class TestSearchKdd : public QObject
+class TestWaybillHistoryWindow : public QObject
 {
     Q_OBJECT
 
@@ -530,5 +530,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSearchKdd)
-#include "test_historyui_search_kdd.moc"
+QTEST_MAIN(TestWaybillHistoryWindow)
+#include "test_waybill_history_window.moc"

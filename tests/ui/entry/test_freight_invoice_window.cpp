@@ -22,12 +22,12 @@
 
 using namespace moque;
 
-class TestEntryUiFreight : public test::EntryFixture
+class TestFreightInvoiceWindow : public test::EntryFixture
 {
     Q_OBJECT
 
 public:
-    TestEntryUiFreight() : EntryFixture(QStringLiteral("DataCheckIntel")) {}
+    TestFreightInvoiceWindow() : EntryFixture(QStringLiteral("DataCheckIntel")) {}
 
 private:
     std::unique_ptr<ui::FreightInvoiceWindow> openWindow()
@@ -244,5 +244,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestEntryUiFreight)
-#include "test_entryui_freight.moc"
+QTEST_MAIN(TestFreightInvoiceWindow)
+#include "test_freight_invoice_window.moc"
