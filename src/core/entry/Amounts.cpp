@@ -199,7 +199,7 @@ QString normalizeDigits(const QString &text)
     return out;
 }
 
-QString getNoStandardChineseJEDX(const QStringList &boxes, bool noStandardChecked)
+QString capitalFromBoxes(const QStringList &boxes, bool noStandardChecked)
 {
     if (!noStandardChecked)
         return {};

@@ -55,7 +55,7 @@ QString normalizeDigits(const QString &text);
 // The non-standard capital amount read back from the eleven capital digit boxes
 // (亿 … 分 place order). Empty when the option is off or no box holds a digit
 // other than 零.
-QString getNoStandardChineseJEDX(const QStringList &boxes, bool noStandardChecked = true);
+QString capitalFromBoxes(const QStringList &boxes, bool noStandardChecked = true);
 
 // The upper limit in fen of a form-digit-limit choice such as
 // "     0000.00 千位发票" (→ 999999).

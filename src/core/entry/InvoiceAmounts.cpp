@@ -242,7 +242,7 @@ TotalLook totalLook(const QString &text, const AmountLook &look, InvoiceForm for
         QStringList capitalBoxes;
         for (const QString &name : capitalBoxNames())
             capitalBoxes << total.boxes.value(name);
-        total.capital = getNoStandardChineseJEDX(capitalBoxes);
+        total.capital = capitalFromBoxes(capitalBoxes);
     } else {
         total.capital = capitalText(fen);
     }

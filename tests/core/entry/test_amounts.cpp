@@ -198,8 +198,8 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, boxes);
         QFETCH(QString, expected);
-        QCOMPARE(getNoStandardChineseJEDX(boxes), expected);
-        QCOMPARE(getNoStandardChineseJEDX(boxes, false), QString());
+        QCOMPARE(capitalFromBoxes(boxes), expected);
+        QCOMPARE(capitalFromBoxes(boxes, false), QString());
     }
 
     void noStandardFromDigits()
@@ -210,7 +210,7 @@ private Q_SLOTS:
         QStringList boxes;
         for (const QChar c : digits)
             boxes << QString(c);
-        QCOMPARE(getNoStandardChineseJEDX(boxes), QStringLiteral("壹仟零佰零拾伍元叁角零分"));
+        QCOMPARE(capitalFromBoxes(boxes), QStringLiteral("壹仟零佰零拾伍元叁角零分"));
     }
 
     void sumLimit_data()
