@@ -2,29 +2,22 @@
 
 #include "app/AppCore.h"
 #include "common/Dialogs.h"
-#include "refdata/PersonStore.h"
-#include "store/SqlListModel.h"
-#include "ui/dialogs/CommandButton.h"
 #include "ui/grid/GridOperations.h"
 #include "ui/refdata/AddressEntryDialog.h"
 #include "ui/refdata/AddressGroupTree.h"
+#include "ui/refdata/AddressRemoval.h"
 #include "ui/refdata/ExactSearchPanel.h"
 #include "ui/refdata/RecipientImportWindow.h"
 
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMenuBar>
 #include <QPushButton>
-#include <QSplitter>
-#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -36,17 +29,6 @@ using refdata::Person;
 namespace {
 
 const QString windowName = QStringLiteral("fm_PersonManage");
-const QString table = QStringLiteral("CKPersonalInfoTable");
-const QString itemWord = QStringLiteral("单位信息");
-
-QLabel *clickableLabel(const QString &text, const char *name, QWidget *parent, QObject *filter)
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setCursor(Qt::PointingHandCursor);
-    l->installEventFilter(filter);
-    return l;
-}
 
 } // namespace
 
@@ -60,26 +42,11 @@ AddressBookWindow::AddressBookWindow(moque::app::AppCore &core, QWidget *parent,
     setWindowTitle(QStringLiteral("单位及客户资料管理"));
 
     m_model = new refdata::PersonListModel(this);
-
-    QLayout *search = buildSearchBar();
-    m_tree = new AddressGroupTree(this);
-    connect(m_tree, &AddressGroupTree::chosen, this, &AddressBookWindow::groupChosen);
-    buildGrid();
-    m_title = new QLabel(windowTitle(), this);
-    m_title->setObjectName(QStringLiteral("lbTitle"));
-    QSplitter *lists = buildListArea();
-    QLayout *commands = buildCommands();
-    QStatusBar *status = buildStatusBar();
-    QMenuBar *menuBar = buildHelpMenu();
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setMenuBar(menuBar);
-    layout->addWidget(m_title);
-    layout->addLayout(search);
-    layout->addWidget(lists, 1);
-    layout->addLayout(commands);
-    layout->addWidget(status);
+    m_ui.setUp(this, m_model);
     resize(900, 560);
+    connectSearchBar();
+    connectGrid();
+    connectCommands();
 
     setImporter([this](QWidget *parent) {
         RecipientImportWindow window(m_core, batch::ImportTarget::AddressBook, parent);
@@ -89,173 +56,89 @@ AddressBookWindow::AddressBookWindow(moque::app::AppCore &core, QWidget *parent,
     loadWindowSize(this, m_core.settings());
 }
 
-QLayout *AddressBookWindow::buildSearchBar()
+void AddressBookWindow::connectSearchBar()
 {
-    m_keyHint = clickableLabel(QStringLiteral("?查找关键字："), "lbKeyHint", this, this);
-    m_keyEdit = new QLineEdit(this);
-    m_keyEdit->setObjectName(QStringLiteral("KeyEdit"));
-    QPushButton *queryButton = commandButton(QStringLiteral("查询(&C)"), "btQuery", this);
-    QPushButton *allButton = commandButton(QStringLiteral("全部(&A)"), "btAll", this);
-    m_advancedButton = commandButton(QStringLiteral("<<"), "btAdvanced", this);
-    m_advancedButton->setToolTip(QStringLiteral("高级"));
-    m_exactSearch = new ExactSearchPanel(this);
-    connect(m_exactSearch, &ExactSearchPanel::queryRequested, this, &AddressBookWindow::exactQuery);
-
-    auto *search = new QHBoxLayout;
-    search->addWidget(m_keyHint);
-    search->addWidget(m_keyEdit, 1);
-    search->addWidget(queryButton);
-    search->addWidget(allButton);
-    search->addWidget(m_advancedButton);
-    search->addWidget(m_exactSearch, 2);
-
-    connect(queryButton, &QPushButton::clicked, this, &AddressBookWindow::runQuery);
-    connect(m_keyEdit, &QLineEdit::returnPressed, this, &AddressBookWindow::runQuery);
-    connect(allButton, &QPushButton::clicked, this, &AddressBookWindow::showAll);
-    connect(m_advancedButton, &QPushButton::clicked, this, &AddressBookWindow::toggleAdvanced);
-    return search;
+    connect(m_ui.exactSearch, &ExactSearchPanel::queryRequested, this, &AddressBookWindow::exactQuery);
+    connect(m_ui.queryButton, &QPushButton::clicked, this, &AddressBookWindow::runQuery);
+    connect(m_ui.keyEdit, &QLineEdit::returnPressed, this, &AddressBookWindow::runQuery);
+    connect(m_ui.allButton, &QPushButton::clicked, this, &AddressBookWindow::showAll);
+    connect(m_ui.advancedButton, &QPushButton::clicked, this, &AddressBookWindow::toggleAdvanced);
+    connect(m_ui.tree, &AddressGroupTree::chosen, this, &AddressBookWindow::groupChosen);
 }
 
-void AddressBookWindow::buildGrid()
+void AddressBookWindow::connectGrid()
 {
-    m_grid = new QTableView(this);
-    setUpListGrid(m_grid, QStringLiteral("gridPerson"), m_model, this);
-    stepRowsOnWheel(m_grid, [this] { return currentRow(); }, [this] { showSelection(); });
+    QTableView *grid = m_ui.grid;
+    stepRowsOnWheel(grid, [this] { return currentRow(); }, [this] { showSelection(); });
 
     // Enter on a row does what a double click does: picks it, or opens it.
-    openRowOnEnter(m_grid, [this] {
+    openRowOnEnter(grid, [this] {
         if (currentRow() < 0)
             return false;
         rowDoubleClicked(currentRow());
         return true;
     });
-    connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &AddressBookWindow::headerClicked);
-    connect(m_grid, &QTableView::doubleClicked, this, [this](const QModelIndex &index) { rowDoubleClicked(index.row()); });
-    connect(m_grid, &QTableView::clicked, this, &AddressBookWindow::showSelection);
-    connect(m_grid->selectionModel(), &QItemSelectionModel::selectionChanged, this, &AddressBookWindow::showSelection);
-    connect(m_grid, &QTableView::customContextMenuRequested, this, &AddressBookWindow::gridMenu);
+    connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &AddressBookWindow::headerClicked);
+    connect(grid, &QTableView::doubleClicked, this, [this](const QModelIndex &index) { rowDoubleClicked(index.row()); });
+    connect(grid, &QTableView::clicked, this, &AddressBookWindow::showSelection);
+    connect(grid->selectionModel(), &QItemSelectionModel::selectionChanged, this, &AddressBookWindow::showSelection);
+    connect(grid, &QTableView::customContextMenuRequested, this, &AddressBookWindow::gridMenu);
 }
 
-QSplitter *AddressBookWindow::buildListArea()
+void AddressBookWindow::connectCommands()
 {
-    auto *page = new QWidget(this);
-    page->setObjectName(QStringLiteral("tsPerson"));
-    auto *pageLayout = new QVBoxLayout(page);
-    pageLayout->setContentsMargins(0, 0, 0, 0);
-    pageLayout->addWidget(m_grid);
-    m_tabs = new QTabWidget(this);
-    m_tabs->setObjectName(QStringLiteral("pcPerson"));
-    m_tabs->addTab(page, QStringLiteral("【") + refdata::groupAll + QStringLiteral("】"));
-
-    auto *splitter = new QSplitter(this);
-    splitter->addWidget(m_tree);
-    splitter->addWidget(m_tabs);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({160, 640});
-    return splitter;
-}
-
-QLayout *AddressBookWindow::buildCommands()
-{
-    QPushButton *addButton = commandButton(QStringLiteral("添 加"), "btAdd", this);
-    QPushButton *editButton = commandButton(QStringLiteral("修 改"), "btEdit", this);
-    QPushButton *deleteSelectedButton = commandButton(QStringLiteral("删除选中"), "btDeleteSelected", this);
-    QPushButton *deleteListedButton = commandButton(QStringLiteral("删除列出"), "btDeleteListed", this);
-    QPushButton *defaultButton = commandButton(QStringLiteral("设为默认出票人"), "btSetDefault", this);
-    m_refreshButton = commandButton(QStringLiteral("刷新(&R)"), "btRefresh", this);
-    m_refreshButton->setEnabled(false);
-    QPushButton *exportButton = commandButton(QStringLiteral("Excel导出"), "btExport", this);
-    m_importButton = commandButton(QStringLiteral("Excel导入"), "btImport", this);
-    m_importButton->setEnabled(false);
-    m_deleteAllLabel = clickableLabel(QStringLiteral("删除所有点击我->>"), "lbDeleteAll", this, this);
-    m_deleteAllButton = commandButton(QStringLiteral("删除所有"), "btDeleteAll", this);
-    m_deleteAllButton->hide();
-    QPushButton *closeButton = commandButton(QStringLiteral("关 闭"), "btClose", this);
-    auto *commands = new QHBoxLayout;
-    for (QPushButton *b : {addButton, editButton, deleteSelectedButton, deleteListedButton, defaultButton,
-                           m_refreshButton, exportButton, m_importButton})
-        commands->addWidget(b);
-    commands->addStretch();
-    commands->addWidget(m_deleteAllLabel);
-    commands->addWidget(m_deleteAllButton);
-    commands->addWidget(closeButton);
-
-    connect(addButton, &QPushButton::clicked, this, &AddressBookWindow::addPerson);
-    connect(editButton, &QPushButton::clicked, this, &AddressBookWindow::editPerson);
-    connect(deleteSelectedButton, &QPushButton::clicked, this, &AddressBookWindow::deleteSelected);
-    connect(deleteListedButton, &QPushButton::clicked, this, &AddressBookWindow::deleteListed);
-    connect(m_deleteAllButton, &QPushButton::clicked, this, &AddressBookWindow::deleteAll);
-    connect(defaultButton, &QPushButton::clicked, this, &AddressBookWindow::setDefaultIssuer);
-    connect(m_refreshButton, &QPushButton::clicked, this, &AddressBookWindow::refreshList);
-    connect(exportButton, &QPushButton::clicked, this, [this] {
+    connect(m_ui.addButton, &QPushButton::clicked, this, &AddressBookWindow::addPerson);
+    connect(m_ui.editButton, &QPushButton::clicked, this, &AddressBookWindow::editPerson);
+    connect(m_ui.deleteSelectedButton, &QPushButton::clicked, this, &AddressBookWindow::deleteSelected);
+    connect(m_ui.deleteListedButton, &QPushButton::clicked, this, &AddressBookWindow::deleteListed);
+    connect(m_ui.deleteAllButton, &QPushButton::clicked, this, &AddressBookWindow::deleteAll);
+    connect(m_ui.defaultButton, &QPushButton::clicked, this, &AddressBookWindow::setDefaultIssuer);
+    connect(m_ui.refreshButton, &QPushButton::clicked, this, &AddressBookWindow::refreshList);
+    connect(m_ui.exportButton, &QPushButton::clicked, this, [this] {
         if (m_exporter)
-            m_exporter(m_grid, QStringLiteral("单位信息导出"));
+            m_exporter(m_ui.grid, QStringLiteral("单位信息导出"));
     });
-    connect(m_importButton, &QPushButton::clicked, this, [this] {
+    connect(m_ui.importButton, &QPushButton::clicked, this, [this] {
         if (!m_importer)
             return;
         m_importer(this);
         refreshList();
     });
-    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
-    return commands;
-}
-
-QStatusBar *AddressBookWindow::buildStatusBar()
-{
-    auto *status = new QStatusBar(this);
-    status->setObjectName(QStringLiteral("StatusBar1"));
-    m_selectedPanel = new QLabel(status);
-    m_selectedPanel->setObjectName(QStringLiteral("lbSelected"));
-    m_totalPanel = new QLabel(status);
-    m_totalPanel->setObjectName(QStringLiteral("lbTotal"));
-    status->addWidget(m_selectedPanel);
-    status->addWidget(m_totalPanel, 1);
-    return status;
-}
-
-QMenuBar *AddressBookWindow::buildHelpMenu()
-{
-    auto *menuBar = new QMenuBar(this);
-    QMenu *help = menuBar->addMenu(QStringLiteral("帮助"));
-    QAction *howToGroup = help->addAction(QStringLiteral("分组如何添加?"));
-    howToGroup->setObjectName(QStringLiteral("acHowToGroup"));
-
-    connect(howToGroup, &QAction::triggered, this, [this] {
+    connect(m_ui.closeButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_ui.howToGroup, &QAction::triggered, this, [this] {
         m_core.dialogs().info(QStringLiteral("分组无需添加，当有一个单位的分组属性设置为\"分组A\"时，就会自动添加一个\"分组A\"的组。"));
     });
-    return menuBar;
 }
 
 void AddressBookWindow::setTypeFilter(const QString &type, const QString &tabCaption)
 {
-    m_typeFilter = type;
+    m_query.setPartyType(type);
     if (!tabCaption.isEmpty())
-        m_tabs->setTabText(0, tabCaption);
+        m_ui.tabs->setTabText(0, tabCaption);
 }
 
 void AddressBookWindow::setCaption(const QString &caption)
 {
     setWindowTitle(caption);
-    m_title->setText(caption);
+    m_ui.title->setText(caption);
 }
 
 void AddressBookWindow::setPickMode(bool pick)
 {
     m_pickMode = pick;
     m_picked.reset();
-    m_grid->setToolTip(pick ? QStringLiteral("鼠标双击选择指定的单位！") : QString());
+    m_ui.grid->setToolTip(pick ? QStringLiteral("鼠标双击选择指定的单位！") : QString());
 }
 
 void AddressBookWindow::setImporter(std::function<void(QWidget *)> importer)
 {
     m_importer = std::move(importer);
-    m_importButton->setEnabled(bool(m_importer));
+    m_ui.importButton->setEnabled(bool(m_importer));
 }
 
 QString AddressBookWindow::tabCaption() const
 {
-    return m_tabs->tabText(0);
+    return m_ui.tabs->tabText(0);
 }
 
 std::optional<Person> AddressBookWindow::fetchOnePerson(moque::app::AppCore &core, const QString &type,
@@ -292,8 +175,8 @@ void AddressBookWindow::showEvent(QShowEvent *event)
 
 void AddressBookWindow::done(int result)
 {
-    if (gridColumnWidths(m_grid) != m_placedWidths)
-        saveGridColumnWidths(m_grid, windowName, m_core.settings(), m_core.dialogs());
+    if (gridColumnWidths(m_ui.grid) != m_placedWidths)
+        saveGridColumnWidths(m_ui.grid, windowName, m_core.settings(), m_core.dialogs());
     saveWindowSize(this, m_core.settings());
     QDialog::done(result);
 }
@@ -301,11 +184,11 @@ void AddressBookWindow::done(int result)
 bool AddressBookWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonRelease) {
-        if (watched == m_keyHint) {
+        if (watched == m_ui.keyHint) {
             m_core.dialogs().info(QStringLiteral("默认查找单位、联系人、电话、手机、地址、助记码几项。"));
             return true;
         }
-        if (watched == m_deleteAllLabel) {
+        if (watched == m_ui.deleteAllLabel) {
             toggleDeleteAll();
             return true;
         }
@@ -329,32 +212,20 @@ void AddressBookWindow::runQuery()
 void AddressBookWindow::query(bool advanced)
 {
     if (!advanced) {
-        m_exactSearch->collapse();
-        m_advancedButton->setText(QStringLiteral("<<"));
+        m_ui.exactSearch->collapse();
+        m_ui.advancedButton->setText(QStringLiteral("<<"));
     }
-    if (m_group.isEmpty())
-        m_group = refdata::groupAll;
-    const QString keyword = m_keyEdit->text().trimmed();
-    if (keyword.isEmpty() && m_group == refdata::groupAll && m_typeFilter.isEmpty() && !m_exactSearch->hasKey()) {
+    const QString keyword = m_ui.keyEdit->text().trimmed();
+    if (m_query.listsEverything(keyword, m_ui.exactSearch->hasKey())) {
         showAll();
         return;
     }
     PersonFilter filter;
-    if (advanced) {
-        m_exactSearch->applyTo(filter);
-    } else if (!keyword.isEmpty()) {
-        // A keyword searches every party type.
-        m_typeFilter.clear();
-        filter.keyword = keyword;
-    }
-    if (!m_typeFilter.isEmpty()) {
-        filter.partyType = m_typeFilter;
-        m_tree->selectTopLevel(m_typeFilter);
-    }
-    if (m_group != refdata::groupAll)
-        filter.group = m_group;
-    filter.sortColumns = {m_sortColumn.trimmed().isEmpty() ? QStringLiteral("全称") : m_sortColumn};
-    filter.direction = m_direction.trimmed().isEmpty() ? QStringLiteral("DESC") : m_direction;
+    if (advanced)
+        m_ui.exactSearch->applyTo(filter);
+    m_query.narrow(filter, advanced ? QString() : keyword);
+    if (!m_query.partyType().isEmpty())
+        m_ui.tree->selectTopLevel(m_query.partyType());
     if (!m_loaded)
         reloadEntries();
     m_model->apply(filter);
@@ -366,30 +237,24 @@ void AddressBookWindow::query(bool advanced)
 // fit is never remembered as if the user had chosen it.
 void AddressBookWindow::placeColumns()
 {
-    loadOrFitGridColumnWidths(m_grid, windowName, m_core.settings(), m_core.dialogs());
-    m_placedWidths = gridColumnWidths(m_grid);
+    loadOrFitGridColumnWidths(m_ui.grid, windowName, m_core.settings(), m_core.dialogs());
+    m_placedWidths = gridColumnWidths(m_ui.grid);
 }
 
 void AddressBookWindow::showAll()
 {
-    m_exactSearch->collapse();
-    m_typeFilter.clear();
-    m_group = refdata::groupAll;
-    m_advancedButton->setText(QStringLiteral("<<"));
-    PersonFilter filter;
-    // The stored order: sort weight first, then the name.
-    filter.sortColumns = m_sortColumn.trimmed().isEmpty() ? QStringList{QStringLiteral("排序"), QStringLiteral("全称")}
-                                                          : QStringList{m_sortColumn};
-    filter.direction = m_direction.trimmed().isEmpty() ? QStringLiteral("DESC") : m_direction;
+    m_ui.exactSearch->collapse();
+    m_ui.advancedButton->setText(QStringLiteral("<<"));
+    const PersonFilter filter = m_query.everything();
     if (!m_loaded)
         reloadEntries();
     m_model->apply(filter);
     placeColumns();
-    m_tree->selectTopLevel(refdata::groupAll);
+    m_ui.tree->selectTopLevel(refdata::groupAll);
     setTitle(QStringLiteral("单位及客户资料管理(") + QString::number(m_model->rowCount()) + QLatin1Char(')'));
-    m_totalPanel->setText(QStringLiteral("系统共有[") + QString::number(m_persons.count())
+    m_ui.totalPanel->setText(QStringLiteral("系统共有[") + QString::number(m_persons.count())
                           + QStringLiteral("]条."));
-    m_keyEdit->clear();
+    m_ui.keyEdit->clear();
     listChanged();
 }
 
@@ -398,35 +263,35 @@ void AddressBookWindow::refreshList()
     reloadEntries();
     runQuery();
     setTitle(QStringLiteral("单位、客户管理(") + QString::number(m_model->rowCount()) + QLatin1Char(')'));
-    m_totalPanel->setText(QStringLiteral("系统共有[") + QString::number(m_persons.count())
+    m_ui.totalPanel->setText(QStringLiteral("系统共有[") + QString::number(m_persons.count())
                           + QStringLiteral("]条."));
     refreshTree();
 }
 
 void AddressBookWindow::refreshTree()
 {
-    m_tree->refresh(m_persons);
+    m_ui.tree->refresh(m_persons);
 }
 void AddressBookWindow::groupChosen(const AddressGroupTree::Choice &choice)
 {
-    m_keyEdit->setText(choice.keyword);
-    m_exactSearch->clearKey();
-    m_group = choice.group;
-    m_typeFilter = choice.typeFilter;
+    m_ui.keyEdit->setText(choice.keyword);
+    m_ui.exactSearch->clearKey();
+    m_query.setGroup(choice.group);
+    m_query.setPartyType(choice.typeFilter);
     if (!choice.lists)
         return;
-    m_tabs->setTabText(0, QStringLiteral("【") + choice.path + QStringLiteral("】"));
+    m_ui.tabs->setTabText(0, QStringLiteral("【") + choice.path + QStringLiteral("】"));
     runQuery();
 }
 void AddressBookWindow::toggleAdvanced()
 {
-    const bool shown = m_exactSearch->toggle(m_model->fieldNames());
-    m_advancedButton->setText(shown ? QStringLiteral(">>") : QStringLiteral("<<"));
+    const bool shown = m_ui.exactSearch->toggle(m_model->fieldNames());
+    m_ui.advancedButton->setText(shown ? QStringLiteral(">>") : QStringLiteral("<<"));
 }
 void AddressBookWindow::exactQuery()
 {
-    m_typeFilter.clear();
-    if (m_exactSearch->validate(m_core.dialogs()))
+    m_query.setPartyType({});
+    if (m_ui.exactSearch->validate(m_core.dialogs()))
         query(true);
 }
 void AddressBookWindow::headerClicked(int column)
@@ -434,15 +299,13 @@ void AddressBookWindow::headerClicked(int column)
     const QStringList fields = m_model->fieldNames();
     if (column < 0 || column >= fields.size())
         return;
-    m_sortColumn = fields[column];
-    m_direction = m_direction.compare(QLatin1String("ASC"), Qt::CaseInsensitive) == 0 ? QStringLiteral("DESC")
-                                                                                      : QStringLiteral("ASC");
+    m_query.sortBy(fields[column]);
     runQuery();
 }
 
 int AddressBookWindow::currentRow() const
 {
-    const QModelIndex current = m_grid->selectionModel()->currentIndex();
+    const QModelIndex current = m_ui.grid->selectionModel()->currentIndex();
     if (current.isValid())
         return current.row();
     return m_model->rowCount() > 0 ? 0 : -1;
@@ -451,7 +314,7 @@ int AddressBookWindow::currentRow() const
 QList<int> AddressBookWindow::selectedRows() const
 {
     QList<int> rows;
-    for (const QModelIndex &index : m_grid->selectionModel()->selectedRows())
+    for (const QModelIndex &index : m_ui.grid->selectionModel()->selectedRows())
         rows << index.row();
     std::sort(rows.begin(), rows.end());
     return rows;
@@ -464,16 +327,20 @@ void AddressBookWindow::setTitle(const QString &title)
 
 void AddressBookWindow::listChanged()
 {
-    m_refreshButton->setEnabled(true);
-    m_selectedPanel->setText(QStringLiteral("选中[") + QString::number(selectedRows().size()) + QLatin1Char('/')
+    m_ui.refreshButton->setEnabled(true);
+    showSelectedCount();
+}
+
+void AddressBookWindow::showSelectedCount()
+{
+    m_ui.selectedPanel->setText(QStringLiteral("选中[") + QString::number(selectedRows().size()) + QLatin1Char('/')
                              + QString::number(m_model->rowCount()) + QStringLiteral("]条"));
 }
 
 void AddressBookWindow::showSelection()
 {
-    m_selectedPanel->setText(QStringLiteral("选中[") + QString::number(selectedRows().size()) + QLatin1Char('/')
-                             + QString::number(m_model->rowCount()) + QStringLiteral("]条"));
-    const QModelIndex current = m_grid->selectionModel()->currentIndex();
+    showSelectedCount();
+    const QModelIndex current = m_ui.grid->selectionModel()->currentIndex();
     if (!current.isValid())
         return;
     const QString name = m_model->value(current.row(), QStringLiteral("全称"));
@@ -492,7 +359,7 @@ void AddressBookWindow::rowDoubleClicked(int row)
         accept();
         return;
     }
-    m_grid->selectionModel()->setCurrentIndex(m_model->index(row, 0), QItemSelectionModel::NoUpdate);
+    m_ui.grid->selectionModel()->setCurrentIndex(m_model->index(row, 0), QItemSelectionModel::NoUpdate);
     editPerson();
 }
 
@@ -500,10 +367,11 @@ void AddressBookWindow::addPerson()
 {
     AddressEntryDialog *ed = editor();
     ed->startNewEntry();
-    if (m_typeFilter == refdata::partyOwn)
+    if (m_query.partyType() == refdata::partyOwn)
         ed->setPartyType(refdata::partyOwn);
-    if (!m_group.isEmpty() && m_group != refdata::groupDefaultIssuer && m_group != refdata::groupAll)
-        ed->setGroup(m_group);
+    const QString group = m_query.group();
+    if (!group.isEmpty() && group != refdata::groupDefaultIssuer && group != refdata::groupAll)
+        ed->setGroup(group);
     ed->setFromWindow(true);
     ed->exec();
     refreshTree();
@@ -527,43 +395,27 @@ void AddressBookWindow::deleteSelected()
     QVariantList ids;
     for (const int row : selectedRows())
         ids << m_model->idAt(row);
-    const auto remove = [this, &ids](QString *error) {
-        return deleteRowsByKeys(m_core.db(), table, QStringLiteral("ID"), ids, error);
-    };
-    if (confirmDeleteSelected(int(ids.size()), itemWord, remove, m_core.dialogs()))
+    if (AddressRemoval(m_core).removeSelected(ids))
         refreshList();
 }
 
 void AddressBookWindow::deleteListed()
 {
-    const auto remove = [this](QString *error) {
-        QVariantList ids;
-        for (const int id : m_model->listedIds())
-            ids << id;
-        return deleteRowsByKeys(m_core.db(), table, QStringLiteral("ID"), ids, error);
-    };
-    if (confirmDeleteListed(remove, m_core.dialogs()))
+    if (AddressRemoval(m_core).removeListed(*m_model))
         refreshList();
 }
 
 void AddressBookWindow::deleteAll()
 {
-    Dialogs &dialogs = m_core.dialogs();
-    const QString type = m_typeFilter.trimmed();
-    if (!dialogs.ask(QStringLiteral("警告:此操作将删除所有") + type
-                         + QStringLiteral("的资料,且不可恢复,建议此操作在导出备份后进行!确定立即清空吗？"),
-                     QStringLiteral("警告"), Dialogs::Icon::Warning))
-        return;
-    if (m_persons.deleteAll(type) < 0)
-        dialogs.error(QStringLiteral("清空失败！"));
-    refreshList();
+    if (AddressRemoval(m_core).removeAll(m_query.partyType().trimmed()))
+        refreshList();
 }
 
 void AddressBookWindow::toggleDeleteAll()
 {
     m_widened = !m_widened;
     resize(width() + (m_widened ? 120 : -120), height());
-    m_deleteAllButton->setVisible(m_widened);
+    m_ui.deleteAllButton->setVisible(m_widened);
 }
 
 void AddressBookWindow::setDefaultIssuer()
@@ -598,11 +450,11 @@ void AddressBookWindow::gridMenu(const QPoint &pos)
     menu.addAction(QStringLiteral("设为默认出票人"), this, &AddressBookWindow::setDefaultIssuer)->setEnabled(rows);
     menu.addSeparator();
     menu.addAction(QStringLiteral("【记住列宽】当前数据"), this,
-                   [this] { saveGridColumnWidths(m_grid, windowName, m_core.settings(), m_core.dialogs()); });
+                   [this] { saveGridColumnWidths(m_ui.grid, windowName, m_core.settings(), m_core.dialogs()); });
     menu.addAction(QStringLiteral("【显示/隐藏】数据列"), this,
-                   [this] { configureGridColumns(m_grid, windowName, m_core.settings(), m_core.dialogs(), this); });
+                   [this] { configureGridColumns(m_ui.grid, windowName, m_core.settings(), m_core.dialogs(), this); });
     menu.addAction(QStringLiteral("【刷新】"), this, &AddressBookWindow::refreshList);
-    menu.exec(m_grid->viewport()->mapToGlobal(pos));
+    menu.exec(m_ui.grid->viewport()->mapToGlobal(pos));
 }
 
 } // namespace moque::ui

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "refdata/AddressListQuery.h"
 #include "refdata/Person.h"
 #include "refdata/PersonListModel.h"
 #include "refdata/PersonStore.h"
+#include "ui/refdata/AddressBookWidgets.h"
 #include "ui/refdata/AddressGroupTree.h"
 
 #include <QDialog>
@@ -10,14 +12,6 @@
 #include <functional>
 #include <optional>
 
-class QLabel;
-class QLayout;
-class QLineEdit;
-class QMenuBar;
-class QPushButton;
-class QSplitter;
-class QStatusBar;
-class QTabWidget;
 class QTableView;
 class QWidget;
 
@@ -28,7 +22,6 @@ class AppCore;
 namespace moque::ui {
 
 class AddressEntryDialog;
-class ExactSearchPanel;
 
 // The address book window ("单位及客户资料管理"): the group tree, the list of
 // entries with its searches, the editor, deletion, the default issuer and
@@ -72,8 +65,8 @@ public:
     void refreshList();   // 刷新(&R)
     void refreshTree();   // 【刷新】 of the tree
     QString tabCaption() const;
-    QString typeFilter() const { return m_typeFilter; }
-    QString currentGroup() const { return m_group; }
+    QString typeFilter() const { return m_query.partyType(); }
+    QString currentGroup() const { return m_query.group(); }
     AddressEntryDialog *editor();
 
 Q_SIGNALS:
@@ -88,13 +81,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QLayout *buildSearchBar();
-    void buildGrid();
-    // The group tree beside the tabbed list.
-    QSplitter *buildListArea();
-    QLayout *buildCommands();
-    QStatusBar *buildStatusBar();
-    QMenuBar *buildHelpMenu();
+    void connectSearchBar();
+    void connectGrid();
+    void connectCommands();
     void query(bool advanced);
     void exactQuery();
     void toggleAdvanced();
@@ -112,6 +101,7 @@ private:
     void showSelection();
     void reloadEntries();
     void listChanged();
+    void showSelectedCount();
     int currentRow() const;
     QList<int> selectedRows() const;
     void setTitle(const QString &title);
@@ -123,20 +113,7 @@ private:
     std::function<void(QWidget *)> m_importer;
     std::function<bool()> m_entryWindowsOpen;
     refdata::PersonListModel *m_model = nullptr;
-    QTableView *m_grid = nullptr;
-    AddressGroupTree *m_tree = nullptr;
-    QTabWidget *m_tabs = nullptr;
-    QLabel *m_title = nullptr;
-    QLabel *m_keyHint = nullptr;
-    QLabel *m_deleteAllLabel = nullptr;
-    QLabel *m_selectedPanel = nullptr;
-    QLabel *m_totalPanel = nullptr;
-    QLineEdit *m_keyEdit = nullptr;
-    ExactSearchPanel *m_exactSearch = nullptr;
-    QPushButton *m_advancedButton = nullptr;
-    QPushButton *m_refreshButton = nullptr;
-    QPushButton *m_importButton = nullptr;
-    QPushButton *m_deleteAllButton = nullptr;
+    AddressBookWidgets m_ui;
     AddressEntryDialog *m_editor = nullptr;
 
     bool m_pickMode = false;
@@ -146,10 +123,7 @@ private:
     // only widths the user changed from these are remembered on closing.
     QList<int> m_placedWidths;
     std::optional<refdata::Person> m_picked;
-    QString m_group;
-    QString m_typeFilter;
-    QString m_sortColumn;
-    QString m_direction = QStringLiteral("DESC");
+    refdata::AddressListQuery m_query;
 };
 
 } // namespace moque::ui

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "refdata/PersonStore.h"
+
+#include <QString>
+#include <QVariantList>
+
+namespace moque::app {
+class AppCore;
+}
+
+namespace moque::refdata {
+class PersonListModel;
+}
+
+namespace moque::ui {
+
+// The deletions of the address book, each asked first and reported; each
+// tells whether entries may have gone, so the list is read afresh.
+class AddressRemoval
+{
+public:
+    explicit AddressRemoval(moque::app::AppCore &core);
+
+    // 删除选中: the entries of the ids.
+    bool removeSelected(const QVariantList &ids) const;
+    // 删除列出: every entry the list shows.
+    bool removeListed(const refdata::PersonListModel &model) const;
+    // 删除所有: every entry of the party type (every entry when empty).
+    bool removeAll(const QString &partyType) const;
+
+private:
+    moque::app::AppCore &m_core;
+    const refdata::PersonStore m_persons;
+};
+
+} // namespace moque::ui
