@@ -31,6 +31,7 @@ constexpr const char *fillExamples[] = {
 BatchFillPanel::BatchFillPanel(app::AppCore &core, QWidget *parent)
     : QGroupBox(QStringLiteral("批量填充列"), parent)
     , m_core(core)
+    , m_list(core.db())
 {
     setObjectName(QStringLiteral("gbFill"));
     m_target = new QComboBox(this);
@@ -117,7 +118,7 @@ void BatchFillPanel::targetChosen()
     QComboBox *first = m_parts[0];
     const QString typed = first->currentText();
     first->clear();
-    first->addItems(batch::BatchList(m_core.db()).fillDictionaryValues(m_target->currentText()) + columns);
+    first->addItems(m_list.fillDictionaryValues(m_target->currentText()) + columns);
     first->setEditText(typed);
 }
 
@@ -137,7 +138,7 @@ void BatchFillPanel::apply()
         && !dialogs.ask(QStringLiteral("你确信要置空所有的[") + target + QStringLiteral("]列吗？"),
                         QStringLiteral("提示"), Dialogs::Icon::Question))
         return;
-    const int changed = batch::BatchList(m_core.db()).fillColumn(target, parts);
+    const int changed = m_list.fillColumn(target, parts);
     Q_EMIT columnFilled();
     if (changed > 0)
         dialogs.info(QString::number(changed) + QStringLiteral("条收件人的【") + target + QStringLiteral("】修改成功！"));

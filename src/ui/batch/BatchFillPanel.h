@@ -1,5 +1,7 @@
 #pragma once
 
+#include "batch/BatchList.h"
+
 #include <QGroupBox>
 
 class QCheckBox;
@@ -32,6 +34,7 @@ private:
     void apply();
 
     app::AppCore &m_core;
+    batch::BatchList m_list;
     QComboBox *m_target = nullptr;
     QList<QComboBox *> m_parts;
     QCheckBox *m_empty = nullptr;

@@ -42,7 +42,7 @@ constexpr int kListWidth = 120;
 EntryLayoutDesigner::EntryLayoutDesigner(moque::app::AppCore &core, int templateId, QWidget *parent)
     : QDialog(parent),
       m_core(core),
-      m_catalog(core.db(), core.dialogs(), core.store()),
+      m_catalog(core.catalog()),
       m_cache(m_catalog, core.dialogs(), core.dir()),
       m_history(core.db()),
       m_layout(core.db(), m_history)

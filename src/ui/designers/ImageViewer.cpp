@@ -36,7 +36,7 @@ void ImageViewer::loadPictureByFullName(const QString &fullName)
 {
     m_picture->clear();
     setWindowTitle(QStringLiteral("墨雀软件-模板图片查看【") + fullName + QStringLiteral("】"));
-    templates::TemplateCatalog catalog(m_core.db(), m_core.dialogs(), m_core.store());
+    templates::TemplateCatalog &catalog = m_core.catalog();
     const std::optional<templates::TemplateRow> row = catalog.templateByFullName(fullName);
     if (!row || row->imageFile.trimmed().isEmpty()) {
         m_picture->setText(QStringLiteral("没有有效的图片文件~"));

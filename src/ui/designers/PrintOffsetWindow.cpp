@@ -35,6 +35,7 @@ const QString positionSection = QStringLiteral("FRMPRINTOFFSET");
 PrintOffsetWindow::PrintOffsetWindow(app::AppCore &core, int templateId, QWidget *parent)
     : QDialog(parent)
     , m_core(core)
+    , m_items(core.db())
     , m_offsets(core.db())
     , m_ui(std::make_unique<Ui::PrintOffsetWindow>())
 {
@@ -252,11 +253,11 @@ void PrintOffsetWindow::printGrid()
         m_core.dialogs().info(QStringLiteral("请选择要设置的票据类型！"));
         return;
     }
-    templates::TemplateCatalog catalog(m_core.db(), m_core.dialogs(), m_core.store());
+    templates::TemplateCatalog &catalog = m_core.catalog();
     const std::optional<templates::TemplateRow> row = catalog.templateById(m_templateId);
     if (!row)
         return;
-    const QList<templates::PrintItem> items = templates::PrintItemStore(m_core.db()).itemList(m_templateId);
+    const QList<templates::PrintItem> items = m_items.itemList(m_templateId);
     print::PageSetup setup;
     setup.landscape = row->landscape();
     setup.paperWidth = row->effectivePaperWidth();

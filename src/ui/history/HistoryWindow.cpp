@@ -34,6 +34,7 @@ HistoryWindow::HistoryWindow(moque::app::AppCore &core, const HistoryNames &name
     : QDialog(parent)
     , m_core(core)
     , m_names(names)
+    , m_store(core.db(), names.table, names.keyColumn)
     , m_sortColumn(names.keyColumn)
 {
     setObjectName(m_names.windowName);
@@ -392,7 +393,7 @@ void HistoryWindow::fillOnFirstEntry(QComboBox *box)
 {
     if (box->count() > 0)
         return;
-    templates::TemplateCatalog catalog(m_core.db(), m_core.dialogs(), m_core.store());
+    templates::TemplateCatalog &catalog = m_core.catalog();
     const QStringList items = box == m_template
                                   ? QStringList{QString()} + catalog.historyTemplateNames(m_names.table)
                                   : catalog.billNumbers(m_names.table, QString(), m_names.numberColumn);
@@ -404,11 +405,6 @@ void HistoryWindow::fillOnFirstEntry(QComboBox *box)
     box->setCurrentIndex(-1);
     box->setEditText(typed);
     m_resetting = resetting;
-}
-
-HistoryStore HistoryWindow::store() const
-{
-    return HistoryStore(m_core.db(), m_names.table, m_names.keyColumn);
 }
 
 int HistoryWindow::currentRow() const

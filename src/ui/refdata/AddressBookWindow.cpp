@@ -35,7 +35,7 @@ const QString windowName = QStringLiteral("fm_PersonManage");
 AddressBookWindow::AddressBookWindow(moque::app::AppCore &core, QWidget *parent, Exporter exporter)
     : QDialog(parent)
     , m_core(core)
-    , m_persons(core.db())
+    , m_persons(core.people())
     , m_exporter(std::move(exporter))
 {
     setObjectName(windowName);

@@ -45,7 +45,7 @@ void refill(QComboBox *box, const QStringList &items)
 AddressEntryDialog::AddressEntryDialog(moque::app::AppCore &core, QWidget *parent)
     : QDialog(parent)
     , m_core(core)
-    , m_persons(core.db())
+    , m_persons(core.people())
 {
     // The window keeps the form name the system knows it by.
     setObjectName(QStringLiteral("frm_PersonInfo"));
@@ -390,7 +390,7 @@ void AddressEntryDialog::savePersonToBook(moque::app::AppCore &core, const Perso
 {
     if (!party)
         return;
-    const PersonStore dao(core.db());
+    const PersonStore &dao = core.people();
     if (party->ID() > 0) {
         QString error;
         if (dao.save(*party, &error) < 0)

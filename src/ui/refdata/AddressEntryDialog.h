@@ -68,7 +68,7 @@ private:
 
     moque::app::AppCore &m_core;
     // The address book's reads and writes, one for the dialog's life.
-    const refdata::PersonStore m_persons;
+    const refdata::PersonStore &m_persons;
     bool m_fromWindow = false;
     QLineEdit *m_id = nullptr;
     QLineEdit *m_name = nullptr;

@@ -17,7 +17,7 @@ const QString keyColumn = QStringLiteral("ID");
 
 AddressRemoval::AddressRemoval(moque::app::AppCore &core)
     : m_core(core)
-    , m_persons(core.db())
+    , m_persons(core.people())
 {
 }
 

@@ -31,7 +31,7 @@ public:
 
 private:
     moque::app::AppCore &m_core;
-    const refdata::PersonStore m_persons;
+    const refdata::PersonStore &m_persons;
 };
 
 } // namespace moque::ui

@@ -284,7 +284,7 @@ void TemplatePackageWindow::reloadInstalledList()
     if (!m_installedList)
         return;
     m_installedList->clear();
-    templates::TemplateCatalog catalog(m_core.db(), m_core.dialogs(), m_core.store());
+    templates::TemplateCatalog &catalog = m_core.catalog();
     const QStringList chosen = texts(m_exportList);
     for (const templates::TemplateRow &row : catalog.allTemplates())
         if (!chosen.contains(row.fullName))
@@ -346,7 +346,7 @@ void TemplatePackageWindow::previewInstalledEntry(QListWidgetItem *item)
 {
     if (!item)
         return;
-    templates::TemplateCatalog catalog(m_core.db(), m_core.dialogs(), m_core.store());
+    templates::TemplateCatalog &catalog = m_core.catalog();
     const std::optional<templates::TemplateRow> row = catalog.templateByFullName(item->text());
     auto *viewer = new ImageViewer(m_core, this);
     viewer->setAttribute(Qt::WA_DeleteOnClose);
