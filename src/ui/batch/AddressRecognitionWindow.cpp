@@ -113,7 +113,7 @@ void AddressRecognitionWindow::buildInput()
 
 void AddressRecognitionWindow::buildBoxes()
 {
-    m_boxes = new RecognizedPartyBoxes(m_core, this);
+    m_boxes = new RecognizedPartyBoxes(m_core.options(), m_core.db(), this);
     connect(m_boxes, &RecognizedPartyBoxes::saveRemarkRequested, this, &AddressRecognitionWindow::saveRemark);
     auto *boxes = new QWidget(this);
     auto *row = new QHBoxLayout(boxes);
@@ -213,7 +213,7 @@ void AddressRecognitionWindow::saveRemark()
         showRemarkList(0);
         return;
     case batch::RemarkLists::Saved::Failed:
-        m_core.dialogs().message(lists.lastError(), kCaption, Dialogs::Icon::Error);
+        m_core.dialogs().message(m_remarks.lastError(), kCaption, Dialogs::Icon::Error);
         return;
     }
 }

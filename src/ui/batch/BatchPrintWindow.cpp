@@ -67,7 +67,7 @@ BatchPrintWindow::BatchPrintWindow(app::AppCore &core, QWidget *parent)
     connect(m_filterBar, &BatchFilterBar::queryRequested, this, &BatchPrintWindow::loadList);
     connect(m_filterBar, &BatchFilterBar::showAllRequested, this, &BatchPrintWindow::showAll);
     connect(m_filterBar, &BatchFilterBar::fillRequested, this, &BatchPrintWindow::toggleFillPanel);
-    m_fillPanel = new BatchFillPanel(core, this);
+    m_fillPanel = new BatchFillPanel(core.db(), core.dialogs(), this);
     connect(m_fillPanel, &BatchFillPanel::columnFilled, this, &BatchPrintWindow::loadList);
     buildGrid();
     m_datePanel = new CreationDatePanel(core.dialogs(), this);

@@ -242,7 +242,7 @@ void PrintOffsetWindow::openPreview()
 
 void PrintOffsetWindow::showFeedPicture(const QString &file)
 {
-    ImageViewer viewer(m_core, this);
+    ImageViewer viewer(m_core.catalog(), m_core.dir().imageDir(), this);
     viewer.loadPicture(m_core.dir().imageDir() + file, QSize(400, 400));
     viewer.exec();
 }
@@ -263,7 +263,7 @@ void PrintOffsetWindow::printGrid()
     setup.paperWidth = row->effectivePaperWidth();
     setup.paperHeight = row->effectivePaperHeight();
     setup.title = QStringLiteral("对齐网格");
-    printTestPage(m_core, {}, QStringLiteral("对齐网格.pdf"), setup,
+    printTestPage(m_core.dialogs(), m_core.session().billPrinterName, QStringLiteral("对齐网格.pdf"), setup,
                   [&](print::Canvas &canvas) { design::drawAlignmentGrid(canvas, *row, items); });
 }
 

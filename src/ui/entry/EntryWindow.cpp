@@ -38,7 +38,7 @@ EntryWindow::EntryWindow(app::AppCore &core, const entry::BillKind &kind, QWidge
       m_kind(kind),
       m_state(kind.texts),
       m_catalog(core.catalog()),
-      m_places(std::make_unique<TemplatePlaces>(core, m_catalog)),
+      m_places(std::make_unique<TemplatePlaces>(m_catalog, core.dialogs(), core.dir(), core.db())),
       m_place(std::make_unique<WindowPlace>(core.settings(), kind.positionSection()))
 {
     // The window keeps the form name the system knows it by.
@@ -145,7 +145,7 @@ void EntryWindow::buildPanel(KindAids &aids)
     m_panel = std::make_unique<BillPanel>(m_kind);
     m_form = std::make_unique<BillForm>(m_core, m_kind, m_state, aids, this, m_panel->widget(), m_templateBar);
     m_pickers = std::make_unique<FieldPickers>(
-        m_core, m_kind, *m_form, aids, [this] { return m_templateId; }, [this] { focusNextPrevChild(true); });
+        m_core.db(), m_kind, *m_form, aids, [this] { return m_templateId; }, [this] { focusNextPrevChild(true); });
     m_parties = std::make_unique<PartyPicking>(m_core, m_kind, *m_form, m_state, *m_pickers, this);
     m_panel->build(*m_form, *m_pickers, aids);
     m_focus = std::make_unique<FocusChain>(m_kind, *m_form, m_panel->widget(), m_scroll);

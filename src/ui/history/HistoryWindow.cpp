@@ -433,13 +433,13 @@ void HistoryWindow::deleteSelected()
     Dialogs &dialogs = m_core.dialogs();
     const QVariantList keys = gridSelectedKeys(m_grid, m_names.keyColumn, dialogs);
     if (confirmDeleteSelected(int(keys.size()), m_names.itemWord,
-                              [this, &keys](QString *error) { return store().deleteRows(keys, error); }, dialogs))
+                              [this, &keys](QString *error) { return m_store.deleteRows(keys, error); }, dialogs))
         refresh();
 }
 
 void HistoryWindow::deleteListed()
 {
-    if (confirmDeleteListed([this](QString *error) { return store().deleteListed(*m_model, error); },
+    if (confirmDeleteListed([this](QString *error) { return m_store.deleteListed(*m_model, error); },
                             m_core.dialogs()))
         refresh();
 }
@@ -450,7 +450,7 @@ void HistoryWindow::deleteAll()
     if (!dialogs.ask(QStringLiteral("清空操作将删除所有保存的历史开票数据，确定要清空吗？"), QStringLiteral("确认"),
                      Dialogs::Icon::Warning))
         return;
-    const int deleted = store().deleteAll();
+    const int deleted = m_store.deleteAll();
     if (deleted < 0)
         dialogs.message(QStringLiteral("清空失败！"), QStringLiteral("确认"), Dialogs::Icon::Error);
     else

@@ -99,7 +99,7 @@ RecipientImportWindow::RecipientImportWindow(app::AppCore &core, ImportTarget ta
     m_unmatched->setWordWrap(true);
 
     auto *layout = new QVBoxLayout(this);
-    m_fileBox = new ImportFileBox(core, target, this);
+    m_fileBox = new ImportFileBox(core.options(), core.dialogs(), target, this);
     connect(m_fileBox, &ImportFileBox::browseRequested, this, &RecipientImportWindow::browse);
     connect(m_fileBox, &ImportFileBox::sheetChosen, this, &RecipientImportWindow::loadSheet);
     layout->addWidget(m_fileBox);

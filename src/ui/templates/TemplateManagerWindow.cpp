@@ -363,7 +363,7 @@ void TemplateManagerWindow::showPicture(int row)
 {
     if (row < 0)
         return;
-    ImageViewer viewer(m_core, this);
+    ImageViewer viewer(m_core.catalog(), m_core.dir().imageDir(), this);
     viewer.loadPictureByFullName(m_model->index(row, FullName).data().toString());
     viewer.exec();
 }

@@ -335,7 +335,7 @@ void TemplatePackageWindow::previewPackageEntry(QListWidgetItem *item)
         m_core.dialogs().warning(error);
         return;
     }
-    auto *viewer = new ImageViewer(m_core, this);
+    auto *viewer = new ImageViewer(m_core.catalog(), m_core.dir().imageDir(), this);
     viewer->setAttribute(Qt::WA_DeleteOnClose);
     viewer->setWindowTitle(QStringLiteral("墨雀软件-模板图片查看【") + item->text() + QStringLiteral("】"));
     viewer->loadPicture(path, previewSize);
@@ -348,7 +348,7 @@ void TemplatePackageWindow::previewInstalledEntry(QListWidgetItem *item)
         return;
     templates::TemplateCatalog &catalog = m_core.catalog();
     const std::optional<templates::TemplateRow> row = catalog.templateByFullName(item->text());
-    auto *viewer = new ImageViewer(m_core, this);
+    auto *viewer = new ImageViewer(m_core.catalog(), m_core.dir().imageDir(), this);
     viewer->setAttribute(Qt::WA_DeleteOnClose);
     if (row && !row->imageFile.trimmed().isEmpty()) {
         viewer->setWindowTitle(QStringLiteral("墨雀软件-模板图片查看【") + item->text() + QStringLiteral("】"));
