@@ -58,10 +58,10 @@ void PartyPicking::lookUp(Party party)
     const QString name = m_form.text(entry::partyControl(m_kind.fields, party, Person::FullName)).trimmed();
     if (name.isEmpty())
         return;
-    const refdata::PersonStore &dao = m_core.people();
-    std::optional<Person> found = dao.findByFullName(name);
+    const refdata::PersonStore &people = m_core.people();
+    std::optional<Person> found = people.findByFullName(name);
     if (!found)
-        found = dao.findByInputCode(name);
+        found = people.findByInputCode(name);
     if (found)
         m_form.setParty(party, found);
 }

@@ -273,15 +273,15 @@ void AddressEntryDialog::savePersonToBook(moque::app::AppCore &core, const Perso
 {
     if (!party)
         return;
-    const PersonStore &dao = core.people();
+    const PersonStore &people = core.people();
     if (party->ID() > 0) {
         QString error;
-        if (dao.save(*party, &error) < 0)
+        if (people.save(*party, &error) < 0)
             core.dialogs().error(QStringLiteral("添加更新失败，Error=") + error);
         return;
     }
     AddressEntryDialog editor(core, parent);
-    const std::optional<Person> found = dao.findForBill(*party);
+    const std::optional<Person> found = people.findForBill(*party);
     editor.setPerson(refdata::overlayBillParty(found.value_or(Person()), *party));
     editor.exec();
 }
