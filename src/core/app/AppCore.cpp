@@ -3,6 +3,9 @@
 #include "app/DataSetup.h"
 #include "common/Dialogs.h"
 #include "history/HistoryStore.h"
+#include "refdata/PersonStore.h"
+#include "templates/TemplateCatalog.h"
+#include "users/UserStore.h"
 
 #include <QDir>
 
@@ -40,6 +43,9 @@ bool AppCore::open()
     m_options = std::make_unique<settings::Options>(m_database.db());
     m_settings = std::make_unique<settings::UserSettings>(m_dir.configIni(), &m_dialogs);
     m_debug = std::make_unique<settings::DebugLog>(m_dir.debugIni());
+    m_catalog = std::make_unique<templates::TemplateCatalog>(m_database.db(), m_dialogs, *m_store);
+    m_people = std::make_unique<refdata::PersonStore>(m_database.db());
+    m_users = std::make_unique<users::UserStore>(m_database.db());
     loadOptionFlags();
     return true;
 }

@@ -14,6 +14,18 @@ namespace moque {
 class Dialogs;
 }
 
+namespace moque::refdata {
+class PersonStore;
+}
+
+namespace moque::templates {
+class TemplateCatalog;
+}
+
+namespace moque::users {
+class UserStore;
+}
+
 namespace moque::app {
 
 // Everything the program keeps for one run, without windows: the data
@@ -46,6 +58,11 @@ public:
     Session &session() { return m_session; }
     // Windows that change templates announce it here; the bill windows listen.
     templates::TemplateChanges &templateChanges() { return m_templateChanges; }
+    // The templates, the address book and the users, made once for the run
+    // so that windows read and write them without knowing how they are built.
+    templates::TemplateCatalog &catalog() { return *m_catalog; }
+    refdata::PersonStore &people() { return *m_people; }
+    users::UserStore &users() { return *m_users; }
 
     // Reads the four option flags into the session.
     void loadOptionFlags();
@@ -63,6 +80,9 @@ private:
     std::unique_ptr<settings::Options> m_options;
     std::unique_ptr<settings::UserSettings> m_settings;
     std::unique_ptr<settings::DebugLog> m_debug;
+    std::unique_ptr<templates::TemplateCatalog> m_catalog;
+    std::unique_ptr<refdata::PersonStore> m_people;
+    std::unique_ptr<users::UserStore> m_users;
     Session m_session;
     templates::TemplateChanges m_templateChanges;
     QString m_error;

@@ -66,11 +66,9 @@ public:
         m_template.yMove = yMove;
     }
 
-    bool isReady() const { return m_ready; }
     const templates::TemplateRow &templateRow() const { return m_template; }
     const QList<templates::DictionaryField> &printableFields() const { return m_fields; }
     const templates::PrintItemSet &items() const { return m_items; }
-    int copies() const { return m_copies; }
 
 private:
     void fail(const QString &message);

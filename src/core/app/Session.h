@@ -13,7 +13,10 @@ namespace moque::app {
 // State that the main window keeps for the whole run and every other window reads.
 struct Session
 {
-    int currentTemplateId = 0;       // template of the open entry window, 0 before any
+    // Template of the open entry window: 0 before any, -1 once it closed. The
+    // entry window alone writes it, as a template is chosen and as it closes;
+    // other windows read it when no template was handed to them.
+    int currentTemplateId = 0;
     QString currentUserName;         // logged-in user, empty when nobody logged in
     QString currentRoleName;
     bool printerReady = false;       // a print job may be started

@@ -1,6 +1,7 @@
 #include "refdata/PersonStore.h"
 
 #include "store/BoundQuery.h"
+#include "store/SqlListModel.h"
 #include "store/WriteTransaction.h"
 
 #include <QSqlError>
@@ -282,6 +283,11 @@ int PersonStore::deleteAll(const QString &partyType, QString *error) const
         return -1;
     }
     return q.numRowsAffected();
+}
+
+int PersonStore::deleteByIds(const QVariantList &ids, QString *error) const
+{
+    return deleteRowsByKeys(m_db, QStringLiteral("CKPersonalInfoTable"), QStringLiteral("ID"), ids, error);
 }
 
 int PersonStore::count() const

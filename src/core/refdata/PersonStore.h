@@ -73,6 +73,9 @@ public:
     // Deletes every entry of the (trimmed) party type, every entry when it is
     // empty. The number deleted, -1 with the message on an error.
     int deleteAll(const QString &partyType, QString *error = nullptr) const;
+    // Deletes the entries of the ids in one transaction: all or none. The
+    // number deleted, -1 with the message on an error.
+    int deleteByIds(const QVariantList &ids, QString *error = nullptr) const;
 
     // Rows of the table, -1 on an error.
     int count() const;

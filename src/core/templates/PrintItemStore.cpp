@@ -91,7 +91,7 @@ PrintItem PrintItemStore::readItem(const QSqlQuery &q, const QSqlRecord &record)
     return item;
 }
 
-QList<PrintItem> PrintItemStore::itemList(int templateId)
+QList<PrintItem> PrintItemStore::itemList(int templateId) const
 {
     QList<PrintItem> items;
     QSqlQuery q(m_db);
@@ -104,7 +104,7 @@ QList<PrintItem> PrintItemStore::itemList(int templateId)
     return items;
 }
 
-PrintItemSet PrintItemStore::itemsOf(int templateId)
+PrintItemSet PrintItemStore::itemsOf(int templateId) const
 {
     PrintItemSet set;
     for (const PrintItem &item : itemList(templateId)) {

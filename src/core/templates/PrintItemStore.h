@@ -19,9 +19,9 @@ public:
 
     // Every print item of the template, read in one query. Names are upper
     // case, "Text" counts as "TEXT", a missing value keeps PrintItem's default.
-    PrintItemSet itemsOf(int templateId);
+    PrintItemSet itemsOf(int templateId) const;
     // The same rows as a list in row order, a name stored twice included.
-    QList<PrintItem> itemList(int templateId);
+    QList<PrintItem> itemList(int templateId) const;
     // The print item of the query's current row (any columns of ckControl
     // it selects): the name upper case, a missing or NULL value left at its
     // default. `record` is the query's q.record(), taken once for all its rows.

@@ -24,8 +24,6 @@ void DesignCommands::openDesignMode(int templateId)
     if (templateId <= 0)
         if (EntryWindow *w = m_entryWindow(); w && w->templateId() > 0)
             templateId = w->templateId();
-    if (templateId > 0)
-        m_core.session().currentTemplateId = templateId;
     {
         EntryLayoutDesigner designer(m_core, templateId, m_parent);
         if (!designer.isUsable())

@@ -168,7 +168,7 @@ void MainWindow::runCreationSequence(const QString &programFolder)
 
 void MainWindow::loadDefaultIssuer()
 {
-    m_core.session().defaultIssuer = refdata::PersonStore(m_core.db()).loadDefaultIssuer();
+    m_core.session().defaultIssuer = m_core.people().loadDefaultIssuer();
 }
 
 void MainWindow::loadOptionFlags()

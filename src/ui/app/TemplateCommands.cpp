@@ -17,6 +17,7 @@ TemplateCommands::TemplateCommands(app::AppCore &core, QWidget *parent, DesignCo
                                    EntryWindowCloser closeEntryWindows, EntryWindowFinder entryWindow)
     : QObject(parent)
     , m_core(core)
+    , m_management(core.db(), core.dialogs(), core.store(), core.dir().imageDir())
     , m_parent(parent)
     , m_design(design)
     , m_closeEntryWindows(std::move(closeEntryWindows))
@@ -49,8 +50,7 @@ void TemplateCommands::openTemplatePackages(bool importOnly)
 void TemplateCommands::resetCache(bool entryWindowOpen)
 {
     QString error;
-    templates::TemplateManagement(m_core.db(), m_core.dialogs(), m_core.store(), m_core.dir().imageDir())
-        .resetCache(&error);
+    m_management.resetCache(&error);
     if (!error.isEmpty())
         m_core.dialogs().info(error);
     else

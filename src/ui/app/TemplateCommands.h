@@ -1,5 +1,7 @@
 #pragma once
 
+#include "templates/TemplateManagement.h"
+
 #include <QObject>
 
 #include <functional>
@@ -41,6 +43,7 @@ public:
 
 private:
     app::AppCore &m_core;
+    templates::TemplateManagement m_management;
     QWidget *m_parent;
     DesignCommands &m_design;
     EntryWindowCloser m_closeEntryWindows;

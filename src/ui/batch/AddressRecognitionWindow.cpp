@@ -44,7 +44,7 @@ constexpr int kMinClipboardBytes = 20;
 } // namespace
 
 AddressRecognitionWindow::AddressRecognitionWindow(moque::app::AppCore &core, QWidget *parent)
-    : QDialog(parent), m_core(core), m_recognition(core.db())
+    : QDialog(parent), m_core(core), m_list(core.db()), m_remarks(core.db()), m_recognition(core.db())
 {
     setObjectName(QStringLiteral("frmMatchAddr"));
     setWindowTitle(kCaption);
@@ -113,7 +113,7 @@ void AddressRecognitionWindow::buildInput()
 
 void AddressRecognitionWindow::buildBoxes()
 {
-    m_boxes = new RecognizedPartyBoxes(m_core, this);
+    m_boxes = new RecognizedPartyBoxes(m_core.options(), m_core.db(), this);
     connect(m_boxes, &RecognizedPartyBoxes::saveRemarkRequested, this, &AddressRecognitionWindow::saveRemark);
     auto *boxes = new QWidget(this);
     auto *row = new QHBoxLayout(boxes);
@@ -190,7 +190,7 @@ void AddressRecognitionWindow::showRemarkList(int tab)
         return;
     const auto source = std::array{batch::RemarkLists::Source::Dictionary, batch::RemarkLists::Source::HistoryGoods,
                                    batch::RemarkLists::Source::HistoryRemarks}[tab];
-    m_remarkLists[tab]->setStringList(batch::RemarkLists(m_core.db()).load(source));
+    m_remarkLists[tab]->setStringList(m_remarks.load(source));
     m_remarkListRead[tab] = true;
 }
 
@@ -198,8 +198,7 @@ void AddressRecognitionWindow::showRemarkList(int tab)
 void AddressRecognitionWindow::saveRemark()
 {
     const QString text = m_boxes->remark();
-    batch::RemarkLists lists(m_core.db());
-    const batch::RemarkLists::Saved saved = lists.save(text);
+    const batch::RemarkLists::Saved saved = m_remarks.save(text);
     switch (saved) {
     case batch::RemarkLists::Saved::Empty:
         m_core.dialogs().message(batch::RemarkLists::message(saved, text), kCaption, Dialogs::Icon::Warning);
@@ -214,7 +213,7 @@ void AddressRecognitionWindow::saveRemark()
         showRemarkList(0);
         return;
     case batch::RemarkLists::Saved::Failed:
-        m_core.dialogs().message(lists.lastError(), kCaption, Dialogs::Icon::Error);
+        m_core.dialogs().message(m_remarks.lastError(), kCaption, Dialogs::Icon::Error);
         return;
     }
 }
@@ -359,7 +358,7 @@ void AddressRecognitionWindow::addAllToBatchList()
     for (const refdata::WaybillParty &person : m_recipients->recipients())
         rows << batch::BatchList::rowOf(person);
     QString error;
-    const int added = batch::BatchList(m_core.db()).addAll(rows, &error);
+    const int added = m_list.addAll(rows, &error);
     if (added < 0) {
         m_core.dialogs().message(QStringLiteral("添加失败！\n") + error, kCaption, Dialogs::Icon::Error);
         return;
@@ -377,7 +376,7 @@ void AddressRecognitionWindow::addAllToBatchList()
 bool AddressRecognitionWindow::addToBatchList(const refdata::WaybillParty &party)
 {
     QString error;
-    if (batch::BatchList(m_core.db()).add(batch::BatchList::rowOf(party), &error) == 0) {
+    if (m_list.add(batch::BatchList::rowOf(party), &error) == 0) {
         m_core.dialogs().message(error.isEmpty() ? QStringLiteral("添加失败！") : QStringLiteral("添加失败！\n") + error,
                                  kCaption, Dialogs::Icon::Error);
         return false;

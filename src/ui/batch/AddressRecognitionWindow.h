@@ -1,5 +1,6 @@
 #pragma once
 
+#include "batch/BatchList.h"
 #include "batch/RecipientRecognition.h"
 #include "batch/RemarkLists.h"
 #include "entry/BillFields.h"
@@ -91,6 +92,8 @@ private:
     batch::AddressRecognizer::Layout shopLayout() const;
 
     moque::app::AppCore &m_core;
+    batch::BatchList m_list;
+    batch::RemarkLists m_remarks;
     batch::RecipientRecognition m_recognition;
     bool m_batchMode = false;
 

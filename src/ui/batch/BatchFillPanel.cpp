@@ -1,6 +1,5 @@
 #include "ui/batch/BatchFillPanel.h"
 
-#include "app/AppCore.h"
 #include "batch/BatchList.h"
 #include "common/Dialogs.h"
 #include "ui/dialogs/CommandButton.h"
@@ -28,9 +27,10 @@ constexpr const char *fillExamples[] = {
 
 } // namespace
 
-BatchFillPanel::BatchFillPanel(app::AppCore &core, QWidget *parent)
+BatchFillPanel::BatchFillPanel(QSqlDatabase db, Dialogs &dialogs, QWidget *parent)
     : QGroupBox(QStringLiteral("批量填充列"), parent)
-    , m_core(core)
+    , m_dialogs(dialogs)
+    , m_list(db)
 {
     setObjectName(QStringLiteral("gbFill"));
     m_target = new QComboBox(this);
@@ -90,7 +90,7 @@ bool BatchFillPanel::offer(QStringList columns)
     for (const QString &column : batch::BatchList::printColumns())
         columns.removeAll(column);
     if (columns.isEmpty()) {
-        m_core.dialogs().info(QStringLiteral("列表为空，没法儿修改，加点批打收件人资料再试吧 :)"));
+        m_dialogs.info(QStringLiteral("列表为空，没法儿修改，加点批打收件人资料再试吧 :)"));
         return false;
     }
     for (QString &column : columns)
@@ -117,13 +117,13 @@ void BatchFillPanel::targetChosen()
     QComboBox *first = m_parts[0];
     const QString typed = first->currentText();
     first->clear();
-    first->addItems(batch::BatchList(m_core.db()).fillDictionaryValues(m_target->currentText()) + columns);
+    first->addItems(m_list.fillDictionaryValues(m_target->currentText()) + columns);
     first->setEditText(typed);
 }
 
 void BatchFillPanel::apply()
 {
-    Dialogs &dialogs = m_core.dialogs();
+    Dialogs &dialogs = m_dialogs;
     const QString target = m_target->currentText().remove(QLatin1Char('@'));
     if (target.isEmpty()) {
         dialogs.info(QStringLiteral("请选择要批量改写列~"));
@@ -137,7 +137,7 @@ void BatchFillPanel::apply()
         && !dialogs.ask(QStringLiteral("你确信要置空所有的[") + target + QStringLiteral("]列吗？"),
                         QStringLiteral("提示"), Dialogs::Icon::Question))
         return;
-    const int changed = batch::BatchList(m_core.db()).fillColumn(target, parts);
+    const int changed = m_list.fillColumn(target, parts);
     Q_EMIT columnFilled();
     if (changed > 0)
         dialogs.info(QString::number(changed) + QStringLiteral("条收件人的【") + target + QStringLiteral("】修改成功！"));

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "batch/BatchList.h"
+
 #include <QGroupBox>
 
 class QCheckBox;
 class QComboBox;
 
-namespace moque::app {
-class AppCore;
+namespace moque {
+class Dialogs;
 }
 
 namespace moque::ui {
@@ -17,7 +19,7 @@ class BatchFillPanel : public QGroupBox
 {
     Q_OBJECT
 public:
-    BatchFillPanel(app::AppCore &core, QWidget *parent);
+    BatchFillPanel(QSqlDatabase db, Dialogs &dialogs, QWidget *parent);
 
     // Offers the grid's columns as targets and parts and shows the panel;
     // false, with a message, when the list has no column to fill.
@@ -31,7 +33,8 @@ private:
     void targetChosen();
     void apply();
 
-    app::AppCore &m_core;
+    Dialogs &m_dialogs;
+    batch::BatchList m_list;
     QComboBox *m_target = nullptr;
     QList<QComboBox *> m_parts;
     QCheckBox *m_empty = nullptr;

@@ -41,6 +41,7 @@ QString statusOf(const batch::BatchResult &result)
 
 BatchJobRunner::BatchJobRunner(app::AppCore &core, QWidget *window)
     : m_core(core)
+    , m_list(core.db())
     , m_window(window)
 {
 }
@@ -50,7 +51,7 @@ std::optional<QString> BatchJobRunner::print(const QList<qint64> &ids, const Sid
 {
     Dialogs &dialogs = m_core.dialogs();
     // A parcel printed twice ships twice: a reprint is the user's choice.
-    const QHash<qint64, batch::PrintMark> marks = batch::BatchList(m_core.db()).marksOf(ids);
+    const QHash<qint64, batch::PrintMark> marks = m_list.marksOf(ids);
     QSet<qint64> printedBefore;
     for (auto it = marks.cbegin(); it != marks.cend(); ++it)
         if (it->isPrinted())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "batch/BatchList.h"
 #include "batch/BatchPrint.h"
 
 #include <QList>
@@ -34,6 +35,7 @@ public:
 
 private:
     app::AppCore &m_core;
+    batch::BatchList m_list;
     QWidget *m_window;
 };
 

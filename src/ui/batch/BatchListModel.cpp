@@ -4,7 +4,7 @@
 
 namespace moque::ui {
 
-BatchListModel::BatchListModel(QSqlDatabase db, QObject *parent) : SqlListModel(parent), m_db(db)
+BatchListModel::BatchListModel(QSqlDatabase db, QObject *parent) : SqlListModel(parent), m_list(db)
 {
     connect(this, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_edits.clear(); });
 }
@@ -38,7 +38,7 @@ bool BatchListModel::setData(const QModelIndex &index, const QVariant &value, in
         return true;
     const qint64 id = fieldValue(index.row(), keyColumn()).toLongLong();
     QString error;
-    if (!batch::BatchList(m_db).setCell(id, fieldName(index.column()), text, &error)) {
+    if (!m_list.setCell(id, fieldName(index.column()), text, &error)) {
         Q_EMIT cellRefused(error);
         return false;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "batch/BatchList.h"
 #include "store/SqlListModel.h"
 
 #include <QHash>
@@ -27,7 +28,7 @@ Q_SIGNALS:
     void cellRefused(const QString &reason);
 
 private:
-    QSqlDatabase m_db;
+    batch::BatchList m_list;
     // Stored edits over the rows as last read, by row and column.
     QHash<QPair<int, int>, QString> m_edits;
 };

@@ -55,6 +55,7 @@ batch::PrintState printStateOf(int tab)
 BatchPrintWindow::BatchPrintWindow(app::AppCore &core, QWidget *parent)
     : QDialog(parent)
     , m_core(core)
+    , m_list(core.db())
     , m_exporter([this](QTableView *grid, const QString &title) { exportGridToSpreadsheet(grid, title, m_core.dialogs()); })
 {
     setObjectName(windowName);
@@ -66,7 +67,7 @@ BatchPrintWindow::BatchPrintWindow(app::AppCore &core, QWidget *parent)
     connect(m_filterBar, &BatchFilterBar::queryRequested, this, &BatchPrintWindow::loadList);
     connect(m_filterBar, &BatchFilterBar::showAllRequested, this, &BatchPrintWindow::showAll);
     connect(m_filterBar, &BatchFilterBar::fillRequested, this, &BatchPrintWindow::toggleFillPanel);
-    m_fillPanel = new BatchFillPanel(core, this);
+    m_fillPanel = new BatchFillPanel(core.db(), core.dialogs(), this);
     connect(m_fillPanel, &BatchFillPanel::columnFilled, this, &BatchPrintWindow::loadList);
     buildGrid();
     m_datePanel = new CreationDatePanel(core.dialogs(), this);
@@ -325,7 +326,7 @@ void BatchPrintWindow::markUnprinted()
     if (ids.isEmpty())
         return;
     QString error;
-    if (!batch::BatchList(m_core.db()).clearMarks(ids, &error))
+    if (!m_list.clearMarks(ids, &error))
         m_core.dialogs().error(QStringLiteral("错误，") + error);
     loadList();
 }
@@ -385,7 +386,7 @@ void BatchPrintWindow::previewCurrent()
     const QModelIndex current = m_grid->currentIndex();
     const int row = current.isValid() ? current.row() : 0;
     const qint64 id = m_model->fieldValue(row, batch::BatchList::keyColumn()).toLongLong();
-    const std::optional<batch::Receiver> receiver = batch::BatchList(m_core.db()).row(id);
+    const std::optional<batch::Receiver> receiver = m_list.row(id);
     if (!receiver)
         m_core.dialogs().info(QStringLiteral("调用错误，找不到记录，编号=") + QString::number(id));
     Q_EMIT billPreviewRequested(batch::billFor(*side, receiver, gridColumns()));
@@ -485,11 +486,11 @@ void BatchPrintWindow::pickFromAddressBook()
         return;
     refdata::WaybillParty person;
     person.setID(picked->ID());
-    if (refdata::PersonStore(m_core.db()).loadById(person) != 1)
+    if (m_core.people().loadById(person) != 1)
         return;
     person.setGroup(QString());
     QString error;
-    if (batch::BatchList(m_core.db()).add(batch::BatchList::rowOf(person), &error) == 0 && !error.isEmpty())
+    if (m_list.add(batch::BatchList::rowOf(person), &error) == 0 && !error.isEmpty())
         m_core.dialogs().info(QStringLiteral("添加失败！"));
     loadList();
 }

@@ -91,6 +91,7 @@ private:
     std::optional<batch::WaybillSide> waybillSide() const;
 
     moque::app::AppCore &m_core;
+    batch::BatchList m_list;
     WaybillSideSource m_waybillSide;
     Exporter m_exporter;
     std::function<void(QWidget *)> m_importer;

@@ -1,6 +1,5 @@
 #include "ui/batch/RecognizedPartyBoxes.h"
 
-#include "app/AppCore.h"
 #include "batch/RecipientRecognition.h"
 #include "settings/Options.h"
 #include "ui/batch/MemoText.h"
@@ -53,7 +52,7 @@ void setCandidates(QComboBox *box, const QStringList &candidates, const QString 
 
 } // namespace
 
-RecognizedPartyBoxes::RecognizedPartyBoxes(app::AppCore &core, QWidget *parent)
+RecognizedPartyBoxes::RecognizedPartyBoxes(settings::Options &options, QSqlDatabase db, QWidget *parent)
     : QGroupBox(QStringLiteral("识别结果（可下拉选择其他结果或手工修改）"), parent)
 {
     auto *grid = new QGridLayout(this);
@@ -128,7 +127,7 @@ RecognizedPartyBoxes::RecognizedPartyBoxes(app::AppCore &core, QWidget *parent)
     grid->addLayout(remarkOptions, 6, 4);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
-    readOptions(core);
+    readOptions(options, db);
 }
 
 void RecognizedPartyBoxes::showFound(const batch::RecognizedAddress &found)
@@ -222,15 +221,14 @@ bool RecognizedPartyBoxes::eventFilter(QObject *watched, QEvent *event)
     return QGroupBox::eventFilter(watched, event);
 }
 
-void RecognizedPartyBoxes::readOptions(app::AppCore &core)
+void RecognizedPartyBoxes::readOptions(settings::Options &options, QSqlDatabase db)
 {
-    const settings::Options &options = core.options();
     m_remarkToRemark->setChecked(options.getConfigByname(kOptionRemark) != kUnticked);
     m_remarkToGoods->setChecked(options.getConfigByname(kOptionGoods) != kUnticked);
-    m_containDivisions->setChecked(batch::RecipientRecognition::containDivisionsOption(core.db()));
-    const auto keep = [this, &core](QCheckBox *box, const QString &option) {
-        connect(box, &QCheckBox::clicked, this, [&core, option](bool ticked) {
-            core.options().setConfigByname(option, ticked ? kTicked : kUnticked);
+    m_containDivisions->setChecked(batch::RecipientRecognition::containDivisionsOption(db));
+    const auto keep = [this, &options](QCheckBox *box, const QString &option) {
+        connect(box, &QCheckBox::clicked, this, [&options, option](bool ticked) {
+            options.setConfigByname(option, ticked ? kTicked : kUnticked);
         });
     };
     keep(m_remarkToRemark, kOptionRemark);

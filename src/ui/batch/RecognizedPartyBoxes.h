@@ -3,13 +3,14 @@
 #include "refdata/Person.h"
 
 #include <QGroupBox>
+#include <QSqlDatabase>
 
 class QCheckBox;
 class QComboBox;
 class QPlainTextEdit;
 
-namespace moque::app {
-class AppCore;
+namespace moque::settings {
+class Options;
 }
 
 namespace moque::batch {
@@ -25,7 +26,7 @@ class RecognizedPartyBoxes : public QGroupBox
 {
     Q_OBJECT
 public:
-    RecognizedPartyBoxes(app::AppCore &core, QWidget *parent);
+    RecognizedPartyBoxes(settings::Options &options, QSqlDatabase db, QWidget *parent);
 
     // The candidates found, the chosen one in each box.
     void showFound(const batch::RecognizedAddress &found);
@@ -48,7 +49,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void readOptions(app::AppCore &core);
+    void readOptions(settings::Options &options, QSqlDatabase db);
     void applyAddressRule();
 
     QComboBox *m_company = nullptr;

@@ -1,6 +1,5 @@
 #include "ui/designers/ControlEditor.h"
 
-#include "app/AppCore.h"
 #include "common/Dialogs.h"
 #include "ui/designers/CaptionList.h"
 #include "ui/designers/DesignControls.h"
@@ -41,8 +40,8 @@ std::optional<Direction> directionOf(int key)
 
 } // namespace
 
-ControlEditor::ControlEditor(app::AppCore &core, design::EntryLayout &layout, const Views &views, QObject *parent)
-    : QObject(parent), m_core(core), m_layout(layout), m_views(views)
+ControlEditor::ControlEditor(Dialogs &dialogs, design::EntryLayout &layout, const Views &views, QObject *parent)
+    : QObject(parent), m_dialogs(dialogs), m_layout(layout), m_views(views)
 {
     connectPage();
 }
@@ -94,7 +93,7 @@ void ControlEditor::setMessage(const QString &text)
 void ControlEditor::select(QWidget *control)
 {
     if (!control) {
-        m_core.dialogs().info(QStringLiteral("输入项目获取失败！"));
+        m_dialogs.info(QStringLiteral("输入项目获取失败！"));
         return;
     }
     if (m_current && !m_saved)
@@ -166,7 +165,7 @@ void ControlEditor::save(Report report)
     if (!m_current) {
         const QString text = QStringLiteral("部分未启用项目，可以点击左侧列表中的数据项目选中！");
         if (m_showSuccess && report == Report::Box)
-            m_core.dialogs().info(text);
+            m_dialogs.info(text);
         else
             setMessage(text);
         return;
@@ -198,7 +197,7 @@ void ControlEditor::save(Report report)
         control->raise();
     const QString text = design::savedMessage(captionOf(control));
     if (report == Report::Box)
-        m_core.dialogs().info(text);
+        m_dialogs.info(text);
     else if (report == Report::Caption)
         m_views.window->setWindowTitle(text);
     m_saved = true;
@@ -207,7 +206,7 @@ void ControlEditor::save(Report report)
 void ControlEditor::placeEdited()
 {
     if (!m_current) {
-        m_core.dialogs().info(kPickToSize);
+        m_dialogs.info(kPickToSize);
         return;
     }
     m_current->setGeometry(m_views.page->place());
@@ -217,7 +216,7 @@ void ControlEditor::placeEdited()
 void ControlEditor::moveByButton(Direction direction)
 {
     if (!m_current) {
-        m_core.dialogs().info(kPickToMove);
+        m_dialogs.info(kPickToMove);
         return;
     }
     EntryLayoutPage *page = m_views.page;
@@ -230,7 +229,7 @@ void ControlEditor::moveByButton(Direction direction)
 void ControlEditor::sizeByButton(bool height, int delta)
 {
     if (!m_current) {
-        m_core.dialogs().info(kPickToSize);
+        m_dialogs.info(kPickToSize);
         return;
     }
     QRect place = m_views.page->place();

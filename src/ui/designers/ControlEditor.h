@@ -10,8 +10,8 @@ class QKeyEvent;
 class QLabel;
 class QWidget;
 
-namespace moque::app {
-class AppCore;
+namespace moque {
+class Dialogs;
 }
 
 namespace moque::ui {
@@ -41,7 +41,7 @@ public:
         QLabel *control = nullptr;  // the control's name
     };
 
-    ControlEditor(moque::app::AppCore &core, design::EntryLayout &layout, const Views &views,
+    ControlEditor(Dialogs &dialogs, design::EntryLayout &layout, const Views &views,
                   QObject *parent = nullptr);
 
     // Another template: nothing is current, nothing is left to write.
@@ -72,7 +72,7 @@ private:
     void sizeByButton(bool height, int delta);
     void setMessage(const QString &text);
 
-    moque::app::AppCore &m_core;
+    Dialogs &m_dialogs;
     design::EntryLayout &m_layout;
     Views m_views;
     int m_templateId = 0;

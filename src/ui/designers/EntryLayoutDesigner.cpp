@@ -42,7 +42,7 @@ constexpr int kListWidth = 120;
 EntryLayoutDesigner::EntryLayoutDesigner(moque::app::AppCore &core, int templateId, QWidget *parent)
     : QDialog(parent),
       m_core(core),
-      m_catalog(core.db(), core.dialogs(), core.store()),
+      m_catalog(core.catalog()),
       m_cache(m_catalog, core.dialogs(), core.dir()),
       m_history(core.db()),
       m_layout(core.db(), m_history)
@@ -119,7 +119,7 @@ void EntryLayoutDesigner::buildWindow()
     status->addWidget(m_statusText, 1);
     status->addWidget(m_statusName);
     layout->addWidget(status);
-    m_editor = new ControlEditor(m_core, m_layout, {this, m_picture, m_page, m_list, m_statusText, m_statusName}, this);
+    m_editor = new ControlEditor(m_core.dialogs(), m_layout, {this, m_picture, m_page, m_list, m_statusText, m_statusName}, this);
     connectPage();
 }
 
@@ -160,7 +160,7 @@ QWidget *EntryLayoutDesigner::buildTopGroup()
 void EntryLayoutDesigner::connectPage()
 {
     connect(m_page, &EntryLayoutPage::helpPictureClicked, this, [this](const QString &file, const QSize &size) {
-        ImageViewer viewer(m_core, this);
+        ImageViewer viewer(m_core.catalog(), m_core.dir().imageDir(), this);
         viewer.loadPicture(m_core.dir().imageDir() + file, size);
         viewer.exec();
     });

@@ -90,7 +90,7 @@ private:
     void rebuildCache();
 
     moque::app::AppCore &m_core;
-    templates::TemplateCatalog m_catalog;
+    templates::TemplateCatalog &m_catalog;
     templates::TemplateCache m_cache;
     design::DesignHistory m_history;
     std::map<int, std::unique_ptr<design::DesignHistory>> m_printHistories;

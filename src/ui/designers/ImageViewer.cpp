@@ -1,6 +1,5 @@
 #include "ui/designers/ImageViewer.h"
 
-#include "app/AppCore.h"
 #include "templates/TemplateCatalog.h"
 
 #include <QEvent>
@@ -11,9 +10,10 @@
 
 namespace moque::ui {
 
-ImageViewer::ImageViewer(app::AppCore &core, QWidget *parent)
+ImageViewer::ImageViewer(templates::TemplateCatalog &catalog, const QString &imageDir, QWidget *parent)
     : QDialog(parent)
-    , m_core(core)
+    , m_catalog(catalog)
+    , m_imageDir(imageDir)
 {
     setObjectName(QStringLiteral("frmImageShow"));
     setWindowTitle(QStringLiteral("墨雀软件-图片查看"));
@@ -36,14 +36,13 @@ void ImageViewer::loadPictureByFullName(const QString &fullName)
 {
     m_picture->clear();
     setWindowTitle(QStringLiteral("墨雀软件-模板图片查看【") + fullName + QStringLiteral("】"));
-    templates::TemplateCatalog catalog(m_core.db(), m_core.dialogs(), m_core.store());
-    const std::optional<templates::TemplateRow> row = catalog.templateByFullName(fullName);
+    const std::optional<templates::TemplateRow> row = m_catalog.templateByFullName(fullName);
     if (!row || row->imageFile.trimmed().isEmpty()) {
         m_picture->setText(QStringLiteral("没有有效的图片文件~"));
         resize(360, 120);
         return;
     }
-    QImageReader reader(m_core.dir().imageDir() + row->imageFile);
+    QImageReader reader(m_imageDir + row->imageFile);
     const QImage image = reader.read();
     if (image.isNull()) {
         m_picture->setText(reader.errorString() + QLatin1Char('\n') + reader.fileName());

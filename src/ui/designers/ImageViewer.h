@@ -4,8 +4,8 @@
 
 class QLabel;
 
-namespace moque::app {
-class AppCore;
+namespace moque::templates {
+class TemplateCatalog;
 }
 
 namespace moque::ui {
@@ -16,7 +16,7 @@ class ImageViewer : public QDialog
 {
     Q_OBJECT
 public:
-    explicit ImageViewer(app::AppCore &core, QWidget *parent = nullptr);
+    ImageViewer(templates::TemplateCatalog &catalog, const QString &imageDir, QWidget *parent = nullptr);
 
     // The background picture of the template of that full name.
     void loadPictureByFullName(const QString &fullName);
@@ -29,7 +29,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    app::AppCore &m_core;
+    templates::TemplateCatalog &m_catalog;
+    const QString m_imageDir;
     QLabel *m_picture = nullptr;
 };
 

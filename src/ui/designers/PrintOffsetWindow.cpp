@@ -35,6 +35,7 @@ const QString positionSection = QStringLiteral("FRMPRINTOFFSET");
 PrintOffsetWindow::PrintOffsetWindow(app::AppCore &core, int templateId, QWidget *parent)
     : QDialog(parent)
     , m_core(core)
+    , m_items(core.db())
     , m_offsets(core.db())
     , m_ui(std::make_unique<Ui::PrintOffsetWindow>())
 {
@@ -241,7 +242,7 @@ void PrintOffsetWindow::openPreview()
 
 void PrintOffsetWindow::showFeedPicture(const QString &file)
 {
-    ImageViewer viewer(m_core, this);
+    ImageViewer viewer(m_core.catalog(), m_core.dir().imageDir(), this);
     viewer.loadPicture(m_core.dir().imageDir() + file, QSize(400, 400));
     viewer.exec();
 }
@@ -252,17 +253,17 @@ void PrintOffsetWindow::printGrid()
         m_core.dialogs().info(QStringLiteral("请选择要设置的票据类型！"));
         return;
     }
-    templates::TemplateCatalog catalog(m_core.db(), m_core.dialogs(), m_core.store());
+    templates::TemplateCatalog &catalog = m_core.catalog();
     const std::optional<templates::TemplateRow> row = catalog.templateById(m_templateId);
     if (!row)
         return;
-    const QList<templates::PrintItem> items = templates::PrintItemStore(m_core.db()).itemList(m_templateId);
+    const QList<templates::PrintItem> items = m_items.itemList(m_templateId);
     print::PageSetup setup;
     setup.landscape = row->landscape();
     setup.paperWidth = row->effectivePaperWidth();
     setup.paperHeight = row->effectivePaperHeight();
     setup.title = QStringLiteral("对齐网格");
-    printTestPage(m_core, {}, QStringLiteral("对齐网格.pdf"), setup,
+    printTestPage(m_core.dialogs(), m_core.session().billPrinterName, QStringLiteral("对齐网格.pdf"), setup,
                   [&](print::Canvas &canvas) { design::drawAlignmentGrid(canvas, *row, items); });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "templates/PrintItemStore.h"
 #include "design/TemplateOffset.h"
 
 #include <QDialog>
@@ -53,6 +54,8 @@ private:
     void showEvent(QShowEvent *event) override;
 
     app::AppCore &m_core;
+
+    templates::PrintItemStore m_items;
     design::TemplateOffset m_offsets;
     std::unique_ptr<Ui::PrintOffsetWindow> m_ui;
     int m_templateId = 0;

@@ -29,6 +29,7 @@ PrintPreviewWindow::PrintPreviewWindow(app::AppCore &core, int templateId, QWidg
     : QDialog(parent)
     , m_core(core)
     , m_texts(core.db())
+    , m_offsets(core.db())
     , m_templateId(templateId)
 {
     setObjectName(QStringLiteral("fm_PrintPreview"));
@@ -112,7 +113,7 @@ PrintPreviewWindow::PrintPreviewWindow(app::AppCore &core, int templateId, QWidg
 
     if (m_templateId <= 0)
         return;
-    templates::TemplateCatalog catalog(core.db(), core.dialogs(), core.store());
+    templates::TemplateCatalog &catalog = core.catalog();
     const std::optional<templates::TemplateRow> row = catalog.templateById(m_templateId);
     if (!row || row->kind.trimmed().isEmpty()) {
         core.dialogs().info(QStringLiteral("没有找到对应的单据信息~"));
@@ -158,10 +159,9 @@ void PrintPreviewWindow::saveOffset()
 {
     if (m_templateId <= 0 || !m_usable)
         return;
-    TemplateOffset offsets(m_core.db());
-    const TemplateOffset::Outcome outcome = offsets.saveOffset(m_templateId, m_x->value(), m_y->value());
+    const TemplateOffset::Outcome outcome = m_offsets.saveOffset(m_templateId, m_x->value(), m_y->value());
     if (outcome == TemplateOffset::Outcome::Failed || outcome == TemplateOffset::Outcome::Refused) {
-        m_core.dialogs().message(offsets.errorText(), QStringLiteral("提示"), Dialogs::Icon::Warning);
+        m_core.dialogs().message(m_offsets.errorText(), QStringLiteral("提示"), Dialogs::Icon::Warning);
         return;
     }
     m_core.dialogs().info(TemplateOffset::outcomeText(outcome));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "design/BillPreview.h"
+#include "design/TemplateOffset.h"
 #include "design/TestTexts.h"
 #include "templates/TemplateRow.h"
 
@@ -51,6 +52,7 @@ private:
 
     app::AppCore &m_core;
     design::TestTexts m_texts;
+    design::TemplateOffset m_offsets;
     int m_templateId = 0;
     int m_dpi = 96;
     bool m_usable = true;

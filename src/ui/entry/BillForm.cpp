@@ -70,6 +70,7 @@ BillForm::BillForm(app::AppCore &core, const entry::BillKind &kind, entry::BillS
                    QWidget *window, QWidget *panel, TemplateBar *templateBar)
     : m_core(core),
       m_kind(kind),
+      m_bills(core.db(), kind.historyTable),
       m_state(state),
       m_aids(aids),
       m_window(window),
@@ -269,8 +270,7 @@ std::optional<bool> BillForm::save(const QString &templateName)
         setBillDate(today);
     if (!checksFirst && m_aids.saveRefused())
         return std::nullopt;
-    entry::BillStore store(m_core.db(), m_kind.historyTable);
-    if (isVoided(store))
+    if (isVoided())
         return std::nullopt;
     entry::BillInput input;
     for (const BillField &f : entry::savedFields(m_kind.fields)) {
@@ -288,25 +288,24 @@ std::optional<bool> BillForm::save(const QString &templateName)
     if (!m_kind.stateColumn.isEmpty())
         row.insert(m_kind.stateColumn, entry::kStateUsed);
     m_aids.addKindColumns(row);
-    return m_state.finishSave(store, row, m_core.dialogs());
+    return m_state.finishSave(m_bills, row, m_core.dialogs());
 }
 
 // A voided invoice stays as it was printed: nothing is saved over it.
-bool BillForm::isVoided(entry::BillStore &store)
+bool BillForm::isVoided()
 {
     if (m_kind.stateColumn.isEmpty() || m_state.checkId() <= 0)
         return false;
-    const std::optional<QHash<QString, QString>> row = store.load(m_state.checkId());
+    const std::optional<QHash<QString, QString>> row = m_bills.load(m_state.checkId());
     if (!row || row->value(m_kind.stateColumn) != entry::kStateVoided)
         return false;
     m_core.dialogs().info(QStringLiteral("票据已经作废,保存失败！"));
     return true;
 }
 
-std::optional<QHash<QString, QString>> BillForm::loadRow(int id, QString *error) const
+std::optional<QHash<QString, QString>> BillForm::loadRow(int id, QString *error)
 {
-    entry::BillStore store(m_core.db(), m_kind.historyTable);
-    return id > 0 ? store.load(id, error) : std::nullopt;
+    return id > 0 ? m_bills.load(id, error) : std::nullopt;
 }
 
 void BillForm::open(int id, const std::optional<QHash<QString, QString>> &row, const QString &error)

@@ -2,6 +2,7 @@
 
 #include "entry/BillKind.h"
 #include "entry/BillState.h"
+#include "entry/BillStore.h"
 #include "print/ValueSource.h"
 #include "refdata/Person.h"
 
@@ -19,10 +20,6 @@ class QWidget;
 
 namespace moque::app {
 class AppCore;
-}
-
-namespace moque::entry {
-class BillStore;
 }
 
 namespace moque::ui {
@@ -83,7 +80,7 @@ public:
     // Saves the bill with the template name; none when it stopped before saving.
     std::optional<bool> save(const QString &templateName);
     // The saved bill's row, or none (a read error in `error`).
-    std::optional<QHash<QString, QString>> loadRow(int id, QString *error) const;
+    std::optional<QHash<QString, QString>> loadRow(int id, QString *error);
     // Shows a saved bill's row; none shows the message that it could not be read.
     void open(int id, const std::optional<QHash<QString, QString>> &row, const QString &error);
     bool print(int copies, int templateId);
@@ -91,10 +88,12 @@ public:
 private:
     class PanelValues;
 
-    bool isVoided(entry::BillStore &store);
+    bool isVoided();
 
     moque::app::AppCore &m_core;
     const entry::BillKind &m_kind;
+    // The kind's history table, where its bills are saved and read back.
+    entry::BillStore m_bills;
     entry::BillState &m_state;
     KindAids &m_aids;
     QWidget *m_window;

@@ -37,8 +37,8 @@ EntryWindow::EntryWindow(app::AppCore &core, const entry::BillKind &kind, QWidge
       m_core(core),
       m_kind(kind),
       m_state(kind.texts),
-      m_catalog(core.db(), core.dialogs(), core.store()),
-      m_places(std::make_unique<TemplatePlaces>(core, m_catalog)),
+      m_catalog(core.catalog()),
+      m_places(std::make_unique<TemplatePlaces>(m_catalog, core.dialogs(), core.dir(), core.db())),
       m_place(std::make_unique<WindowPlace>(core.settings(), kind.positionSection()))
 {
     // The window keeps the form name the system knows it by.
@@ -61,7 +61,6 @@ void EntryWindow::setUp(KindAids &aids)
     if (m_defaultTemplateId <= 0)
         return;
     const QString defaultName = m_catalog.displayNameById(m_defaultTemplateId);
-    m_core.session().currentTemplateId = m_defaultTemplateId;
 
     const app::Session &session = m_core.session();
     setParty(Party::Own, session.params.useDefaultIssuer ? session.defaultIssuer : std::nullopt);
@@ -96,10 +95,7 @@ void EntryWindow::buildToolbar()
         return b;
     };
     m_moveToolbarButton = add(QStringLiteral("btPosition"), QStringLiteral("下"), &EntryWindow::moveToolbar);
-    add(QStringLiteral("btMoveXY"), QStringLiteral("整体偏移"), [this] {
-        m_core.session().currentTemplateId = m_templateId;
-        Q_EMIT offsetRequested(m_templateId);
-    });
+    add(QStringLiteral("btMoveXY"), QStringLiteral("整体偏移"), [this] { Q_EMIT offsetRequested(m_templateId); });
     add(QStringLiteral("btDesign"), QStringLiteral("设计模式"), [this] { Q_EMIT designRequested(m_templateId); });
     m_aids->addKindButtons();
     add(QStringLiteral("btOpenCheck"), QStringLiteral("打开(&O)"), &EntryWindow::openHistoryRequested);
@@ -136,7 +132,6 @@ void EntryWindow::buildTemplateBar()
     connect(m_templateBar, &TemplateBar::templateChosen, this, &EntryWindow::useChosenTemplate);
     connect(m_templateBar, &TemplateBar::tabChosen, this, &EntryWindow::templateTabChosen);
     connect(m_templateBar, &TemplateBar::manageChosen, this, [this] {
-        m_core.session().currentTemplateId = m_templateId;
         Q_EMIT templateManageRequested(m_templateId);
         // The tab strip shows the template in use again.
         showTemplate(m_templateBar->currentName());
@@ -150,7 +145,7 @@ void EntryWindow::buildPanel(KindAids &aids)
     m_panel = std::make_unique<BillPanel>(m_kind);
     m_form = std::make_unique<BillForm>(m_core, m_kind, m_state, aids, this, m_panel->widget(), m_templateBar);
     m_pickers = std::make_unique<FieldPickers>(
-        m_core, m_kind, *m_form, aids, [this] { return m_templateId; }, [this] { focusNextPrevChild(true); });
+        m_core.db(), m_kind, *m_form, aids, [this] { return m_templateId; }, [this] { focusNextPrevChild(true); });
     m_parties = std::make_unique<PartyPicking>(m_core, m_kind, *m_form, m_state, *m_pickers, this);
     m_panel->build(*m_form, *m_pickers, aids);
     m_focus = std::make_unique<FocusChain>(m_kind, *m_form, m_panel->widget(), m_scroll);

@@ -166,7 +166,7 @@ private:
     moque::app::AppCore &m_core;
     const entry::BillKind &m_kind;
     entry::BillState m_state;
-    templates::TemplateCatalog m_catalog;
+    templates::TemplateCatalog &m_catalog;
     std::unique_ptr<TemplatePlaces> m_places;
     KindAids *m_aids = nullptr;
     std::unique_ptr<BillPanel> m_panel;

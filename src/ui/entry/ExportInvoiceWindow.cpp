@@ -49,6 +49,7 @@ int lineOf(const QString &name, const char *prefix)
 
 ExportInvoiceWindow::ExportInvoiceWindow(app::AppCore &core, QWidget *parent)
     : EntryWindow(core, entry::exportInvoiceKind(), parent)
+    , m_currencies(core.db())
 {
     setUp(*this);
 }
@@ -95,7 +96,7 @@ void ExportInvoiceWindow::addStripOptions(OptionStrip *strip)
     strip->addOption(new QLabel(QStringLiteral("外币币种:")), false);
     m_currency = new QComboBox;
     m_currency->setObjectName(QStringLiteral("cfgMoneyType"));
-    const QStringList currencies = refdata::Currencies(core().db()).loadMoneyTypeList();
+    const QStringList currencies = m_currencies.loadMoneyTypeList();
     m_currency->addItems(currencies);
     m_currency->setCurrentText(entry::exportStartCurrency(currencies));
     strip->addOption(m_currency, true);
@@ -286,7 +287,7 @@ void ExportInvoiceWindow::currencyChosen()
 void ExportInvoiceWindow::setCurrency(const QString &name)
 {
     m_moneyName = name.trimmed();
-    m_moneyCode = refdata::Currencies(core().db()).getMoneyCodeByName(m_moneyName);
+    m_moneyCode = m_currencies.getMoneyCodeByName(m_moneyName);
     {
         const QSignalBlocker blocker(m_currency);
         m_currency->setCurrentText(m_moneyName);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "entry/InvoiceAmounts.h"
+#include "refdata/Currencies.h"
 #include "ui/entry/EntryWindow.h"
 #include "ui/entry/KindAids.h"
 
@@ -71,6 +72,7 @@ private:
     void refillUnsavedDetails(const QList<entry::BillField::Party> &parties);
     void applyPrintDateOption();
 
+    const refdata::Currencies m_currencies;
     QString m_moneyName;
     QString m_moneyCode;
     QString m_confirmedRate;

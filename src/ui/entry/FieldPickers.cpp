@@ -1,6 +1,5 @@
 #include "ui/entry/FieldPickers.h"
 
-#include "app/AppCore.h"
 #include "entry/FieldLists.h"
 #include "ui/entry/BillForm.h"
 #include "ui/entry/KindAids.h"
@@ -36,10 +35,10 @@ void replaceItems(QComboBox *combo, const QStringList &values)
     combo->setEditText(shown);
 }
 
-FieldPickers::FieldPickers(app::AppCore &core, const entry::BillKind &kind, BillForm &form, KindAids &aids,
+FieldPickers::FieldPickers(QSqlDatabase db, const entry::BillKind &kind, BillForm &form, KindAids &aids,
                            std::function<int()> templateId, std::function<void()> tabOn, QObject *parent)
     : QObject(parent),
-      m_core(core),
+      m_db(db),
       m_kind(kind),
       m_form(form),
       m_aids(aids),
@@ -104,7 +103,7 @@ QComboBox *FieldPickers::pickerOf(const BillField &field) const
 
 void FieldPickers::fillList(const BillField &field, QComboBox *combo)
 {
-    const auto values = entry::FieldLists(m_core.db(), m_kind)
+    const auto values = entry::FieldLists(m_db, m_kind)
                             .values(field, m_templateId(), [this](const QString &name) { return m_form.text(name); });
     if (values)
         replaceItems(combo, *values);

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QSqlDatabase>
 
 #include <functional>
 
@@ -11,9 +12,6 @@ class QComboBox;
 class QLineEdit;
 class QWidget;
 
-namespace moque::app {
-class AppCore;
-}
 
 namespace moque::ui {
 
@@ -36,7 +34,7 @@ class FieldPickers : public QObject
 public:
     // `templateId` gives the template in use, whose lists some fields show;
     // `tabOn` moves on to the next field as Tab does.
-    FieldPickers(moque::app::AppCore &core, const entry::BillKind &kind, BillForm &form, KindAids &aids,
+    FieldPickers(QSqlDatabase db, const entry::BillKind &kind, BillForm &form, KindAids &aids,
                  std::function<int()> templateId, std::function<void()> tabOn, QObject *parent = nullptr);
 
     // The pickers of the kind's fields, on the panel.
@@ -66,7 +64,7 @@ private:
     // Esc: the box gets back what it held, and keeps the focus with its list closed.
     void cancelPicker(QComboBox *picker);
 
-    moque::app::AppCore &m_core;
+    QSqlDatabase m_db;
     const entry::BillKind &m_kind;
     BillForm &m_form;
     KindAids &m_aids;

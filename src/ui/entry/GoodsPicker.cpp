@@ -27,7 +27,8 @@ constexpr int kLeastRows = 4;
 
 } // namespace
 
-GoodsPicker::GoodsPicker(app::AppCore &core, QWidget *parent) : QFrame(parent), m_core(core)
+GoodsPicker::GoodsPicker(app::AppCore &core, QWidget *parent) : QFrame(parent), m_core(core), m_goods(core.db())
+
 {
     setObjectName(kGridKey);
     setFrameShape(QFrame::Box);
@@ -134,7 +135,7 @@ void GoodsPicker::filter(const QString &text)
     f.keywordInModel = false;
     f.descending = false;
     QString error;
-    const QList<refdata::Good> goods = refdata::GoodsCatalog(m_core.db()).find(f, &error);
+    const QList<refdata::Good> goods = m_goods.find(f, &error);
     if (!error.isEmpty()) {
         m_core.dialogs().info(QStringLiteral("查找错误，") + error);
         return;

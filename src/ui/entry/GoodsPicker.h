@@ -51,6 +51,8 @@ private:
     int leastHeight() const;
 
     moque::app::AppCore &m_core;
+
+    refdata::GoodsCatalog m_goods;
     refdata::GoodsListModel *m_model = nullptr;
     QTableView *m_grid = nullptr;
     QPointer<QWidget> m_box;

@@ -23,7 +23,7 @@ using entry::BillField;
 
 InvoiceWindow::InvoiceWindow(app::AppCore &core, const entry::BillKind &kind, int lines, entry::InvoiceForm form,
                              QWidget *parent)
-    : EntryWindow(core, kind, parent), m_form(form), m_lines(lines)
+    : EntryWindow(core, kind, parent), m_form(form), m_lines(lines), m_currencies(core.db())
 {
 }
 
@@ -53,7 +53,7 @@ void InvoiceWindow::addAmountOptions(OptionStrip *strip)
     strip->addOption(new QLabel(QStringLiteral("币种：")), false);
     m_currency = new QComboBox;
     m_currency->setObjectName(QStringLiteral("cfgMoneyType"));
-    m_currency->addItems(refdata::Currencies(core().db()).loadMoneyTypeList());
+    m_currency->addItems(m_currencies.loadMoneyTypeList());
     m_currency->setCurrentText(entry::kHomeCurrency);
     strip->addOption(m_currency, true);
     OptionStrip::rememberAs(m_currency, QStringLiteral("cfgDefaultMoney"));
@@ -108,7 +108,7 @@ void InvoiceWindow::setMoneyName(const QString &name)
 QString InvoiceWindow::moneyCode() const
 {
     if (!m_moneyCodeKnown) {
-        m_moneyCode = refdata::Currencies(core().db()).getMoneyCodeByName(m_moneyName);
+        m_moneyCode = m_currencies.getMoneyCodeByName(m_moneyName);
         m_moneyCodeKnown = true;
     }
     return m_moneyCode;

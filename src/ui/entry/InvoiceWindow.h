@@ -1,6 +1,7 @@
 #pragma once
 
 #include "entry/InvoiceAmounts.h"
+#include "refdata/Currencies.h"
 #include "ui/entry/EntryWindow.h"
 #include "ui/entry/KindAids.h"
 
@@ -71,6 +72,7 @@ private:
 
     entry::InvoiceForm m_form;
     int m_lines;
+    const refdata::Currencies m_currencies;
     QString m_moneyName = QStringLiteral("人民币");
     mutable QString m_moneyCode;
     mutable bool m_moneyCodeKnown = false;

@@ -37,7 +37,7 @@ void PartyPicking::connectTo(const BillPanel &panel)
             m_state.valueChanged();
             if (m_state.isLoading())
                 return;
-            if (const auto found = refdata::PersonStore(m_core.db()).findByFullName(combo->itemText(index)))
+            if (const auto found = m_core.people().findByFullName(combo->itemText(index)))
                 m_form.setParty(party, found);
         });
         m_pickers.selectAllOnDoubleClick(combo->lineEdit());
@@ -58,10 +58,10 @@ void PartyPicking::lookUp(Party party)
     const QString name = m_form.text(entry::partyControl(m_kind.fields, party, Person::FullName)).trimmed();
     if (name.isEmpty())
         return;
-    const refdata::PersonStore dao(m_core.db());
-    std::optional<Person> found = dao.findByFullName(name);
+    const refdata::PersonStore &people = m_core.people();
+    std::optional<Person> found = people.findByFullName(name);
     if (!found)
-        found = dao.findByInputCode(name);
+        found = people.findByInputCode(name);
     if (found)
         m_form.setParty(party, found);
 }

@@ -334,7 +334,7 @@ void ReceiptWindow::clearLine()
 
 void ReceiptWindow::readKindColumns(const QHash<QString, QString> &row)
 {
-    setOurCompany(entry::savedSeller(kind().fields, row, refdata::PersonStore(core().db())));
+    setOurCompany(entry::savedSeller(kind().fields, row, core().people()));
     // A receipt saved before the code was kept with it keeps the code just drawn.
     if (const QString code = row.value(kCodeColumn); !code.isEmpty())
         setText(kCode, code);

@@ -1,13 +1,13 @@
 #include "ui/entry/TemplatePlaces.h"
 
-#include "app/AppCore.h"
 #include "common/Dialogs.h"
 #include "ui/entry/OptionStrip.h"
 
 namespace moque::ui {
 
-TemplatePlaces::TemplatePlaces(app::AppCore &core, templates::TemplateCatalog &catalog)
-    : m_core(core), m_cache(catalog, core.dialogs(), core.dir()), m_items(core.db())
+TemplatePlaces::TemplatePlaces(templates::TemplateCatalog &catalog, Dialogs &dialogs,
+                               const store::DataDirectory &dir, QSqlDatabase db)
+    : m_dialogs(dialogs), m_cache(catalog, dialogs, dir), m_items(db)
 {
 }
 
@@ -20,7 +20,7 @@ void TemplatePlaces::open(int templateId)
 
 void TemplatePlaces::placeAll(const QString &kindName, const ControlLookup &control)
 {
-    placeControls(kindName, control, m_file.get(), m_items, m_core.dialogs());
+    placeControls(kindName, control, m_file.get(), m_items, m_dialogs);
 }
 
 void TemplatePlaces::place(const QStringList &names, const ControlLookup &control)
@@ -42,7 +42,7 @@ void TemplatePlaces::rememberOptions(int templateId, const OptionStrip &strip)
 {
     for (const auto &[name, value] : strip.rememberedValues())
         m_cache.setCheckConfigByName(templateId, name, value);
-    m_core.dialogs().info(QStringLiteral("打印勾选及选项已记住！"));
+    m_dialogs.info(QStringLiteral("打印勾选及选项已记住！"));
     m_cache.buildCheckIniFile(templateId);
     m_file = m_cache.openCacheFile(templateId);
 }

@@ -8,8 +8,12 @@
 
 #include <memory>
 
-namespace moque::app {
-class AppCore;
+namespace moque {
+class Dialogs;
+}
+
+namespace moque::store {
+class DataDirectory;
 }
 
 namespace moque::ui {
@@ -21,7 +25,8 @@ class OptionStrip;
 class TemplatePlaces
 {
 public:
-    TemplatePlaces(moque::app::AppCore &core, templates::TemplateCatalog &catalog);
+    TemplatePlaces(templates::TemplateCatalog &catalog, Dialogs &dialogs, const store::DataDirectory &dir,
+                   QSqlDatabase db);
     ~TemplatePlaces();
 
     void open(int templateId);
@@ -35,7 +40,7 @@ public:
     void rememberOptions(int templateId, const OptionStrip &strip);
 
 private:
-    moque::app::AppCore &m_core;
+    Dialogs &m_dialogs;
     templates::TemplateCache m_cache;
     templates::PrintItemStore m_items;
     std::unique_ptr<templates::TemplateCacheFile> m_file;

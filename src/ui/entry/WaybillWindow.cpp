@@ -55,6 +55,8 @@ QString partyField(Party party, Person::Field role)
 
 WaybillWindow::WaybillWindow(app::AppCore &core, QWidget *parent)
     : EntryWindow(core, entry::waybillKind(), parent)
+    , m_recognition(core.db())
+    , m_items(core.db())
 {
     setUp(*this);
 }
@@ -96,7 +98,7 @@ void WaybillWindow::pasteClipboardAs(Party party)
 {
     const QStringList addresses = batch::AddressBlockSplitter::split(QGuiApplication::clipboard()->text());
     if (addresses.size() == 1) {
-        const refdata::WaybillParty person = batch::RecipientRecognition(core().db()).recipient(addresses.first());
+        const refdata::WaybillParty person = m_recognition.recipient(addresses.first());
         if (!person.contact().isEmpty()) {
             pasteRecognizedParty(party, person);
             return;
@@ -266,7 +268,7 @@ void WaybillWindow::fitAddressFont(QPlainTextEdit *memo)
 std::optional<batch::WaybillSide> WaybillWindow::batchSide() const
 {
     const std::optional<templates::TemplateRow> tpl =
-        templates::TemplateCatalog(core().db(), core().dialogs(), core().store()).templateById(templateId());
+        core().catalog().templateById(templateId());
     if (!tpl)
         return std::nullopt;
     batch::WaybillSide side;
@@ -284,7 +286,7 @@ std::optional<batch::WaybillSide> WaybillWindow::batchSide() const
             take(f.name);
     for (const QCheckBox *box : optionBoxes())
         take(box->objectName());
-    for (const templates::PrintItem &item : templates::PrintItemStore(core().db()).itemsOf(tpl->id).items())
+    for (const templates::PrintItem &item : m_items.itemsOf(tpl->id).items())
         take(item.name);
     if (const std::optional<batch::WaybillSide> newWaybill = batch::waybillSideFor(core(), tpl->fullName, 0, nullptr))
         batch::resetParcelValues(side, *newWaybill);

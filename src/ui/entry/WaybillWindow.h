@@ -1,6 +1,8 @@
 #pragma once
 
 #include "batch/BatchPrint.h"
+#include "batch/RecipientRecognition.h"
+#include "templates/PrintItemStore.h"
 #include "ui/entry/EntryWindow.h"
 #include "ui/entry/KindAids.h"
 
@@ -66,6 +68,8 @@ private:
     void fitAddressFont(QPlainTextEdit *memo);
     void copyHandsetToPhone(entry::BillField::Party party, bool trimmed);
 
+    batch::RecipientRecognition m_recognition;
+    templates::PrintItemStore m_items;
     QString m_amountFigure; // the last number typed into the amount in words
     QString m_amountShown;  // what converting it put into the box
     QCheckBox *m_destinationIsCity = nullptr;

@@ -34,6 +34,7 @@ HistoryWindow::HistoryWindow(moque::app::AppCore &core, const HistoryNames &name
     : QDialog(parent)
     , m_core(core)
     , m_names(names)
+    , m_store(core.db(), names.table, names.keyColumn)
     , m_sortColumn(names.keyColumn)
 {
     setObjectName(m_names.windowName);
@@ -392,7 +393,7 @@ void HistoryWindow::fillOnFirstEntry(QComboBox *box)
 {
     if (box->count() > 0)
         return;
-    templates::TemplateCatalog catalog(m_core.db(), m_core.dialogs(), m_core.store());
+    templates::TemplateCatalog &catalog = m_core.catalog();
     const QStringList items = box == m_template
                                   ? QStringList{QString()} + catalog.historyTemplateNames(m_names.table)
                                   : catalog.billNumbers(m_names.table, QString(), m_names.numberColumn);
@@ -404,11 +405,6 @@ void HistoryWindow::fillOnFirstEntry(QComboBox *box)
     box->setCurrentIndex(-1);
     box->setEditText(typed);
     m_resetting = resetting;
-}
-
-HistoryStore HistoryWindow::store() const
-{
-    return HistoryStore(m_core.db(), m_names.table, m_names.keyColumn);
 }
 
 int HistoryWindow::currentRow() const
@@ -437,13 +433,13 @@ void HistoryWindow::deleteSelected()
     Dialogs &dialogs = m_core.dialogs();
     const QVariantList keys = gridSelectedKeys(m_grid, m_names.keyColumn, dialogs);
     if (confirmDeleteSelected(int(keys.size()), m_names.itemWord,
-                              [this, &keys](QString *error) { return store().deleteRows(keys, error); }, dialogs))
+                              [this, &keys](QString *error) { return m_store.deleteRows(keys, error); }, dialogs))
         refresh();
 }
 
 void HistoryWindow::deleteListed()
 {
-    if (confirmDeleteListed([this](QString *error) { return store().deleteListed(*m_model, error); },
+    if (confirmDeleteListed([this](QString *error) { return m_store.deleteListed(*m_model, error); },
                             m_core.dialogs()))
         refresh();
 }
@@ -454,7 +450,7 @@ void HistoryWindow::deleteAll()
     if (!dialogs.ask(QStringLiteral("清空操作将删除所有保存的历史开票数据，确定要清空吗？"), QStringLiteral("确认"),
                      Dialogs::Icon::Warning))
         return;
-    const int deleted = store().deleteAll();
+    const int deleted = m_store.deleteAll();
     if (deleted < 0)
         dialogs.message(QStringLiteral("清空失败！"), QStringLiteral("确认"), Dialogs::Icon::Error);
     else

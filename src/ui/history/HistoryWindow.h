@@ -139,7 +139,7 @@ protected:
     void clearTemplate();
     void changedFilterQuery();
     int currentRow() const;
-    history::HistoryStore store() const;
+    const history::HistoryStore &store() const { return m_store; }
     // The filters every kind has, as the controls hold them.
     template<class Filter>
     Filter commonFilter() const;
@@ -152,6 +152,7 @@ protected:
 
     moque::app::AppCore &m_core;
     const HistoryNames m_names;
+    const history::HistoryStore m_store;
     Exporter m_exporter;
     PersonPicker m_picker;
     SqlListModel *m_model = nullptr;

@@ -414,7 +414,7 @@ void InvoiceHistoryWindow::showRegistration()
 {
     if (!m_panel)
         return;
-    templates::TemplateCatalog catalog(m_core.db(), m_core.dialogs(), m_core.store());
+    templates::TemplateCatalog &catalog = m_core.catalog();
     m_panelTemplate->clear();
     m_panelTemplate->addItems(catalog.displayNames(m_query.kindName()));
     m_panelTemplate->setCurrentIndex(m_panelTemplate->count() == 1 ? 0 : -1);

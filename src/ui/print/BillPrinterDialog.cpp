@@ -1,6 +1,5 @@
 #include "ui/print/BillPrinterDialog.h"
 
-#include "app/AppCore.h"
 #include "common/Dialogs.h"
 #include "settings/Options.h"
 
@@ -12,10 +11,11 @@
 
 namespace moque::ui {
 
-BillPrinterDialog::BillPrinterDialog(app::AppCore &core, const QStringList &printers, PrinterSelector setDefaultPrinter,
-                               QWidget *parent)
+BillPrinterDialog::BillPrinterDialog(settings::Options &options, Dialogs &dialogs, const QStringList &printers,
+                                     PrinterSelector setDefaultPrinter, QWidget *parent)
     : QDialog(parent)
-    , m_core(core)
+    , m_options(options)
+    , m_dialogs(dialogs)
     , m_setDefaultPrinter(std::move(setDefaultPrinter))
 {
     // The window keeps the form name the system knows it by.
@@ -58,7 +58,7 @@ BillPrinterDialog::BillPrinterDialog(app::AppCore &core, const QStringList &prin
     connect(done, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_printers, &QListWidget::currentRowChanged, this, &BillPrinterDialog::updateButtons);
 
-    const QString stored = core.options().getConfigByname(settings::option::defaultPrinter);
+    const QString stored = m_options.getConfigByname(settings::option::defaultPrinter);
     const auto matches = m_printers->findItems(stored, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (!stored.isEmpty() && !matches.isEmpty())
         m_printers->setCurrentItem(matches.first());
@@ -66,7 +66,7 @@ BillPrinterDialog::BillPrinterDialog(app::AppCore &core, const QStringList &prin
     resize(520, 360);
 
     if (printers.isEmpty())
-        core.dialogs().info(QStringLiteral("没有检测到打印机！请安装打印机并重启动本软件！"));
+        m_dialogs.info(QStringLiteral("没有检测到打印机！请安装打印机并重启动本软件！"));
 }
 
 QString BillPrinterDialog::chosenPrinter() const
@@ -84,20 +84,20 @@ void BillPrinterDialog::lockPrinter()
 {
     const QString name = chosenPrinter();
     if (name.isEmpty()) {
-        m_core.dialogs().info(QStringLiteral("请选择票据打印机！"));
+        m_dialogs.info(QStringLiteral("请选择票据打印机！"));
         return;
     }
-    m_core.options().setConfigByname(settings::option::defaultPrinter, name);
+    m_options.setConfigByname(settings::option::defaultPrinter, name);
     if (m_setDefaultPrinter)
         m_setDefaultPrinter(name);
-    m_core.dialogs().info(QStringLiteral("默认票据打印机设置成功！"));
+    m_dialogs.info(QStringLiteral("默认票据打印机设置成功！"));
 }
 
 void BillPrinterDialog::calibratePrinter()
 {
     const QString printer = chosenPrinter();
     if (printer.isEmpty()) {
-        m_core.dialogs().info(QStringLiteral("请选择要固定的票据打印机！"));
+        m_dialogs.info(QStringLiteral("请选择要固定的票据打印机！"));
         return;
     }
     Q_EMIT calibrationRequested(printer);

@@ -7,8 +7,12 @@
 class QListWidget;
 class QPushButton;
 
-namespace moque::app {
-class AppCore;
+namespace moque {
+class Dialogs;
+}
+
+namespace moque::settings {
+class Options;
 }
 
 namespace moque::ui {
@@ -20,8 +24,8 @@ class BillPrinterDialog : public QDialog
 public:
     using PrinterSelector = std::function<void(const QString &)>;
 
-    BillPrinterDialog(app::AppCore &core, const QStringList &printers, PrinterSelector setDefaultPrinter,
-                   QWidget *parent = nullptr);
+    BillPrinterDialog(settings::Options &options, Dialogs &dialogs, const QStringList &printers,
+                      PrinterSelector setDefaultPrinter, QWidget *parent = nullptr);
 
     QString chosenPrinter() const;
     QStringList installedPrinters() const { return m_installed; }
@@ -36,7 +40,8 @@ private:
     void calibratePrinter();
     void updateButtons();
 
-    app::AppCore &m_core;
+    settings::Options &m_options;
+    Dialogs &m_dialogs;
     PrinterSelector m_setDefaultPrinter;
     QStringList m_installed;
     QListWidget *m_printers = nullptr;

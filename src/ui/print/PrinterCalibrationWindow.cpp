@@ -102,7 +102,10 @@ void PrinterCalibrationWindow::printTestPage()
     print::PageSetup setup;
     setup.landscape = direction() == landscape;
     setup.title = QStringLiteral("打印调整测试页");
-    ui::printTestPage(m_core, m_ui->cbPrinter->currentText(), QStringLiteral("打印调整测试页.pdf"), setup,
+    // With no printer listed the page goes where bills go.
+    const QString chosen = m_ui->cbPrinter->currentText();
+    ui::printTestPage(m_core.dialogs(), chosen.isEmpty() ? m_core.session().billPrinterName : chosen,
+                      QStringLiteral("打印调整测试页.pdf"), setup,
                       [](print::Canvas &canvas) { design::drawCalibrationPage(canvas); });
 }
 

@@ -35,7 +35,7 @@ const QString windowName = QStringLiteral("fm_PersonManage");
 AddressBookWindow::AddressBookWindow(moque::app::AppCore &core, QWidget *parent, Exporter exporter)
     : QDialog(parent)
     , m_core(core)
-    , m_persons(core.db())
+    , m_persons(core.people())
     , m_exporter(std::move(exporter))
 {
     setObjectName(windowName);
@@ -395,19 +395,19 @@ void AddressBookWindow::deleteSelected()
     QVariantList ids;
     for (const int row : selectedRows())
         ids << m_model->idAt(row);
-    if (AddressRemoval(m_core).removeSelected(ids))
+    if (AddressRemoval(m_persons, m_core.dialogs()).removeSelected(ids))
         refreshList();
 }
 
 void AddressBookWindow::deleteListed()
 {
-    if (AddressRemoval(m_core).removeListed(*m_model))
+    if (AddressRemoval(m_persons, m_core.dialogs()).removeListed(*m_model))
         refreshList();
 }
 
 void AddressBookWindow::deleteAll()
 {
-    if (AddressRemoval(m_core).removeAll(m_query.partyType().trimmed()))
+    if (AddressRemoval(m_persons, m_core.dialogs()).removeAll(m_query.partyType().trimmed()))
         refreshList();
 }
 

@@ -108,7 +108,7 @@ private:
     void placeColumns();
 
     moque::app::AppCore &m_core;
-    const refdata::PersonStore m_persons;
+    const refdata::PersonStore &m_persons;
     Exporter m_exporter;
     std::function<void(QWidget *)> m_importer;
     std::function<bool()> m_entryWindowsOpen;

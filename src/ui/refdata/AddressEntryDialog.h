@@ -5,11 +5,11 @@
 
 #include <QDialog>
 
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
+#include <memory>
+
+namespace Ui {
+class AddressEntryDialog;
+}
 
 namespace moque::app {
 class AppCore;
@@ -25,6 +25,7 @@ class AddressEntryDialog : public QDialog
     Q_OBJECT
 public:
     explicit AddressEntryDialog(moque::app::AppCore &core, QWidget *parent = nullptr);
+    ~AddressEntryDialog() override;
 
     // Empties every box and the ID; the party type keeps its value.
     void clearEditor();
@@ -63,37 +64,12 @@ private:
     void makeNewCopy();
     void leaveTown();
     void fillCities();
-    QLineEdit *lineEdit(const char *name, int maxLength);
-    QComboBox *comboBox(const char *name, int maxLength);
 
     moque::app::AppCore &m_core;
-    // The address book's reads and writes, one for the dialog's life.
-    const refdata::PersonStore m_persons;
+    // The address book's reads and writes.
+    const refdata::PersonStore &m_persons;
+    std::unique_ptr<Ui::AddressEntryDialog> m_ui;
     bool m_fromWindow = false;
-    QLineEdit *m_id = nullptr;
-    QLineEdit *m_name = nullptr;
-    QLineEdit *m_inputCode = nullptr;
-    QLineEdit *m_identity = nullptr;
-    QLineEdit *m_bank = nullptr;
-    QLineEdit *m_bankAcct = nullptr;
-    QLineEdit *m_bankAddr = nullptr;
-    QLineEdit *m_bankNo = nullptr;
-    QLineEdit *m_contactor = nullptr;
-    QLineEdit *m_phone = nullptr;
-    QLineEdit *m_handset = nullptr;
-    QLineEdit *m_zipcode = nullptr;
-    QComboBox *m_country = nullptr;
-    QComboBox *m_province = nullptr;
-    QComboBox *m_city = nullptr;
-    QComboBox *m_town = nullptr;
-    QPlainTextEdit *m_address = nullptr;
-    QComboBox *m_group = nullptr;
-    QComboBox *m_type = nullptr;
-    QLineEdit *m_remark = nullptr;
-    QLineEdit *m_def[3] = {};
-    QCheckBox *m_addNext = nullptr;
-    QPushButton *m_multi = nullptr;
-    QObject *m_codeHelp = nullptr;
     bool m_provincesFilled = false;
 };
 

@@ -5,8 +5,8 @@
 #include <QString>
 #include <QVariantList>
 
-namespace moque::app {
-class AppCore;
+namespace moque {
+class Dialogs;
 }
 
 namespace moque::refdata {
@@ -20,7 +20,7 @@ namespace moque::ui {
 class AddressRemoval
 {
 public:
-    explicit AddressRemoval(moque::app::AppCore &core);
+    AddressRemoval(const refdata::PersonStore &persons, Dialogs &dialogs);
 
     // 删除选中: the entries of the ids.
     bool removeSelected(const QVariantList &ids) const;
@@ -30,8 +30,8 @@ public:
     bool removeAll(const QString &partyType) const;
 
 private:
-    moque::app::AppCore &m_core;
-    const refdata::PersonStore m_persons;
+    const refdata::PersonStore &m_persons;
+    Dialogs &m_dialogs;
 };
 
 } // namespace moque::ui

@@ -23,6 +23,7 @@ using refdata::Currencies;
 CurrencyWindow::CurrencyWindow(moque::app::AppCore &core, QWidget *parent)
     : QDialog(parent)
     , m_core(core)
+    , m_currencies(core.db())
 {
     // The window keeps the form name the system knows it by.
     setObjectName(QStringLiteral("frmCom"));
@@ -112,7 +113,7 @@ void CurrencyWindow::reload(const QString &name)
     m_names->clear();
     m_codes->clear();
     m_list->removeRows(0, m_list->rowCount());
-    for (const refdata::Currency &c : Currencies(m_core.db()).loadCurrencies()) {
+    for (const refdata::Currency &c : m_currencies.loadCurrencies()) {
         m_names->addItem(c.name);
         m_codes->addItem(c.code);
         m_list->appendRow({new QStandardItem(c.name), new QStandardItem(c.code),
@@ -134,7 +135,7 @@ void CurrencyWindow::currencyChosen(int index)
     const QString name = m_names->itemText(index);
     m_codes->setCurrentIndex(index);
     m_newName->setText(name);
-    m_newCode->setText(Currencies(m_core.db()).getMoneyCodeByName(name));
+    m_newCode->setText(m_currencies.getMoneyCodeByName(name));
 }
 
 void CurrencyWindow::tell(const QString &text, const QString &caption, bool ok)
@@ -144,7 +145,7 @@ void CurrencyWindow::tell(const QString &text, const QString &caption, bool ok)
 
 void CurrencyWindow::addEntry()
 {
-    const Currencies::Outcome outcome = Currencies(m_core.db()).addCurrency(m_newName->text(), m_newCode->text());
+    const Currencies::Outcome outcome = m_currencies.addCurrency(m_newName->text(), m_newCode->text());
     tell(outcome.text, outcome.caption, outcome.ok());
     switch (outcome.result) {
     case Currencies::Result::Done:
@@ -165,7 +166,7 @@ void CurrencyWindow::addEntry()
 
 void CurrencyWindow::deleteEntry()
 {
-    const Currencies::Outcome outcome = Currencies(m_core.db()).deleteCurrency(chosenName());
+    const Currencies::Outcome outcome = m_currencies.deleteCurrency(chosenName());
     tell(outcome.text, outcome.caption, outcome.ok());
     if (outcome.ok()) {
         m_newName->clear();
@@ -177,7 +178,7 @@ void CurrencyWindow::deleteEntry()
 void CurrencyWindow::saveChange()
 {
     const QString chosen = chosenName();
-    const Currencies::Outcome outcome = Currencies(m_core.db()).changeCode(chosen, m_newName->text(), m_newCode->text());
+    const Currencies::Outcome outcome = m_currencies.changeCode(chosen, m_newName->text(), m_newCode->text());
     tell(outcome.text, outcome.caption, outcome.ok());
     if (outcome.result == Currencies::Result::NameChanged)
         m_newName->setText(chosen);

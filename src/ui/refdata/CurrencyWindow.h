@@ -1,5 +1,6 @@
 #pragma once
 
+#include "refdata/Currencies.h"
 #include <QDialog>
 
 #include <functional>
@@ -43,6 +44,8 @@ private:
     void tell(const QString &text, const QString &caption, bool ok);
 
     moque::app::AppCore &m_core;
+
+    refdata::Currencies m_currencies;
     QComboBox *m_names = nullptr;
     QComboBox *m_codes = nullptr;
     QLineEdit *m_newName = nullptr;

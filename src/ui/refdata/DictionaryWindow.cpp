@@ -33,6 +33,7 @@ const QString allTemplates = QStringLiteral("<适用所有单据>");
 DictionaryWindow::DictionaryWindow(moque::app::AppCore &core, int templateId, QWidget *parent)
     : QDialog(parent)
     , m_core(core)
+    , m_dictionaries(core.db())
 {
     // The window keeps the form name the system knows it by.
     setObjectName(QStringLiteral("fm_DMConfig"));
@@ -42,7 +43,7 @@ DictionaryWindow::DictionaryWindow(moque::app::AppCore &core, int templateId, QW
     m_templates = new QComboBox(this);
     m_templates->setObjectName(QStringLiteral("cbTemplates"));
     m_templates->addItem(allTemplates);
-    templates::TemplateCatalog catalog(core.db(), core.dialogs(), core.store());
+    templates::TemplateCatalog &catalog = core.catalog();
     m_templates->addItems(catalog.fullNames(QString()));
 
     m_nameModel = new QStringListModel(this);
@@ -173,7 +174,7 @@ void DictionaryWindow::templateChosen(int index)
     if (index <= 0) {
         m_templateId = 0;
     } else {
-        templates::TemplateCatalog catalog(m_core.db(), m_core.dialogs(), m_core.store());
+        templates::TemplateCatalog &catalog = m_core.catalog();
         m_templateId = catalog.idByFullName(fullName).toInt();
     }
     setWindowTitle(QStringLiteral("字典设置-") + fullName + QStringLiteral("(单据号=") + QString::number(m_templateId)
@@ -183,8 +184,7 @@ void DictionaryWindow::templateChosen(int index)
 
 void DictionaryWindow::loadNames()
 {
-    Dictionaries dictionaries(m_core.db());
-    const QStringList names = dictionaries.loadDictionaryNames(m_templateId);
+    const QStringList names = m_dictionaries.loadDictionaryNames(m_templateId);
     m_nameModel->setStringList(names);
     if (names.isEmpty()) {
         nameChosen(QString());
@@ -211,9 +211,8 @@ void DictionaryWindow::nameChosen(const QString &name)
 
 void DictionaryWindow::loadValues()
 {
-    Dictionaries dictionaries(m_core.db());
     const bool withCommon = m_showCommon->isChecked();
-    const auto rows = dictionaries.loadValues(m_name, m_templateId, withCommon);
+    const auto rows = m_dictionaries.loadValues(m_name, m_templateId, withCommon);
     if (!rows) {
         m_values->setRows({});
         m_core.dialogs().error(QStringLiteral("错误,sql=") + Dictionaries::valuesStatement(withCommon));
@@ -227,9 +226,8 @@ bool DictionaryWindow::storePending()
     // Moving the current cell away closes an open editor and hands its text to the model.
     const QModelIndex current = m_grid->currentIndex();
     m_grid->setCurrentIndex(QModelIndex());
-    Dictionaries dictionaries(m_core.db());
-    if (!dictionaries.saveValues(m_values->pendingRows())) {
-        m_core.dialogs().error(QStringLiteral("保存字典内容失败:") + dictionaries.lastError());
+    if (!m_dictionaries.saveValues(m_values->pendingRows())) {
+        m_core.dialogs().error(QStringLiteral("保存字典内容失败:") + m_dictionaries.lastError());
         m_grid->setCurrentIndex(current);
         return false;
     }
@@ -240,8 +238,7 @@ void DictionaryWindow::addDictionary()
 {
     if (!storePending())
         return;
-    Dictionaries dictionaries(m_core.db());
-    const Dictionaries::Outcome outcome = dictionaries.addDictionary(m_templateId, m_nameBox->currentText());
+    const Dictionaries::Outcome outcome = m_dictionaries.addDictionary(m_templateId, m_nameBox->currentText());
     switch (outcome.result) {
     case Dictionaries::Result::Done:
         m_name = m_nameBox->currentText().trimmed();
@@ -292,9 +289,8 @@ void DictionaryWindow::deleteEntry()
         return;
     const refdata::DictionaryValue value = m_values->row(row);
     if (value.id != 0) {
-        Dictionaries dictionaries(m_core.db());
-        if (!dictionaries.deleteValue(value.id)) {
-            m_core.dialogs().error(QStringLiteral("删除字典内容失败:") + dictionaries.lastError());
+            if (!m_dictionaries.deleteValue(value.id)) {
+            m_core.dialogs().error(QStringLiteral("删除字典内容失败:") + m_dictionaries.lastError());
             return;
         }
     }

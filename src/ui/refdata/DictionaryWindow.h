@@ -1,5 +1,6 @@
 #pragma once
 
+#include "refdata/Dictionaries.h"
 #include <QDialog>
 
 #include <functional>
@@ -59,6 +60,8 @@ private:
     bool storePending();
 
     moque::app::AppCore &m_core;
+
+    refdata::Dictionaries m_dictionaries;
     int m_templateId = 0;
     QString m_name;
     Exporter m_exporter;

@@ -24,22 +24,22 @@ using refdata::GoodsCatalog;
 GoodEntryDialog::GoodEntryDialog(moque::app::AppCore &core, QWidget *parent)
     : QDialog(parent)
     , m_core(core)
+    , m_goods(core.db())
 {
     setObjectName(QStringLiteral("frm_GoodInfo"));
     setWindowTitle(QStringLiteral("商品详细资料"));
 
-    const GoodsCatalog catalog(core.db());
     m_name = lineEdit("edtName");
     m_shortCode = lineEdit("edtShortCode", 12);
     m_modelNo = lineEdit("edtModelNo");
     m_modelNo->setPlaceholderText(QStringLiteral("（如：T60/WSDC）"));
     m_articleNo = lineEdit("edtArticleNo");
-    m_unit = comboBox("cbUnit", catalog.units());
+    m_unit = comboBox("cbUnit", m_goods.units());
     m_price = lineEdit("edtPrice");
     m_wholesalePrice = lineEdit("edtWholesalePrice");
     for (QLineEdit *e : {m_price, m_wholesalePrice})
         e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), e));
-    m_category = comboBox("cbCategory", catalog.categories());
+    m_category = comboBox("cbCategory", m_goods.categories());
     m_remark = lineEdit("edtRemark", 100);
 
     auto *grid = new QGridLayout;
@@ -174,7 +174,7 @@ bool GoodEntryDialog::save()
     Good g = good();
     const QString refusal = GoodsCatalog::refusal(g);
     QString message;
-    const bool stored = GoodsCatalog(m_core.db()).save(g, &message);
+    const bool stored = m_goods.save(g, &message);
     if (!refusal.isEmpty()) {
         m_core.dialogs().warning(message);
         (g.name.isEmpty() ? m_name : m_price)->setFocus();

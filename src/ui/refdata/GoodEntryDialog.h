@@ -47,6 +47,8 @@ private:
     QComboBox *comboBox(const char *name, const QStringList &items);
 
     moque::app::AppCore &m_core;
+
+    refdata::GoodsCatalog m_goods;
     qint64 m_id = 0;
     QLineEdit *m_name = nullptr;
     QLineEdit *m_shortCode = nullptr;

@@ -50,6 +50,7 @@ QAction *namedAction(const QString &caption, const QString &name, QObject *owner
 GoodsCatalogWindow::GoodsCatalogWindow(moque::app::AppCore &core, QWidget *parent)
     : QDialog(parent)
     , m_core(core)
+    , m_goods(core.db())
     , m_exporter([this](QTableView *grid, const QString &title) { exportGridToSpreadsheet(grid, title, m_core.dialogs()); })
     , m_path(GoodsCatalog::categoryPath(QString()))
     , m_caption(openedCaption)
@@ -211,7 +212,7 @@ void GoodsCatalogWindow::reloadTree()
     qDeleteAll(root->takeChildren());
     QTreeWidgetItem *current = root;
     const QString category = GoodsCatalog::categoryOfPath(m_path);
-    for (const QString &c : GoodsCatalog(m_core.db()).categories()) {
+    for (const QString &c : m_goods.categories()) {
         auto *item = new QTreeWidgetItem(root, QStringList{c});
         if (c == category)
             current = item;
@@ -225,7 +226,7 @@ void GoodsCatalogWindow::reloadNames()
     const QString name = m_names->currentText();
     m_names->clear();
     m_names->addItem(GoodsCatalog::allNames());
-    m_names->addItems(GoodsCatalog(m_core.db()).names());
+    m_names->addItems(m_goods.names());
     m_names->setCurrentText(name.isEmpty() ? GoodsCatalog::allNames() : name);
 }
 
@@ -331,7 +332,7 @@ void GoodsCatalogWindow::deleteSelected()
                                  Dialogs::Icon::Question))
         return;
     QString error;
-    if (!GoodsCatalog(m_core.db()).remove(ids, &error))
+    if (!m_goods.remove(ids, &error))
         m_core.dialogs().error(QStringLiteral("删除失败,") + error);
     listAgain();
 }
@@ -342,7 +343,7 @@ void GoodsCatalogWindow::clearAll()
                               QStringLiteral("警告"), Dialogs::Icon::Warning))
         return;
     QString error;
-    if (!GoodsCatalog(m_core.db()).clear(&error))
+    if (!m_goods.clear(&error))
         m_core.dialogs().error(QStringLiteral("清空失败！"));
     listAgain();
 }

@@ -68,6 +68,8 @@ private:
     void gridMenu(const QPoint &pos);
 
     moque::app::AppCore &m_core;
+
+    refdata::GoodsCatalog m_goods;
     Exporter m_exporter;
     refdata::GoodsListModel *m_model = nullptr;
     refdata::GoodsFilter m_sort;

@@ -27,7 +27,7 @@ constexpr int showOrdRole = Qt::UserRole + 1;
 
 } // namespace
 
-ImportColumnsWindow::ImportColumnsWindow(app::AppCore &core, QWidget *parent) : QDialog(parent), m_core(core)
+ImportColumnsWindow::ImportColumnsWindow(app::AppCore &core, QWidget *parent) : QDialog(parent), m_core(core), m_aliasStore(core.db())
 {
     setObjectName(QStringLiteral("frmImportColumnCfg"));
     setWindowTitle(caption);
@@ -99,7 +99,7 @@ void ImportColumnsWindow::reload(int selectId)
 {
     m_model->removeRows(0, m_model->rowCount());
     int selectRow = 0;
-    for (const batch::AliasRow &row : MatchColumnStore(m_core.db()).rows()) {
+    for (const batch::AliasRow &row : m_aliasStore.rows()) {
         auto *id = new QStandardItem(QString::number(row.id));
         id->setData(row.id, Qt::UserRole);
         id->setData(row.showOrd, showOrdRole);
@@ -148,15 +148,14 @@ void ImportColumnsWindow::submit()
     const int id = currentId();
     if (id == 0 || m_itemName->text().trimmed().isEmpty())
         return;
-    const MatchColumnStore store(m_core.db());
     QString error;
-    if (!store.changeAliases(id, m_aliases->text(), &error)) {
+    if (!m_aliasStore.changeAliases(id, m_aliases->text(), &error)) {
         m_core.dialogs().info(error);
         if (error == MatchColumnStore::emptyAliasesMessage())
             m_aliases->setFocus();
         return;
     }
-    if (maintenance() && !store.renameItem(id, m_itemName->text(), &error)) {
+    if (maintenance() && !m_aliasStore.renameItem(id, m_itemName->text(), &error)) {
         m_core.dialogs().error(error, caption);
         return;
     }
@@ -166,7 +165,7 @@ void ImportColumnsWindow::submit()
 void ImportColumnsWindow::addRow()
 {
     QString error;
-    const int id = MatchColumnStore(m_core.db()).addRow(m_itemName->text(), m_aliases->text(), &error);
+    const int id = m_aliasStore.addRow(m_itemName->text(), m_aliases->text(), &error);
     if (id < 0) {
         m_core.dialogs().error(error, caption);
         return;
@@ -180,7 +179,7 @@ void ImportColumnsWindow::removeRow()
     if (id == 0)
         return;
     QString error;
-    if (!MatchColumnStore(m_core.db()).removeRow(id, &error)) {
+    if (!m_aliasStore.removeRow(id, &error)) {
         m_core.dialogs().error(error, caption);
         return;
     }

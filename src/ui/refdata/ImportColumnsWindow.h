@@ -1,5 +1,7 @@
 #pragma once
 
+#include "batch/ColumnMatching.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -36,6 +38,7 @@ private:
     bool maintenance() const;
 
     moque::app::AppCore &m_core;
+    batch::MatchColumnStore m_aliasStore;
     QStandardItemModel *m_model = nullptr;
     QTableView *m_grid = nullptr;
     QLineEdit *m_showOrd = nullptr;

@@ -1,6 +1,5 @@
 #include "ui/refdata/ImportFileBox.h"
 
-#include "app/AppCore.h"
 #include "common/Dialogs.h"
 #include "settings/Options.h"
 #include "ui/dialogs/CommandButton.h"
@@ -24,7 +23,7 @@ const QString formatHelp = QStringLiteral(
 
 } // namespace
 
-ImportFileBox::ImportFileBox(app::AppCore &core, batch::ImportTarget target, QWidget *parent)
+ImportFileBox::ImportFileBox(settings::Options &options, Dialogs &dialogs, batch::ImportTarget target, QWidget *parent)
     : QGroupBox(QStringLiteral("1、选择数据文件"), parent)
 {
     m_file = new QLineEdit(this);
@@ -37,7 +36,7 @@ ImportFileBox::ImportFileBox(app::AppCore &core, batch::ImportTarget target, QWi
     // Ticked when the option is not "1": the program has no spreadsheet
     // application to start, the choice is kept for the data file's sake.
     auto *wpsFirst = checkBox(QStringLiteral("金山WPS Excel优先启动"), "ckWpsFirst",
-                              core.options().getConfigByname(settings::option::excelFirst) != QLatin1String("1"), this);
+                              options.getConfigByname(settings::option::excelFirst) != QLatin1String("1"), this);
     QPushButton *help = commandButton(QStringLiteral("对Excel、CSV的格式要求?"), QStringLiteral("btFormatHelp"), this);
     help->setFlat(true);
     auto *toBatch = new QRadioButton(QStringLiteral("导入Excel导入到批量打印收件人列表"), this);
@@ -65,12 +64,12 @@ ImportFileBox::ImportFileBox(app::AppCore &core, batch::ImportTarget target, QWi
 
     connect(browse, &QPushButton::clicked, this, &ImportFileBox::browseRequested);
     connect(m_sheet, &QComboBox::activated, this, &ImportFileBox::sheetChosen);
-    connect(wpsFirst, &QCheckBox::toggled, this, [&core](bool on) {
-        core.options().setConfigByname(settings::option::excelFirst, on ? QStringLiteral("0") : QStringLiteral("1"));
+    connect(wpsFirst, &QCheckBox::toggled, this, [&options](bool on) {
+        options.setConfigByname(settings::option::excelFirst, on ? QStringLiteral("0") : QStringLiteral("1"));
     });
     // The text breaks its lines with carriage returns; a message box breaks them at line feeds.
     connect(help, &QPushButton::clicked, this,
-            [&core] { core.dialogs().info(QString(formatHelp).replace(QLatin1Char('\r'), QLatin1Char('\n'))); });
+            [&dialogs] { dialogs.info(QString(formatHelp).replace(QLatin1Char('\r'), QLatin1Char('\n'))); });
 }
 
 void ImportFileBox::showFile(const QString &path)

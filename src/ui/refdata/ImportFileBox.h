@@ -7,8 +7,12 @@
 class QComboBox;
 class QLineEdit;
 
-namespace moque::app {
-class AppCore;
+namespace moque {
+class Dialogs;
+}
+
+namespace moque::settings {
+class Options;
 }
 
 namespace moque::ui {
@@ -19,7 +23,7 @@ class ImportFileBox : public QGroupBox
 {
     Q_OBJECT
 public:
-    ImportFileBox(app::AppCore &core, batch::ImportTarget target, QWidget *parent);
+    ImportFileBox(settings::Options &options, Dialogs &dialogs, batch::ImportTarget target, QWidget *parent);
 
     // Shows the file chosen, its sheets not yet read.
     void showFile(const QString &path);

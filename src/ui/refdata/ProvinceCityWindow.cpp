@@ -29,6 +29,7 @@ const QString currentPrefix = QStringLiteral("当前选中：");
 ProvinceCityWindow::ProvinceCityWindow(moque::app::AppCore &core, QWidget *parent)
     : QDialog(parent)
     , m_core(core)
+    , m_codes(core.db())
 {
     // The window keeps the form name the system knows it by.
     setObjectName(QStringLiteral("frmSsSet"));
@@ -120,7 +121,7 @@ QString ProvinceCityWindow::currentProvince() const
 
 void ProvinceCityWindow::reload(const QString &province, const QString &city)
 {
-    const QStringList provinces = CodeLists(m_core.db()).loadProvinces();
+    const QStringList provinces = m_codes.loadProvinces();
     {
         // The province box is filled without loading cities for each entry.
         const QSignalBlocker blocker(m_provinces);
@@ -133,7 +134,7 @@ void ProvinceCityWindow::reload(const QString &province, const QString &city)
 
 void ProvinceCityWindow::loadCities(const QString &city)
 {
-    const QStringList cities = CodeLists(m_core.db()).loadCitysByProvince(currentProvince());
+    const QStringList cities = m_codes.loadCitysByProvince(currentProvince());
     QStringList shown;
     for (const QString &c : cities)
         shown << QLatin1Char(' ') + c;
@@ -189,8 +190,7 @@ void ProvinceCityWindow::editEntry()
 
 void ProvinceCityWindow::deleteEntry()
 {
-    CodeLists codes(m_core.db());
-    const CodeLists::Outcome outcome = codes.deleteCity(currentProvince(), m_city);
+    const CodeLists::Outcome outcome = m_codes.deleteCity(currentProvince(), m_city);
     m_core.dialogs().info(outcome.text, outcome.caption);
     if (outcome.ok())
         reload(currentProvince());
@@ -200,9 +200,8 @@ void ProvinceCityWindow::confirmEdit()
 {
     const QString province = m_panelProvince->text().trimmed();
     const QString city = m_panelCity->text().trimmed();
-    CodeLists codes(m_core.db());
     const CodeLists::Outcome outcome =
-        m_mode == Mode::Edit ? codes.renameCity(province, m_city, city) : codes.addCity(province, city);
+        m_mode == Mode::Edit ? m_codes.renameCity(province, m_city, city) : m_codes.addCity(province, city);
     m_core.dialogs().info(outcome.text, outcome.caption);
     if (outcome.result == CodeLists::Result::Exists || outcome.result == CodeLists::Result::Empty) {
         (province.isEmpty() ? m_panelProvince : m_panelCity)->setFocus();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "refdata/CodeLists.h"
 #include <QDialog>
 
 class QComboBox;
@@ -50,6 +51,8 @@ private:
     void setMode(Mode mode);
 
     moque::app::AppCore &m_core;
+
+    refdata::CodeLists m_codes;
     Mode m_mode = Mode::Browse;
     QString m_city;
     QComboBox *m_provinces = nullptr;

@@ -86,7 +86,7 @@ const QList<MatchBox> batchBoxes{
 } // namespace
 
 RecipientImportWindow::RecipientImportWindow(app::AppCore &core, ImportTarget target, QWidget *parent)
-    : QDialog(parent), m_core(core), m_target(target)
+    : QDialog(parent), m_core(core), m_aliasStore(core.db()), m_target(target)
 {
     setObjectName(QStringLiteral("frmImport"));
     setWindowTitle(caption);
@@ -99,7 +99,7 @@ RecipientImportWindow::RecipientImportWindow(app::AppCore &core, ImportTarget ta
     m_unmatched->setWordWrap(true);
 
     auto *layout = new QVBoxLayout(this);
-    m_fileBox = new ImportFileBox(core, target, this);
+    m_fileBox = new ImportFileBox(core.options(), core.dialogs(), target, this);
     connect(m_fileBox, &ImportFileBox::browseRequested, this, &RecipientImportWindow::browse);
     connect(m_fileBox, &ImportFileBox::sheetChosen, this, &RecipientImportWindow::loadSheet);
     layout->addWidget(m_fileBox);
@@ -297,7 +297,7 @@ void RecipientImportWindow::selectColumn(QComboBox *box, int column)
 void RecipientImportWindow::matchAutomatically()
 {
     const batch::ColumnMapping mapping = batch::autoMatch(
-        m_titles, batch::MatchColumnStore(m_core.db()).aliasLists(), m_target, true);
+        m_titles, m_aliasStore.aliasLists(), m_target, true);
     for (auto it = mapping.cbegin(); it != mapping.cend(); ++it) {
         if (QComboBox *box = m_boxes.value(it.key()))
             selectColumn(box, it.value());
@@ -329,7 +329,7 @@ void RecipientImportWindow::applyPartyTypeFixed()
         m_partyType->addItem(title.entry(), title.column);
     // The type column the aliases find once the boxes above took theirs.
     const batch::ColumnMapping mapping = batch::autoMatch(
-        m_titles, batch::MatchColumnStore(m_core.db()).aliasLists(), m_target, false);
+        m_titles, m_aliasStore.aliasLists(), m_target, false);
     selectColumn(m_partyType, mapping.value(item::partyType, 0));
 }
 

@@ -69,6 +69,7 @@ private:
     void openAliasEditor();
 
     moque::app::AppCore &m_core;
+    batch::MatchColumnStore m_aliasStore;
     const batch::ImportTarget m_target;
     QString m_fileName;
     QStringList m_sheetNames;

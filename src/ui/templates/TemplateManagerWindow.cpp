@@ -32,11 +32,6 @@ using Tab = TemplateManagement::Tab;
 
 namespace {
 
-TemplateManagement management(app::AppCore &core)
-{
-    return TemplateManagement(core.db(), core.dialogs(), core.store(), core.dir().imageDir());
-}
-
 // Grid columns of the list, in the order the query gives them.
 enum Column { Number, FullName, Default, Common, Enabled, Kind, Picture };
 
@@ -45,6 +40,7 @@ enum Column { Number, FullName, Default, Common, Enabled, Kind, Picture };
 TemplateManagerWindow::TemplateManagerWindow(moque::app::AppCore &core, int startTemplateId, QWidget *parent)
     : QDialog(parent)
     , m_core(core)
+    , m_management(core.db(), core.dialogs(), core.store(), core.dir().imageDir())
     , m_startTemplateId(startTemplateId)
 {
     setObjectName(QStringLiteral("frmCheckTypeMng"));
@@ -58,7 +54,7 @@ TemplateManagerWindow::TemplateManagerWindow(moque::app::AppCore &core, int star
     m_kinds = new QComboBox(this);
     m_kinds->setObjectName(QStringLiteral("cbTypeFirstName"));
     m_kinds->addItem(TemplateManagement::allKinds);
-    m_kinds->addItems(templates::TemplateCatalog(core.db(), core.dialogs(), core.store()).kinds());
+    m_kinds->addItems(core.catalog().kinds());
     m_keyword = new QLineEdit(this);
     m_keyword->setObjectName(QStringLiteral("edtKeyword"));
     QPushButton *query = commandButton(QStringLiteral("查询"), QStringLiteral("btQuery"), this);
@@ -180,7 +176,7 @@ void TemplateManagerWindow::refresh()
     const int current = m_model->rowCount() > 0 ? currentTemplateId() : 0;
     const QList<int> selected = selectedTemplateIds();
     if (m_startTemplateId > 0) {
-        const QString kind = templates::TemplateCatalog(m_core.db(), m_core.dialogs(), m_core.store())
+        const QString kind = m_core.catalog()
                                  .kindById(m_startTemplateId);
         const int index = m_kinds->findText(kind);
         if (index >= 0) {
@@ -296,7 +292,7 @@ void TemplateManagerWindow::showTab(int tab)
 
 void TemplateManagerWindow::setDefaultTemplate()
 {
-    if (management(m_core).setDefault(currentTemplateId())) {
+    if (m_management.setDefault(currentTemplateId())) {
         showTab(int(Tab::Default));
         m_core.templateChanges().announce();
     }
@@ -305,8 +301,7 @@ void TemplateManagerWindow::setDefaultTemplate()
 void TemplateManagerWindow::setCommon(bool common)
 {
     const QList<int> ids = selectedTemplateIds();
-    TemplateManagement m = management(m_core);
-    if ((common ? m.setCommon(ids) : m.removeFromCommon(ids)) >= 0) {
+    if ((common ? m_management.setCommon(ids) : m_management.removeFromCommon(ids)) >= 0) {
         showTab(int(Tab::Common));
         m_core.templateChanges().announce();
     }
@@ -314,7 +309,7 @@ void TemplateManagerWindow::setCommon(bool common)
 
 void TemplateManagerWindow::hideTemplates()
 {
-    if (management(m_core).hide(selectedTemplateIds())) {
+    if (m_management.hide(selectedTemplateIds())) {
         refresh();
         m_core.templateChanges().announce();
     }
@@ -322,7 +317,7 @@ void TemplateManagerWindow::hideTemplates()
 
 void TemplateManagerWindow::enableTemplates()
 {
-    if (management(m_core).enable(selectedTemplateIds())) {
+    if (m_management.enable(selectedTemplateIds())) {
         refresh();
         m_core.templateChanges().announce();
     }
@@ -333,7 +328,7 @@ void TemplateManagerWindow::deleteTemplates()
     const QList<int> ids = selectedTemplateIds();
     if (ids.isEmpty())
         return;
-    const int deleted = management(m_core).deleteTemplates(ids);
+    const int deleted = m_management.deleteTemplates(ids);
     refresh();
     if (deleted > 0)
         m_core.templateChanges().announce();
@@ -342,7 +337,7 @@ void TemplateManagerWindow::deleteTemplates()
 void TemplateManagerWindow::cloneTemplate()
 {
     const int id = currentTemplateId();
-    if (id > 0 && management(m_core).cloneTemplate(id) > 0) {
+    if (id > 0 && m_management.cloneTemplate(id) > 0) {
         refresh();
         m_core.templateChanges().announce();
     }
@@ -351,7 +346,7 @@ void TemplateManagerWindow::cloneTemplate()
 void TemplateManagerWindow::renameTemplate()
 {
     const int id = currentTemplateId();
-    if (id > 0 && management(m_core).renameTemplate(id)) {
+    if (id > 0 && m_management.renameTemplate(id)) {
         refresh();
         m_core.templateChanges().announce();
     }
@@ -368,7 +363,7 @@ void TemplateManagerWindow::showPicture(int row)
 {
     if (row < 0)
         return;
-    ImageViewer viewer(m_core, this);
+    ImageViewer viewer(m_core.catalog(), m_core.dir().imageDir(), this);
     viewer.loadPictureByFullName(m_model->index(row, FullName).data().toString());
     viewer.exec();
 }

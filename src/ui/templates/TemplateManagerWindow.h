@@ -1,5 +1,7 @@
 #pragma once
 
+#include "templates/TemplateManagement.h"
+
 #include <QDialog>
 #include <QList>
 
@@ -71,6 +73,7 @@ private:
     void showPicture(int row);
 
     moque::app::AppCore &m_core;
+    templates::TemplateManagement m_management;
     int m_startTemplateId = 0;
     QTabBar *m_tabs = nullptr;
     QComboBox *m_kinds = nullptr;

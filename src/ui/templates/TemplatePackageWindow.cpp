@@ -284,7 +284,7 @@ void TemplatePackageWindow::reloadInstalledList()
     if (!m_installedList)
         return;
     m_installedList->clear();
-    templates::TemplateCatalog catalog(m_core.db(), m_core.dialogs(), m_core.store());
+    templates::TemplateCatalog &catalog = m_core.catalog();
     const QStringList chosen = texts(m_exportList);
     for (const templates::TemplateRow &row : catalog.allTemplates())
         if (!chosen.contains(row.fullName))
@@ -335,7 +335,7 @@ void TemplatePackageWindow::previewPackageEntry(QListWidgetItem *item)
         m_core.dialogs().warning(error);
         return;
     }
-    auto *viewer = new ImageViewer(m_core, this);
+    auto *viewer = new ImageViewer(m_core.catalog(), m_core.dir().imageDir(), this);
     viewer->setAttribute(Qt::WA_DeleteOnClose);
     viewer->setWindowTitle(QStringLiteral("墨雀软件-模板图片查看【") + item->text() + QStringLiteral("】"));
     viewer->loadPicture(path, previewSize);
@@ -346,9 +346,9 @@ void TemplatePackageWindow::previewInstalledEntry(QListWidgetItem *item)
 {
     if (!item)
         return;
-    templates::TemplateCatalog catalog(m_core.db(), m_core.dialogs(), m_core.store());
+    templates::TemplateCatalog &catalog = m_core.catalog();
     const std::optional<templates::TemplateRow> row = catalog.templateByFullName(item->text());
-    auto *viewer = new ImageViewer(m_core, this);
+    auto *viewer = new ImageViewer(m_core.catalog(), m_core.dir().imageDir(), this);
     viewer->setAttribute(Qt::WA_DeleteOnClose);
     if (row && !row->imageFile.trimmed().isEmpty()) {
         viewer->setWindowTitle(QStringLiteral("墨雀软件-模板图片查看【") + item->text() + QStringLiteral("】"));

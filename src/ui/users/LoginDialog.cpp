@@ -85,7 +85,7 @@ void LoginDialog::showEvent(QShowEvent *event)
 void LoginDialog::loadUserNames()
 {
     QStringList names;
-    const bool ok = UserStore(m_core.db()).userNames(&names);
+    const bool ok = m_core.users().userNames(&names);
     m_user->clear();
     m_user->addItems(names);
     if (!names.isEmpty())
@@ -98,7 +98,7 @@ void LoginDialog::loadUserNames()
 void LoginDialog::logIn()
 {
     app::Session &session = m_core.session();
-    const UserStore::Login result = UserStore(m_core.db()).login(m_user->currentText(), m_password->text());
+    const UserStore::Login result = m_core.users().login(m_user->currentText(), m_password->text());
     if (result.result == UserStore::LoginResult::Success) {
         session.currentUserName = result.userName;
         session.currentRoleName = result.roleName;

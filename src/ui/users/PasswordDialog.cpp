@@ -72,7 +72,7 @@ PasswordDialog::PasswordDialog(moque::app::AppCore &core, const QString &userNam
 void PasswordDialog::setUserName(const QString &userName)
 {
     QStringList names;
-    if (!UserStore(m_core.db()).userNames(&names))
+    if (!m_core.users().userNames(&names))
         m_core.dialogs().error(QStringLiteral("数据库访问出错，请确认系统的完整性未被破坏~"));
     m_user->clear();
     m_user->addItems(names);
@@ -93,7 +93,7 @@ void PasswordDialog::saveChange()
     }
     QString error;
     const UserStore::ChangeResult result =
-        UserStore(m_core.db()).changePassword(m_user->currentText(), m_oldPassword->text(), m_newPassword1->text(),
+        m_core.users().changePassword(m_user->currentText(), m_oldPassword->text(), m_newPassword1->text(),
                                               &error);
     switch (result) {
     case UserStore::ChangeResult::WrongOldPassword:

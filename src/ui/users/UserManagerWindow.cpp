@@ -247,7 +247,7 @@ void UserManagerWindow::saveUser()
         reload();
         return;
     }
-    UserStore store(m_core.db());
+    UserStore &store = m_core.users();
     QString error;
     int id = m_editId;
     const UserStore::EditResult result =
@@ -274,7 +274,7 @@ void UserManagerWindow::deleteEntry()
                      QStringLiteral("删除确认"), Dialogs::Icon::Question))
         return;
     QString error;
-    const int n = UserStore(m_core.db()).deleteUsers(ids, &error);
+    const int n = m_core.users().deleteUsers(ids, &error);
     if (n < 0)
         dialogs.error(QStringLiteral("用户删除失败，错误=") + error);
     else
@@ -294,7 +294,7 @@ void UserManagerWindow::resetPassword()
                      Dialogs::Icon::Question))
         return;
     QString error;
-    const int n = UserStore(m_core.db()).resetPasswords(ids, &error);
+    const int n = m_core.users().resetPasswords(ids, &error);
     if (n < 0)
         dialogs.error(QStringLiteral("密码重置失败，错误=") + error);
     else

@@ -382,7 +382,7 @@ private Q_SLOTS:
         const QString name =
             data.scalar(QStringLiteral("select TypeName from CKTypeTable where CheckTypeID=?"), {waybillTemplate(data)})
                 .toString();
-        ui::ImageViewer viewer(*data.core);
+        ui::ImageViewer viewer(data.core->catalog(), data.core->dir().imageDir());
         viewer.loadPictureByFullName(name);
         QCOMPARE(viewer.windowTitle(), QStringLiteral("墨雀软件-模板图片查看【") + name + QStringLiteral("】"));
         QVERIFY(child<QLabel>(&viewer, "imgShow")->pixmap().width() > 100);

@@ -34,7 +34,7 @@ private Q_SLOTS:
         test::TestData data;
         QVERIFY(data.open());
         data.core->options().setConfigByname("DefaultPrinter", stored);
-        BillPrinterDialog window(*data.core, {"Epson LQ-630K", "HP LaserJet", "PDF"}, {});
+        BillPrinterDialog window(data.core->options(), data.dialogs, {"Epson LQ-630K", "HP LaserJet", "PDF"}, {});
         QCOMPARE(window.windowTitle(), QStringLiteral("固定票据打印机"));
         QCOMPARE(window.chosenPrinter(), chosen);
         QCOMPARE(child<QPushButton>(&window, "btLock")->isEnabled(), !chosen.isEmpty());
@@ -45,7 +45,7 @@ private Q_SLOTS:
         test::TestData data;
         QVERIFY(data.open());
         QString selected;
-        BillPrinterDialog window(*data.core, {"Epson LQ-630K", "PDF"}, [&](const QString &n) { selected = n; });
+        BillPrinterDialog window(data.core->options(), data.dialogs, {"Epson LQ-630K", "PDF"}, [&](const QString &n) { selected = n; });
         auto *list = child<QListWidget>(&window, "lbPrinters");
         list->setCurrentRow(0);
         child<QPushButton>(&window, "btLock")->click();
@@ -59,7 +59,7 @@ private Q_SLOTS:
         test::TestData data;
         QVERIFY(data.open());
         bool called = false;
-        BillPrinterDialog window(*data.core, {"Epson LQ-630K", "PDF"}, [&](const QString &) { called = true; });
+        BillPrinterDialog window(data.core->options(), data.dialogs, {"Epson LQ-630K", "PDF"}, [&](const QString &) { called = true; });
         auto *list = child<QListWidget>(&window, "lbPrinters");
         list->setCurrentRow(1);
         list->clearSelection();
@@ -73,7 +73,7 @@ private Q_SLOTS:
     {
         test::TestData data;
         QVERIFY(data.open());
-        BillPrinterDialog window(*data.core, {"Epson LQ-630K", "PDF"}, {});
+        BillPrinterDialog window(data.core->options(), data.dialogs, {"Epson LQ-630K", "PDF"}, {});
         moque::ui::WindowNavigator navigator(*data.core, nullptr);
         navigator.connectBillPrinter(window);
         auto *list = child<QListWidget>(&window, "lbPrinters");
@@ -109,7 +109,7 @@ private Q_SLOTS:
     {
         test::TestData data;
         QVERIFY(data.open());
-        BillPrinterDialog window(*data.core, {}, {});
+        BillPrinterDialog window(data.core->options(), data.dialogs, {}, {});
         QCOMPARE(data.dialogs.lastText(), QStringLiteral("没有检测到打印机！请安装打印机并重启动本软件！"));
         QVERIFY(!child<QPushButton>(&window, "btLock")->isEnabled());
         QVERIFY(!child<QPushButton>(&window, "btCalibrate")->isEnabled());

@@ -419,6 +419,46 @@ private Q_SLOTS:
         QCOMPARE(town->currentText(), QString());
     }
 
+    // Enter walks the boxes in entry order (the town hands on to the address,
+    // where Enter is a new line), any key leaves the type box for the group,
+    // and Tab goes on through the check box and the buttons back to the name.
+    void editorKeysWalkTheBoxesInOrder()
+    {
+        AddressEntryDialog editor(*m_data->core);
+        editor.show();
+        editor.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        child<QLineEdit>(&editor, "edtName")->setFocus();
+        const QList<std::pair<Qt::Key, QString>> walk = {
+            {Qt::Key_Return, QStringLiteral("edtInputCode")}, {Qt::Key_Return, QStringLiteral("edtBank")},
+            {Qt::Key_Return, QStringLiteral("edtBankAcct")},  {Qt::Key_Return, QStringLiteral("edtBankAddr")},
+            {Qt::Key_Return, QStringLiteral("edtBankNo")},    {Qt::Key_Return, QStringLiteral("edtIdentity")},
+            {Qt::Key_Return, QStringLiteral("edtContactor")}, {Qt::Key_Return, QStringLiteral("edtPhone")},
+            {Qt::Key_Return, QStringLiteral("edtHandset")},   {Qt::Key_Return, QStringLiteral("edtZipcode")},
+            {Qt::Key_Return, QStringLiteral("edtCountry")},   {Qt::Key_Return, QStringLiteral("edtProvince")},
+            {Qt::Key_Return, QStringLiteral("edtCity")},      {Qt::Key_Return, QStringLiteral("edtTown")},
+            {Qt::Key_Return, QStringLiteral("edtAddress")},   {Qt::Key_Return, QStringLiteral("edtAddress")},
+            {Qt::Key_Tab, QStringLiteral("cbAcountType")},    {Qt::Key_Return, QStringLiteral("edtGroup")},
+            {Qt::Key_Return, QStringLiteral("edtRemark")},    {Qt::Key_Return, QStringLiteral("edtDef1")},
+            {Qt::Key_Return, QStringLiteral("edtDef2")},      {Qt::Key_Return, QStringLiteral("edtDef3")},
+            {Qt::Key_Return, QStringLiteral("cbAddNext")},    {Qt::Key_Tab, QStringLiteral("btSave")},
+            {Qt::Key_Tab, QStringLiteral("btMulti")},         {Qt::Key_Tab, QStringLiteral("btSaveClose")},
+            {Qt::Key_Tab, QStringLiteral("btReset")},         {Qt::Key_Tab, QStringLiteral("btClose")},
+            {Qt::Key_Tab, QStringLiteral("edtName")},
+        };
+        QStringList expected;
+        QStringList reached;
+        for (const auto &[key, name] : walk) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+            QWidget *box = QApplication::focusWidget();
+            if (box && qobject_cast<QComboBox *>(box->parentWidget()))
+                box = box->parentWidget();
+            expected << name;
+            reached << (box ? box->objectName() : QString());
+        }
+        QCOMPARE(reached, expected);
+    }
+
     void editorCodeHelp()
     {
         AddressEntryDialog editor(*m_data->core);
