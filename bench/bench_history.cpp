@@ -1,6 +1,6 @@
-// Fills a fresh data directory with 100,000 waybills, then times the waybill
-// history's searches (rows listed through the grid model, every row fetched,
-// plus the totals) before and after the history indexes are created.
+// Fills a fresh data directory with waybills (100,000 unless a number is
+// given: bench_history [ROWS]), then times the waybill history's searches
+// (rows listed through the grid model, every row fetched, plus the totals).
 
 #include "HistoryBench.h"
 #include "app/AppCore.h"
@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTextStream>
 
 using namespace moque;
@@ -15,10 +16,9 @@ using namespace moque::history;
 
 namespace {
 
-constexpr int waybillCount = 100000;
 constexpr int receiverCount = 2000;
 
-bool fill(QSqlDatabase db)
+bool fill(QSqlDatabase db, int waybillCount)
 {
     db.transaction();
     QSqlQuery q(db);
@@ -72,9 +72,17 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
+    const int waybillCount = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
+    if (waybillCount <= 0) {
+        out << "usage: bench_history [ROWS]" << Qt::endl;
+        return 2;
+    }
     BenchCore bench;
-    if (!openAndFill(bench.core, fill, waybillCount, QStringLiteral("waybills"), out))
+    if (!openAndFill(
+            bench.core, [waybillCount](QSqlDatabase db) { return fill(db, waybillCount); }, waybillCount,
+            QStringLiteral("waybills"), out))
         return 1;
+    out << "data file: " << QFileInfo(bench.core.dir().dataFile()).size() / (1024 * 1024) << " MiB" << Qt::endl;
 
     const HistoryTable waybills{WaybillQuery::table(), WaybillQuery::keyColumn(),
                                 [](const Totals &totals) { return totals.waybillLabel(); }};

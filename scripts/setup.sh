@@ -5,12 +5,13 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-qpa-plugins qt6-translations-l10n
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql qt6-qpa-plugins qt6-translations-l10n
   libsqlite3-dev libgl-dev
   libxlsxwriter-dev libminizip-dev zlib1g-dev
   fonts-noto-cjk fonts-liberation2 fonts-dejavu-core poppler-utils
   xvfb xauth x11-utils
   cups cups-client cups-bsd printer-driver-cups-pdf
+  postgresql
   clang libclang-rt-14-dev
   dpkg-dev desktop-file-utils appstream lintian man-db
 )

@@ -8,7 +8,21 @@ class QSqlDatabase;
 
 namespace moque::store {
 
-// The kinds a column can have; each maps onto a SQLite declaration.
+// The engines the data can live in: a SQLite file on one PC, or an office's
+// PostgreSQL server shared by several.
+enum class Engine {
+    Sqlite,
+    Postgres,
+};
+
+// The engine behind an open connection, by its Qt driver.
+Engine engineOf(const QSqlDatabase &db);
+
+// What the server needs before the tables can be made (its extensions), one
+// statement each; nothing for SQLite.
+QStringList engineSetup(Engine engine);
+
+// The kinds a column can have; each maps onto a declaration of either engine.
 enum class ColumnKind {
     Counter,  // auto-increment key starting at 1
     Key,      // 32-bit integer key the program gives (max + 1), never generated
@@ -26,7 +40,7 @@ struct ColumnDef
     int size = 0;
     QString defaultValue; // SQL literal, empty for none
 
-    QString declaration() const;
+    QString declaration(Engine engine = Engine::Sqlite) const;
 };
 
 struct TableDef
@@ -35,7 +49,7 @@ struct TableDef
     QList<ColumnDef> columns;
 
     QStringList columnNames() const;
-    QString createStatement() const;
+    QString createStatement(Engine engine = Engine::Sqlite) const;
 };
 
 // The tables of the data file `Data/EPData.ini`.
@@ -45,8 +59,9 @@ const QList<TableDef> &packageTables();
 
 const TableDef *findTable(const QList<TableDef> &tables, const QString &name);
 
-// Creates every given table that does not exist yet. Returns the engine's
-// message on failure, empty text on success.
+// Creates every given table that does not exist yet, in the declarations of
+// the connection's engine (on the server after engineSetup). Returns the
+// engine's message on failure, empty text on success.
 QString createMissingTables(QSqlDatabase db, const QList<TableDef> &tables);
 
 } // namespace moque::store
