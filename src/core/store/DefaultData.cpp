@@ -82,7 +82,7 @@ QString loadFile(QSqlDatabase db, const QFileInfo &file)
             columns = values;
             QStringList quoted;
             for (const QString &c : columns)
-                quoted << QLatin1Char('"') + c + QLatin1Char('"');
+                quoted << quotedName(engineOf(db), c);
             const QString sql = QStringLiteral("insert into %1 (%2) values (%3)")
                                     .arg(table->name, quoted.join(QLatin1Char(',')),
                                          QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')));

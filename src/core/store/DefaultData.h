@@ -7,7 +7,8 @@ class QSqlDatabase;
 namespace moque::store {
 
 // Loads the default data kept as text files (one file a table, named after it,
-// tab-separated with a header of column names) into a new data file.
+// tab-separated with a header of column names) into a new data file, or into
+// an empty database on the office server.
 class DefaultData
 {
 public:

@@ -21,6 +21,16 @@ QStringList engineSetup(Engine engine)
             QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm")};
 }
 
+QString quotedName(Engine engine, const QString &name)
+{
+    QString folded = name;
+    if (engine == Engine::Postgres)
+        for (QChar &c : folded)
+            if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+                c = c.toLower();
+    return QLatin1Char('"') + folded + QLatin1Char('"');
+}
+
 namespace {
 
 // The column's type in the engine's words; keys take no default.

@@ -22,6 +22,11 @@ Engine engineOf(const QSqlDatabase &db);
 // statement each; nothing for SQLite.
 QStringList engineSetup(Engine engine);
 
+// A table or column name of the description quoted for the engine. The
+// tables are made with unquoted names, which the server folds to lower case
+// (Latin letters only), so its quoted name is folded the same way.
+QString quotedName(Engine engine, const QString &name);
+
 // The kinds a column can have; each maps onto a declaration of either engine.
 enum class ColumnKind {
     Counter,  // auto-increment key starting at 1

@@ -3,6 +3,7 @@
 // alike on both: numbers the engine gives, text compared without regard to
 // letter case, text longer than its declared size kept, keys kept unique.
 
+#include "store/DefaultData.h"
 #include "store/Schema.h"
 #include "support/PostgresServer.h"
 
@@ -81,6 +82,23 @@ store::TableDef everyKind()
              {QStringLiteral("Ini_Text"), ColumnKind::Memo, 0, {}}}};
 }
 
+// Every row of the table as one line of text, in a stable order.
+QStringList rowsOf(QSqlDatabase db, const store::TableDef &table)
+{
+    QStringList rows;
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("select * from ") + table.name))
+        return {QStringLiteral("error: ") + q.lastError().text()};
+    while (q.next()) {
+        QStringList values;
+        for (int i = 0; i < q.record().count(); ++i)
+            values << (q.isNull(i) ? QStringLiteral("<null>") : q.value(i).toString());
+        rows << values.join(QLatin1Char('\t'));
+    }
+    rows.sort();
+    return rows;
+}
+
 QVariant scalar(QSqlDatabase db, const QString &sql, const QVariantList &values = {})
 {
     QSqlQuery q(db);
@@ -157,6 +175,35 @@ private Q_SLOTS:
         }
         // Made a second time, nothing changes and nothing fails.
         QCOMPARE(store::createMissingTables(data.db(), store::dataFileTables()), QString());
+    }
+
+    // The default data of a new data file, loaded into an empty server
+    // database, is the same row for row; new rows are numbered after it.
+    void defaultDataIsTheSameOnBothEngines()
+    {
+        EmptyDatabase file(Engine::Sqlite, *m_server, m_dir);
+        EmptyDatabase server(Engine::Postgres, *m_server, m_dir);
+        for (const EmptyDatabase *data : {&file, &server}) {
+            QVERIFY2(data->errorText().isEmpty(), qPrintable(data->errorText()));
+            QCOMPARE(store::createMissingTables(data->db(), store::dataFileTables()), QString());
+            QCOMPARE(store::DefaultData::load(data->db()), QString());
+        }
+        int tablesWithRows = 0;
+        for (const store::TableDef &table : store::dataFileTables()) {
+            const QStringList rows = rowsOf(file.db(), table);
+            tablesWithRows += rows.isEmpty() ? 0 : 1;
+            QCOMPARE(rowsOf(server.db(), table), rows);
+        }
+        QVERIFY(tablesWithRows >= 9);
+        for (const EmptyDatabase *data : {&file, &server}) {
+            const int highest = scalar(data->db(), QStringLiteral("select max(ID) from ckControl")).toInt();
+            QVERIFY(highest > 0);
+            QSqlQuery q(data->db());
+            QVERIFY2(q.exec(QStringLiteral("insert into ckControl (CheckTypeID, CtlName) values (1, 'extra')")),
+                     qPrintable(q.lastError().text()));
+            QCOMPARE(scalar(data->db(), QStringLiteral("select ID from ckControl where CtlName='extra'")).toInt(),
+                     highest + 1);
+        }
     }
 
     void columnsBehaveAlike_data() { engines(); }
