@@ -1,5 +1,7 @@
 #include "store/Schema.h"
 
+#include "store/Store.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -28,7 +30,7 @@ QString quotedName(Engine engine, const QString &name)
         for (QChar &c : folded)
             if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
                 c = c.toLower();
-    return QLatin1Char('"') + folded + QLatin1Char('"');
+    return quoteIdentifier(folded);
 }
 
 namespace {

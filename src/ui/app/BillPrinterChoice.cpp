@@ -73,7 +73,8 @@ void BillPrinterChoice::setUpPrinter()
 
 void BillPrinterChoice::openLockPrinter(WindowNavigator &navigator)
 {
-    BillPrinterDialog window(m_core.options(), m_core.dialogs(), m_printers, [this](const QString &name) { setDefaultPrinter(name); }, m_parent);
+    BillPrinterDialog window(m_core.options(), m_core.dialogs(), m_printers,
+                             [this](const QString &name) { setDefaultPrinter(name); }, m_parent);
     navigator.connectBillPrinter(window);
     window.exec();
 }

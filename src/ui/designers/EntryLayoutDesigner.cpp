@@ -119,7 +119,8 @@ void EntryLayoutDesigner::buildWindow()
     status->addWidget(m_statusText, 1);
     status->addWidget(m_statusName);
     layout->addWidget(status);
-    m_editor = new ControlEditor(m_core.dialogs(), m_layout, {this, m_picture, m_page, m_list, m_statusText, m_statusName}, this);
+    m_editor = new ControlEditor(m_core.dialogs(), m_layout,
+                                 {this, m_picture, m_page, m_list, m_statusText, m_statusName}, this);
     connectPage();
 }
 

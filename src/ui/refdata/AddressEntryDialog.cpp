@@ -40,13 +40,12 @@ AddressEntryDialog::AddressEntryDialog(moque::app::AppCore &core, QWidget *paren
 {
     // The form's tab stops keep the order Enter walks through the boxes.
     m_ui->setupUi(this);
-    for (QLineEdit *edit : {m_ui->edtName, m_ui->edtInputCode, m_ui->edtBank, m_ui->edtBankAcct, m_ui->edtBankAddr,
-                            m_ui->edtBankNo, m_ui->edtIdentity, m_ui->edtContactor, m_ui->edtPhone, m_ui->edtHandset,
-                            m_ui->edtZipcode, m_ui->edtRemark, m_ui->edtDef1, m_ui->edtDef2, m_ui->edtDef3})
+    for (QLineEdit *edit : typedEdits())
         edit->installEventFilter(this);
     // A combo box makes its edit at run time, so the edit's limit is set here.
-    const std::pair<QComboBox *, int> boxLimits[] = {
-        {m_ui->edtCountry, 24}, {m_ui->edtProvince, 32}, {m_ui->edtCity, 32}, {m_ui->edtTown, 32}, {m_ui->edtGroup, 32}};
+    const std::pair<QComboBox *, int> boxLimits[] = {{m_ui->edtCountry, 24}, {m_ui->edtProvince, 32},
+                                                     {m_ui->edtCity, 32},    {m_ui->edtTown, 32},
+                                                     {m_ui->edtGroup, 32}};
     for (const auto &[box, maxLength] : boxLimits) {
         box->lineEdit()->setMaxLength(maxLength);
         box->installEventFilter(this);
@@ -144,10 +143,17 @@ void AddressEntryDialog::leaveTown()
         m_ui->edtAddress->setPlainText(town + address);
 }
 
+QList<QLineEdit *> AddressEntryDialog::typedEdits() const
+{
+    return {m_ui->edtName,    m_ui->edtInputCode, m_ui->edtBank,      m_ui->edtBankAcct, m_ui->edtBankAddr,
+            m_ui->edtBankNo,  m_ui->edtIdentity,  m_ui->edtContactor, m_ui->edtPhone,    m_ui->edtHandset,
+            m_ui->edtZipcode, m_ui->edtRemark,    m_ui->edtDef1,      m_ui->edtDef2,     m_ui->edtDef3};
+}
+
 void AddressEntryDialog::clearEditor()
 {
-    for (QLineEdit *e : {m_ui->edtID, m_ui->edtName, m_ui->edtInputCode, m_ui->edtIdentity, m_ui->edtBank, m_ui->edtBankAcct, m_ui->edtBankAddr, m_ui->edtBankNo, m_ui->edtContactor,
-                         m_ui->edtPhone, m_ui->edtHandset, m_ui->edtZipcode, m_ui->edtRemark, m_ui->edtDef1, m_ui->edtDef2, m_ui->edtDef3})
+    m_ui->edtID->clear();
+    for (QLineEdit *e : typedEdits())
         e->clear();
     for (QComboBox *c : {m_ui->edtCountry, m_ui->edtProvince, m_ui->edtCity, m_ui->edtTown, m_ui->edtGroup})
         c->setCurrentText(QString());

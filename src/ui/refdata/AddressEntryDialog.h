@@ -4,8 +4,11 @@
 #include "refdata/PersonStore.h"
 
 #include <QDialog>
+#include <QList>
 
 #include <memory>
+
+class QLineEdit;
 
 namespace Ui {
 class AddressEntryDialog;
@@ -61,6 +64,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The one-line boxes the user types into (the number box is shown only).
+    QList<QLineEdit *> typedEdits() const;
     void makeNewCopy();
     void leaveTown();
     void fillCities();

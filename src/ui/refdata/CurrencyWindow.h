@@ -1,6 +1,7 @@
 #pragma once
 
 #include "refdata/Currencies.h"
+
 #include <QDialog>
 
 #include <functional>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "refdata/Dictionaries.h"
+
 #include <QDialog>
 
 #include <functional>

@@ -27,7 +27,8 @@ constexpr int showOrdRole = Qt::UserRole + 1;
 
 } // namespace
 
-ImportColumnsWindow::ImportColumnsWindow(app::AppCore &core, QWidget *parent) : QDialog(parent), m_core(core), m_aliasStore(core.db())
+ImportColumnsWindow::ImportColumnsWindow(app::AppCore &core, QWidget *parent)
+    : QDialog(parent), m_core(core), m_aliasStore(core.db())
 {
     setObjectName(QStringLiteral("frmImportColumnCfg"));
     setWindowTitle(caption);

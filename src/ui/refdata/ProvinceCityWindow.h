@@ -1,6 +1,7 @@
 #pragma once
 
 #include "refdata/CodeLists.h"
+
 #include <QDialog>
 
 class QComboBox;
