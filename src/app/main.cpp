@@ -4,6 +4,7 @@
 #include "app/AppVersion.h"
 #include "app/FontSetup.h"
 #include "store/DataDirectory.h"
+#include "store/ServerAddress.h"
 #include "ui/app/MainWindow.h"
 #include "ui/app/SplashScreen.h"
 #include "ui/dialogs/QtDialogs.h"
@@ -37,12 +38,24 @@ int main(int argc, char *argv[])
     parser.addVersionOption();
     parser.addOption({QStringLiteral("data-dir"), QStringLiteral("The data directory to use."),
                       QStringLiteral("DIR")});
+    parser.addOption({QStringLiteral("database"),
+                      QStringLiteral("The office's PostgreSQL server to work on: a postgresql:// URI or service=NAME."),
+                      QStringLiteral("URI")});
     parser.process(app);
 
     moque::ui::QtDialogs dialogs;
     const auto dir = moque::store::DataDirectory::resolve(parser.value(QStringLiteral("data-dir")),
                                                           QCoreApplication::applicationDirPath());
     moque::app::AppCore core(dir, dialogs);
+    if (parser.isSet(QStringLiteral("database"))) {
+        QString error;
+        const auto address = moque::store::ServerAddress::parse(parser.value(QStringLiteral("database")), &error);
+        if (!address) {
+            dialogs.error(error);
+            return 1;
+        }
+        core.useServer(*address);
+    }
     if (!core.open()) {
         dialogs.error(core.errorText());
         return 1;

@@ -19,6 +19,15 @@ int runUpgrade(app::AppCore &core)
         out << "nothing to upgrade" << Qt::endl;
         return 0;
     }
+    // A server's data is backed up by the server's own means (pg_dump); the
+    // upgrade runs in one transaction there as on a file.
+    if (core.onServer()) {
+        if (!upgrade.run())
+            return fail(upgrade.message());
+        for (const QString &line : upgrade.changes())
+            out << line << Qt::endl;
+        return 0;
+    }
     store::DataFileBackup backup(core.db());
     if (!backup.make())
         return fail(QStringLiteral("cannot back up %1: %2")

@@ -2,6 +2,7 @@
 
 #include "CliAmount.h"
 #include "CliBatch.h"
+#include "CliDatabase.h"
 #include "CliErrors.h"
 #include "CliImport.h"
 #include "CliPrint.h"
@@ -14,6 +15,7 @@
 #include "app/FontSetup.h"
 #include "common/Dialogs.h"
 #include "store/DataDirectory.h"
+#include "store/ServerAddress.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -128,11 +130,20 @@ int main(int argc, char *argv[])
                                                     "             JSON object a line for each recipient found, in the order written\n"
                                                     "  upgrade    bring the data file and the package skeleton of an earlier version\n"
                                                     "             to this version (after a backup beside the data file) and print\n"
-                                                    "             what changed, one line each, or \"nothing to upgrade\""));
+                                                    "             what changed, one line each, or \"nothing to upgrade\"\n"
+                                                    "  db         an office's PostgreSQL server: db init URI makes the tables and the\n"
+                                                    "             default data on an empty database; db check URI says what it holds\n"
+                                                    "             and whether it needs the upgrade\n\n"
+                                                    "With --database URI (a postgresql:// URI or service=NAME) the commands work on\n"
+                                                    "the office's server instead of the data directory's data file; passwords come\n"
+                                                    "from ~/.pgpass or the service file."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption({QStringLiteral("data-dir"), QStringLiteral("The data directory to use."),
                       QStringLiteral("DIR")});
+    parser.addOption({QStringLiteral("database"),
+                      QStringLiteral("The office's PostgreSQL server to work on: a postgresql:// URI or service=NAME."),
+                      QStringLiteral("URI")});
     parser.addOption({QStringLiteral("template"), QStringLiteral("Full name of the template to print on."),
                       QStringLiteral("FULLNAME")});
     parser.addOption({QStringLiteral("values"),
@@ -168,7 +179,7 @@ int main(int argc, char *argv[])
     parser.addOption({QStringLiteral("keep-old"),
                       QStringLiteral("templates import: keep a template of the same full name; the imported one is added as ….新.")});
     parser.addPositionalArgument(QStringLiteral("command"),
-                                 QStringLiteral("The command to run: init, templates, print, amount, sheet, recognize, import, batch, upgrade."));
+                                 QStringLiteral("The command to run: init, templates, print, amount, sheet, recognize, import, batch, upgrade, db."));
     parser.process(app);
 
     const QStringList args = parser.positionalArguments();
@@ -178,7 +189,7 @@ int main(int argc, char *argv[])
     const QStringList commands{QStringLiteral("init"), QStringLiteral("templates"), QStringLiteral("print"),
                                QStringLiteral("amount"), QStringLiteral("sheet"), QStringLiteral("recognize"),
                                QStringLiteral("import"), QStringLiteral("batch"),
-                               QStringLiteral("upgrade")};
+                               QStringLiteral("upgrade"), QStringLiteral("db")};
     if (!commands.contains(command))
         return fail(QStringLiteral("unknown command: %1").arg(command));
     if (command == QLatin1String("sheet")) {
@@ -214,7 +225,16 @@ int main(int argc, char *argv[])
     StderrDialogs dialogs;
     const auto dir = moque::store::DataDirectory::resolve(parser.value(QStringLiteral("data-dir")),
                                                           QCoreApplication::applicationDirPath());
+    if (command == QLatin1String("db"))
+        return moque::cli::runDatabase(args.mid(1), dir);
     moque::app::AppCore core(dir, dialogs);
+    if (parser.isSet(QStringLiteral("database"))) {
+        QString error;
+        const auto address = moque::store::ServerAddress::parse(parser.value(QStringLiteral("database")), &error);
+        if (!address)
+            return fail(error);
+        core.useServer(*address);
+    }
     if (!core.open())
         return fail(core.errorText());
     if (command == QLatin1String("upgrade"))

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QUrlQuery>
 
 #include <algorithm>
 
@@ -125,11 +126,22 @@ bool PostgresServer::stopImmediately()
     return stopped;
 }
 
-bool PostgresServer::createDatabase(const QString &name)
+bool PostgresServer::createDatabase(const QString &name, const QString &copyOf)
 {
-    return run(binary(QStringLiteral("createdb")),
-               {QStringLiteral("-h"), m_work.path(), QStringLiteral("-p"), QString::number(port), QStringLiteral("-U"),
-                user, name});
+    QStringList args{QStringLiteral("-h"), m_work.path(), QStringLiteral("-p"), QString::number(port),
+                     QStringLiteral("-U"), user};
+    if (!copyOf.isEmpty())
+        args << QStringLiteral("-T") << copyOf;
+    return run(binary(QStringLiteral("createdb")), args << name);
+}
+
+QString PostgresServer::uri(const QString &database) const
+{
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("host"), m_work.path());
+    query.addQueryItem(QStringLiteral("port"), QString::number(port));
+    query.addQueryItem(QStringLiteral("user"), user);
+    return QStringLiteral("postgresql:///") + database + QLatin1Char('?') + query.toString(QUrl::FullyEncoded);
 }
 
 QSqlDatabase PostgresServer::connection(const QString &connectionName, const QString &database) const

@@ -24,8 +24,11 @@ public:
     bool isReady() const { return m_ready; }
     QString errorText() const { return m_error; }
 
-    // Makes an empty database; false with errorText() when it could not.
-    bool createDatabase(const QString &name);
+    // Makes an empty database, or a copy of the given one; false with
+    // errorText() when it could not.
+    bool createDatabase(const QString &name, const QString &copyOf = {});
+    // The database's address as a user gives it to the program.
+    QString uri(const QString &database) const;
     // A connection of that name to the database, not yet opened.
     QSqlDatabase connection(const QString &connectionName, const QString &database) const;
 

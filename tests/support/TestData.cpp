@@ -1,6 +1,8 @@
 #include "support/TestData.h"
 
+#include "app/OfficeServer.h"
 #include "store/BoundQuery.h"
+#include "support/PostgresServer.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -10,11 +12,74 @@
 
 namespace moque::test {
 
+namespace {
+
+// The server the tests of one program share when they run on PostgreSQL: a
+// database with the tables and default data is made once, and every test
+// data gets a copy of it, as fresh as a new data file.
+class SharedServer
+{
+public:
+    static SharedServer &instance()
+    {
+        static SharedServer server;
+        return server;
+    }
+
+    // The address of a new database like a new office's; nothing when the server failed.
+    std::optional<store::ServerAddress> newDatabase()
+    {
+        if (!m_error.isEmpty())
+            return std::nullopt;
+        const QString name = QStringLiteral("t_") + QUuid::createUuid().toString(QUuid::Id128);
+        if (!m_server.createDatabase(name, templateName())) {
+            m_error = m_server.errorText();
+            qWarning() << m_error;
+            return std::nullopt;
+        }
+        return store::ServerAddress::parse(m_server.uri(name));
+    }
+
+private:
+    static QString templateName() { return QStringLiteral("moque_new"); }
+
+    SharedServer()
+    {
+        if (!m_server.isReady()) {
+            m_error = m_server.errorText();
+        } else if (!m_server.createDatabase(templateName())) {
+            m_error = m_server.errorText();
+        } else {
+            app::OfficeServer office(*store::ServerAddress::parse(m_server.uri(templateName())));
+            if (!office.connect() || !office.initialize())
+                m_error = office.errorText();
+        }
+        if (!m_error.isEmpty())
+            qWarning() << m_error;
+    }
+
+    PostgresServer m_server;
+    QString m_error;
+};
+
+} // namespace
+
+bool onServer()
+{
+    return qEnvironmentVariable("MOQUE_TEST_ENGINE") == QLatin1String("postgres");
+}
+
 bool TestData::open()
 {
     if (!tempDir.isValid())
         return false;
     core = std::make_unique<app::AppCore>(store::DataDirectory(tempDir.path()), dialogs);
+    if (onServer()) {
+        const auto address = SharedServer::instance().newDatabase();
+        if (!address)
+            return false;
+        core->useServer(*address);
+    }
     if (!core->open()) {
         qWarning() << core->errorText();
         return false;

@@ -9,7 +9,12 @@
 
 namespace moque::test {
 
-// A fresh data directory in a temporary folder with an opened core over it.
+// Whether the tests run with their data on a PostgreSQL server
+// (MOQUE_TEST_ENGINE=postgres) rather than on a data file.
+bool onServer();
+
+// A fresh data directory in a temporary folder with an opened core over it;
+// on the server, with a fresh database of its own holding the default data.
 struct TestData
 {
     QTemporaryDir tempDir;

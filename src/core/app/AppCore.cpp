@@ -4,6 +4,7 @@
 #include "common/Dialogs.h"
 #include "history/HistoryStore.h"
 #include "refdata/PersonStore.h"
+#include "templates/TemplatePicture.h"
 #include "templates/TemplateCatalog.h"
 #include "users/UserStore.h"
 
@@ -22,7 +23,7 @@ AppCore::~AppCore() = default;
 bool AppCore::open()
 {
     app::DataSetup setup(m_dir);
-    if (!setup.prepare()) {
+    if (!setup.prepare(!m_server)) {
         m_error = setup.errorText();
         return false;
     }
@@ -33,9 +34,18 @@ bool AppCore::open()
         m_dialogs.warning(m_setupNotice);
     // Each core has a connection of its own, so that tests may hold several.
     static int opened = 0;
-    if (!m_database.open(m_dir.dataFile(), QStringLiteral("main-%1").arg(++opened))) {
+    const QString connection = QStringLiteral("main-%1").arg(++opened);
+    if (!(m_server ? m_database.openServer(*m_server, connection) : m_database.open(m_dir.dataFile(), connection))) {
         m_error = m_database.errorText();
         return false;
+    }
+    // Every PC draws the pictures of the server's templates it lacks, as a new data file's are drawn.
+    if (m_server) {
+        const QString failed = templates::writeMissingPictures(m_database.db(), m_dir.imageDir());
+        if (!failed.isEmpty() && m_setupNotice.isEmpty()) {
+            m_setupNotice = failed;
+            m_dialogs.warning(failed);
+        }
     }
     // The history searches use these; a data file that lacks a column simply keeps fewer of them.
     history::ensureHistoryIndexes(m_database.db());
@@ -57,12 +67,16 @@ QString AppCore::damageFound() const
         m_database.db(), {QStringLiteral("CKTypeTable"), QStringLiteral("ckControl"), QStringLiteral("NameDict"),
                           QStringLiteral("configtable")});
     if (!missing.isEmpty())
-        return QStringLiteral("数据文件不完整（缺少 %1 表），可能已损坏：%2")
-            .arg(missing, QDir::toNativeSeparators(m_dir.dataFile()));
+        return QStringLiteral("数据文件不完整（缺少 %1 表），可能已损坏：%2").arg(missing, dataName());
     const QString problem = store::Database::integrityProblem(m_database.db());
     if (problem.isEmpty())
         return {};
-    return QStringLiteral("数据文件已损坏：%1（%2）").arg(QDir::toNativeSeparators(m_dir.dataFile()), problem);
+    return QStringLiteral("数据文件已损坏：%1（%2）").arg(dataName(), problem);
+}
+
+QString AppCore::dataName() const
+{
+    return m_server ? m_server->displayName() : QDir::toNativeSeparators(m_dir.dataFile());
 }
 
 void AppCore::loadOptionFlags()

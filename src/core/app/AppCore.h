@@ -5,10 +5,12 @@
 #include "settings/UserSettings.h"
 #include "store/DataDirectory.h"
 #include "store/Database.h"
+#include "store/ServerAddress.h"
 #include "store/Store.h"
 #include "templates/TemplateChanges.h"
 
 #include <memory>
+#include <optional>
 
 namespace moque {
 class Dialogs;
@@ -37,12 +39,22 @@ public:
     AppCore(const store::DataDirectory &dir, Dialogs &dialogs);
     ~AppCore();
 
+    // Keeps the data on the office's server instead of the data directory's
+    // data file; Config.ini, Debug.ini, pictures and caches stay in the
+    // directory. Set before open().
+    void useServer(const store::ServerAddress &address) { m_server = address; }
+    bool onServer() const { return m_server.has_value(); }
+    // How messages name where the data is: the data file's path or the server.
+    QString dataName() const;
+
     // Prepares the data directory (creating a missing data file with its
-    // default data) and opens the data file. False with errorText() when the
-    // directory cannot be written or the data file is not usable; a broken
-    // data file is left untouched.
+    // default data) and opens the data file, or connects to the server. False
+    // with errorText() when the directory cannot be written or the data is
+    // not usable; a broken data file is left untouched. serverUnreachable()
+    // then tells a server that did not answer or refused the login.
     bool open();
     QString errorText() const { return m_error; }
+    bool serverUnreachable() const { return m_database.unreachable(); }
     bool createdDataFile() const { return m_createdDataFile; }
     // What the preparation could not write or read without stopping the start,
     // already told through the dialogs; empty when all went well.
@@ -75,6 +87,7 @@ public:
 private:
     store::DataDirectory m_dir;
     Dialogs &m_dialogs;
+    std::optional<store::ServerAddress> m_server;
     store::Database m_database;
     std::unique_ptr<store::Store> m_store;
     std::unique_ptr<settings::Options> m_options;

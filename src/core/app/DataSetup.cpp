@@ -200,7 +200,9 @@ void DataSetup::noteFailure(const QString &message)
 
 bool DataSetup::isComplete() const
 {
-    for (const QString &file : {m_dir.dataFile(), m_dir.packageSkeleton(), m_dir.configIni()})
+    if (m_withDataFile && !QFileInfo(m_dir.dataFile()).isFile())
+        return false;
+    for (const QString &file : {m_dir.packageSkeleton(), m_dir.configIni()})
         if (!QFileInfo(file).isFile())
             return false;
     return QFileInfo(m_dir.imageDir()).isDir() && QFileInfo(m_dir.cacheDir()).isDir();
@@ -208,7 +210,7 @@ bool DataSetup::isComplete() const
 
 bool DataSetup::createMissingFiles()
 {
-    if (!QFileInfo::exists(m_dir.dataFile())) {
+    if (m_withDataFile && !QFileInfo::exists(m_dir.dataFile())) {
         m_error = createDatabaseFile(m_dir.dataFile(), true);
         if (!m_error.isEmpty())
             return false;
@@ -227,13 +229,16 @@ void DataSetup::drawMissingPictures()
     // Pictures cut short or never drawn (a start killed while drawing them) are drawn again.
     if (!QFileInfo(m_dir.imageDir()).isWritable())
         return;
-    finishInterruptedImports(m_dir.dataFile(), m_dir.imageDir());
+    if (m_withDataFile)
+        finishInterruptedImports(m_dir.dataFile(), m_dir.imageDir());
     noteFailure(app::DefaultPictures::writeMissing(m_dir.imageDir()));
-    noteFailure(writeTemplatePictures(m_dir.dataFile(), m_dir.imageDir()));
+    if (m_withDataFile)
+        noteFailure(writeTemplatePictures(m_dir.dataFile(), m_dir.imageDir()));
 }
 
-bool DataSetup::prepare()
+bool DataSetup::prepare(bool withDataFile)
 {
+    m_withDataFile = withDataFile;
     m_error.clear();
     m_notice.clear();
     m_createdDataFile = false;

@@ -18,8 +18,9 @@ public:
     explicit DataSetup(const store::DataDirectory &dir) : m_dir(dir) {}
 
     // False with a message in errorText() when the directory cannot be written
-    // or a new file cannot be created.
-    bool prepare();
+    // or a new file cannot be created. Without the data file (a PC whose data
+    // is on the office's server) the rest of the directory is still made.
+    bool prepare(bool withDataFile = true);
 
     bool createdDataFile() const { return m_createdDataFile; }
     QString errorText() const { return m_error; }
@@ -42,6 +43,7 @@ private:
     void noteFailure(const QString &message);
 
     store::DataDirectory m_dir;
+    bool m_withDataFile = true;
     bool m_createdDataFile = false;
     QString m_error;
     QString m_notice;

@@ -113,7 +113,7 @@ bool ensureHistoryIndexes(QSqlDatabase db, QString *error)
         for (const QString &column : columns) {
             QSqlQuery q(db);
             const QString sql = QStringLiteral("CREATE INDEX IF NOT EXISTS ")
-                                + store::quoteIdentifier(QStringLiteral("ix_") + table + QLatin1Char('_') + column)
+                                + store::quoteNewName(db, QStringLiteral("ix_") + table + QLatin1Char('_') + column)
                                 + QStringLiteral(" ON ") + store::quoteIdentifier(table) + QLatin1Char('(')
                                 + store::quoteIdentifier(column) + QLatin1Char(')');
             if (!q.exec(sql)) {

@@ -58,11 +58,11 @@ QString Currencies::getMoneyNameByCode(const QString &code) const
 bool Currencies::taken(const QString &column, const QString &value, const QString &except) const
 {
     const QString c = store::quoteIdentifier(column);
-    // An empty `except` is bound as NULL; ifnull keeps the comparison true for every currency.
+    // An empty `except` is bound as NULL; coalesce keeps the comparison true for every currency.
     QSqlQuery q(m_db);
     return execBound(q,
                QStringLiteral("select 1 from coins where upper(trim(") + c + QStringLiteral("))=upper(?) and ")
-                   + store::quoteIdentifier(QStringLiteral("币种")) + QStringLiteral("<>ifnull(?,'')"),
+                   + store::quoteIdentifier(QStringLiteral("币种")) + QStringLiteral("<>coalesce(?,'')"),
                {value.trimmed(), except}, m_error)
            && q.next();
 }

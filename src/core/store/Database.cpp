@@ -1,6 +1,8 @@
 #include "store/Database.h"
 
 #include "store/JetFunctions.h"
+#include "store/Schema.h"
+#include "store/ServerAddress.h"
 #include "store/WriteTransaction.h"
 
 #include <QDir>
@@ -25,6 +27,8 @@ bool Database::isBusy(const QSqlError &error)
 
 QString Database::integrityProblem(QSqlDatabase db)
 {
+    if (engineOf(db) != Engine::Sqlite)
+        return {};
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("PRAGMA quick_check")))
         return q.lastError().text();
@@ -35,7 +39,10 @@ QString Database::integrityProblem(QSqlDatabase db)
 QString Database::missingTable(QSqlDatabase db, const QStringList &tables)
 {
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("select count(*) from sqlite_master where type='table' and lower(name)=lower(?)"));
+    q.prepare(engineOf(db) == Engine::Sqlite
+                  ? QStringLiteral("select count(*) from sqlite_master where type='table' and lower(name)=lower(?)")
+                  : QStringLiteral("select count(*) from information_schema.tables "
+                                   "where table_schema=current_schema() and table_name=lower(?)"));
     for (const QString &table : tables) {
         q.addBindValue(table);
         if (!q.exec() || !q.next() || q.value(0).toInt() == 0)
@@ -56,6 +63,8 @@ bool Database::open(const QString &filePath, const QString &connectionName, int 
 {
     close();
     m_error.clear();
+    m_unreachable = false;
+    m_displayName = QDir::toNativeSeparators(filePath);
     const QFileInfo info(filePath);
     if (!info.exists()) {
         m_error = QStringLiteral("数据文件不存在：%1").arg(QDir::toNativeSeparators(filePath));
@@ -93,6 +102,34 @@ bool Database::open(const QString &filePath, const QString &connectionName, int 
         m_error = busy ? busyMessage(filePath)
                        : QStringLiteral("数据文件已损坏或不是本软件的数据库：%1（%2）")
                              .arg(QDir::toNativeSeparators(filePath), reason);
+    }
+    close();
+    return false;
+}
+
+bool Database::openServer(const ServerAddress &address, const QString &connectionName, bool requireTables)
+{
+    close();
+    m_error.clear();
+    m_unreachable = false;
+    m_displayName = address.displayName();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
+        m_connectionName = connectionName;
+        address.applyTo(db);
+        if (!db.open()) {
+            m_unreachable = true;
+            const QString cause = db.lastError().databaseText().trimmed();
+            m_error = QStringLiteral("无法连接办公室数据库 %1：%2")
+                          .arg(m_displayName, cause.isEmpty() ? db.lastError().text() : cause);
+        } else if (requireTables) {
+            const QString missing = missingTable(db, {QStringLiteral("CKTypeTable")});
+            if (!missing.isEmpty())
+                m_error = QStringLiteral("办公室数据库 %1 还没有本软件的数据表，请先用 moque-cli db init 建立。")
+                              .arg(m_displayName);
+        }
+        if (m_error.isEmpty())
+            return true;
     }
     close();
     return false;

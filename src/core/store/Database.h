@@ -7,8 +7,12 @@
 
 namespace moque::store {
 
-// One named SQLite connection to a database file, removed when the object goes.
-// Opening checks that the file really is a database before anything is written.
+class ServerAddress;
+
+// One named connection, removed when the object goes: to a SQLite database
+// file on this PC, or to an office's PostgreSQL server. Opening a file checks
+// that it really is a database before anything is written; opening a server
+// checks that it holds the system's tables.
 class Database
 {
 public:
@@ -21,6 +25,11 @@ public:
     // program that holds it. On failure returns false and leaves the reason in
     // errorText(); the file is not changed.
     bool open(const QString &filePath, const QString &connectionName, int busyWait = busyWaitMs);
+    // Connects to the server. On failure returns false with the server and the
+    // cause in errorText(); `unreachable()` then tells a server that did not
+    // answer or refused the login from one that lacks the system's tables.
+    // An empty database is only connected to when `requireTables` is false.
+    bool openServer(const ServerAddress &address, const QString &connectionName, bool requireTables = true);
     void close();
 
     bool isOpen() const;
@@ -28,15 +37,19 @@ public:
     QString connectionName() const { return m_connectionName; }
     QString filePath() const { return m_filePath; }
     QString errorText() const { return m_error; }
+    bool unreachable() const { return m_unreachable; }
+    // How messages name the data: the file's path or the server.
+    QString displayName() const { return m_displayName; }
 
     // True when the file starts with the SQLite header.
     static bool looksLikeDatabase(const QString &filePath);
     // True when the error says another connection holds the file.
     static bool isBusy(const QSqlError &error);
     // SQLite's quick check: empty when the file is sound, else its first finding.
-    // Run where a query fails or comes back empty where it never should.
+    // Run where a query fails or comes back empty where it never should. A
+    // server keeps its own data sound: empty for it.
     static QString integrityProblem(QSqlDatabase db);
-    // The first of the tables that the file lacks; empty when it has them all.
+    // The first of the tables that the data lacks; empty when it has them all.
     static QString missingTable(QSqlDatabase db, const QStringList &tables);
 
     // How long a statement waits for another program that holds the file.
@@ -45,7 +58,9 @@ public:
 private:
     QString m_connectionName;
     QString m_filePath;
+    QString m_displayName;
     QString m_error;
+    bool m_unreachable = false;
 };
 
 } // namespace moque::store

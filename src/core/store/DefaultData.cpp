@@ -1,6 +1,7 @@
 #include "store/DefaultData.h"
 
 #include "store/Schema.h"
+#include "store/Store.h"
 
 #include <QDir>
 #include <QFile>
@@ -82,7 +83,7 @@ QString loadFile(QSqlDatabase db, const QFileInfo &file)
             columns = values;
             QStringList quoted;
             for (const QString &c : columns)
-                quoted << quotedName(engineOf(db), c);
+                quoted << quoteIdentifier(c);
             const QString sql = QStringLiteral("insert into %1 (%2) values (%3)")
                                     .arg(table->name, quoted.join(QLatin1Char(',')),
                                          QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')));

@@ -18,19 +18,55 @@ QStringList engineSetup(Engine engine)
     if (engine == Engine::Sqlite)
         return {};
     // citext compares text without regard to letter case, as SQLite's NOCASE
-    // columns do; pg_trgm indexes the history's contains searches.
+    // columns do; pg_trgm indexes the history's contains searches. The Jet
+    // functions the statements use are registered on each SQLite connection;
+    // the server keeps them as functions of the database, written to give
+    // what jetVal() gives.
     return {QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"),
-            QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm")};
-}
-
-QString quotedName(Engine engine, const QString &name)
-{
-    QString folded = name;
-    if (engine == Engine::Postgres)
-        for (QChar &c : folded)
-            if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-                c = c.toLower();
-    return quoteIdentifier(folded);
+            QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"),
+            QStringLiteral(R"(CREATE OR REPLACE FUNCTION val(t text) RETURNS double precision
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $f$
+DECLARE
+    s text := translate(t, E' \t\n\r', '');
+    digits text;
+    radix int := 0;
+    v double precision := 0;
+    d int;
+BEGIN
+    IF length(s) > 2 AND substr(s, 1, 1) = '&' THEN
+        IF upper(substr(s, 2, 1)) = 'H' THEN
+            radix := 16;
+            digits := substring(substring(s from 3) from '^[0-9A-Fa-f]*');
+        ELSIF upper(substr(s, 2, 1)) = 'O' THEN
+            radix := 8;
+            digits := substring(substring(s from 3) from '^[0-7]*');
+        END IF;
+    END IF;
+    IF radix > 0 THEN
+        FOR i IN 1 .. length(digits) LOOP
+            d := position(lower(substr(digits, i, 1)) in '0123456789abcdef') - 1;
+            v := v * radix + d;
+        END LOOP;
+        RETURN v;
+    END IF;
+    digits := substring(s from '^[+-]?(?:[0-9]+[.]?[0-9]*|[.][0-9]+)(?:[eEdD][+-]?[0-9]+)?');
+    IF digits IS NULL THEN
+        RETURN 0;
+    END IF;
+    v := translate(digits, 'dD', 'ee')::double precision;
+    RETURN v;
+EXCEPTION WHEN numeric_value_out_of_range THEN
+    RETURN 0;
+END
+$f$)"),
+            QStringLiteral("CREATE OR REPLACE FUNCTION val(n double precision) RETURNS double precision "
+                           "LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS 'SELECT n'"),
+            QStringLiteral("CREATE OR REPLACE FUNCTION ucase(t text) RETURNS text "
+                           "LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS 'SELECT upper(t)'"),
+            QStringLiteral("CREATE OR REPLACE FUNCTION lcase(t text) RETURNS text "
+                           "LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS 'SELECT lower(t)'"),
+            QStringLiteral("CREATE OR REPLACE FUNCTION len(t text) RETURNS integer "
+                           "LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS 'SELECT char_length(t)'")};
 }
 
 namespace {
@@ -91,8 +127,15 @@ QStringList TableDef::columnNames() const
 QString TableDef::createStatement(Engine engine) const
 {
     QStringList decls;
-    for (const ColumnDef &c : columns)
+    bool keyed = false;
+    for (const ColumnDef &c : columns) {
         decls << c.declaration(engine);
+        keyed = keyed || c.kind == ColumnKind::Counter || c.kind == ColumnKind::Key;
+    }
+    // Lists without a key of their own keep the order rows were added in
+    // ("order by rowid", as SQLite numbers every row); the server numbers them likewise.
+    if (engine == Engine::Postgres && !keyed)
+        decls << QStringLiteral("rowid BIGINT GENERATED ALWAYS AS IDENTITY");
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(name, decls.join(QStringLiteral(", ")));
 }
 
@@ -372,6 +415,27 @@ QString createMissingTables(QSqlDatabase db, const QList<TableDef> &tables)
         QSqlQuery q(db);
         if (!q.exec(t.createStatement(engineOf(db))))
             return t.name + QStringLiteral(": ") + q.lastError().text();
+    }
+    return {};
+}
+
+QString continueCounters(QSqlDatabase db, const QList<TableDef> &tables)
+{
+    if (engineOf(db) != Engine::Postgres)
+        return {};
+    for (const TableDef &table : tables) {
+        for (const ColumnDef &column : table.columns) {
+            if (column.kind != ColumnKind::Counter)
+                continue;
+            const QString name = quoteIdentifier(column.name);
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), coalesce(max(%1), 0) + 1, false) FROM %2")
+                          .arg(name, quoteIdentifier(table.name)));
+            q.addBindValue(table.name.toLower());
+            q.addBindValue(column.name.toLower());
+            if (!q.exec())
+                return q.lastError().text();
+        }
     }
     return {};
 }

@@ -22,11 +22,6 @@ Engine engineOf(const QSqlDatabase &db);
 // statement each; nothing for SQLite.
 QStringList engineSetup(Engine engine);
 
-// A table or column name of the description quoted for the engine. The
-// tables are made with unquoted names, which the server folds to lower case
-// (Latin letters only), so its quoted name is folded the same way.
-QString quotedName(Engine engine, const QString &name);
-
 // The kinds a column can have; each maps onto a declaration of either engine.
 enum class ColumnKind {
     Counter,  // auto-increment key starting at 1
@@ -63,6 +58,12 @@ const QList<TableDef> &dataFileTables();
 const QList<TableDef> &packageTables();
 
 const TableDef *findTable(const QList<TableDef> &tables, const QString &name);
+
+// On the server, sets each counter of the given tables to go on after the
+// highest number its rows hold, as SQLite does by itself after rows written
+// with their numbers (the default data, a copied data file). The engine's
+// message on failure, empty text on success; nothing to do on SQLite.
+QString continueCounters(QSqlDatabase db, const QList<TableDef> &tables);
 
 // Creates every given table that does not exist yet, in the declarations of
 // the connection's engine (on the server after engineSetup). Returns the

@@ -1,6 +1,7 @@
 #include "store/Store.h"
 
 #include "common/Dialogs.h"
+#include "store/Schema.h"
 #include "store/WriteTransaction.h"
 
 #include <QSqlError>
@@ -8,11 +9,28 @@
 
 namespace moque::store {
 
+namespace {
+
+QString quoted(QString name)
+{
+    name.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+} // namespace
+
 QString quoteIdentifier(const QString &name)
 {
     QString n = name.trimmed();
-    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + n + QLatin1Char('"');
+    for (QChar &c : n)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = c.toLower();
+    return quoted(n);
+}
+
+QString quoteNewName(QSqlDatabase db, const QString &name)
+{
+    return engineOf(db) == Engine::Postgres ? quoteIdentifier(name) : quoted(name.trimmed());
 }
 
 QSqlDatabase Store::connectionOrMain(QSqlDatabase connection) const
@@ -32,12 +50,16 @@ int Store::countRows(const QString &table)
 
 bool Store::aIFExistsColumn(const QString &table, const QString &column, QSqlDatabase connection)
 {
-    // Backquotes, unlike double quotes, always name a column, whatever the
-    // connection's settings: a missing column is an error, not a text value.
+    const QSqlDatabase db = connectionOrMain(connection);
     QString name = column.trimmed();
-    name.replace(QLatin1Char('`'), QStringLiteral("``"));
-    QSqlQuery q(connectionOrMain(connection));
-    return q.exec(QStringLiteral(" select `") + name + QStringLiteral("` from ") + quoteIdentifier(table)
+    // On SQLite backquotes, unlike double quotes, always name a column, whatever
+    // the connection's settings: a missing column is an error, not a text value.
+    if (engineOf(db) == Engine::Sqlite)
+        name = QLatin1Char('`') + name.replace(QLatin1Char('`'), QStringLiteral("``")) + QLatin1Char('`');
+    else
+        name = quoteIdentifier(name);
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral(" select ") + name + QStringLiteral(" from ") + quoteIdentifier(table)
                   + QStringLiteral(" where 1>2 "));
 }
 
@@ -50,23 +72,27 @@ bool Store::aAddColumn(const QString &table, const QString &column, QSqlDatabase
     if (k == QLatin1String("numeric") || k == QLatin1String("number"))
         k = QStringLiteral("long");
 
+    const QSqlDatabase db = connectionOrMain(connection);
+    const bool server = engineOf(db) == Engine::Postgres;
     QString type;
     if (k == QLatin1String("varchar")) {
         const QString n = size.trimmed().isEmpty() ? QStringLiteral("50") : size.trimmed();
-        type = QStringLiteral("VARCHAR(") + QString::number(n.toInt()) + QStringLiteral(") COLLATE NOCASE");
+        // The server's text compares regardless of letter case, and keeps any length as a file does.
+        type = server ? QStringLiteral("CITEXT")
+                      : QStringLiteral("VARCHAR(") + QString::number(n.toInt()) + QStringLiteral(") COLLATE NOCASE");
     } else if (k == QLatin1String("long")) {
         type = QStringLiteral("INTEGER");
     } else if (k == QLatin1String("memo")) {
         type = QStringLiteral("TEXT");
     } else if (k == QLatin1String("datetime") || k == QLatin1String("date")) {
-        type = QStringLiteral("DATE");
+        type = server ? QStringLiteral("TEXT") : QStringLiteral("DATE");
     } else {
         type = kind.trimmed();
     }
 
-    QSqlQuery q(connectionOrMain(connection));
+    QSqlQuery q(db);
     const bool ok = q.exec(QStringLiteral(" alter table ") + quoteIdentifier(table) + QStringLiteral(" ADD column ")
-                           + quoteIdentifier(column) + QLatin1Char(' ') + type);
+                           + quoteNewName(db, column) + QLatin1Char(' ') + type);
     if (!ok)
         m_dialogs.error(QStringLiteral("修改表结构(") + column + QStringLiteral(")错误,Error=") + q.lastError().text());
     if (m_progress)

@@ -11,9 +11,15 @@ class Dialogs;
 
 namespace moque::store {
 
-// Double-quotes a table or column name so that Chinese and mixed-case names
-// are taken as they stand.
+// Double-quotes a table or column name so that Chinese names and any others
+// are taken as they stand, in statements that use tables and columns. Latin
+// capitals are folded to lower case: the server keeps the unquoted names the
+// tables were made with in lower case, and SQLite matches names regardless
+// of letter case, so one spelling serves both.
 QString quoteIdentifier(const QString &name);
+// The same for a column or index being made: a SQLite file keeps the name as
+// written, the server as it folds unquoted names.
+QString quoteNewName(QSqlDatabase db, const QString &name);
 
 // The store's operations on the main connection. Failures are reported
 // through the dialogs with the system's messages.

@@ -5,6 +5,7 @@
 
 #include "store/DefaultData.h"
 #include "store/Schema.h"
+#include "store/Store.h"
 #include "support/PostgresServer.h"
 
 #include <QSqlError>
@@ -14,6 +15,7 @@
 #include <QTest>
 #include <QUuid>
 
+#include <algorithm>
 #include <memory>
 
 using namespace moque;
@@ -87,7 +89,10 @@ QStringList rowsOf(QSqlDatabase db, const store::TableDef &table)
 {
     QStringList rows;
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("select * from ") + table.name))
+    QStringList columns = table.columnNames();
+    for (QString &c : columns)
+        c = store::quoteIdentifier(c);
+    if (!q.exec(QStringLiteral("select %1 from %2").arg(columns.join(QLatin1Char(',')), table.name)))
         return {QStringLiteral("error: ") + q.lastError().text()};
     while (q.next()) {
         QStringList values;
@@ -167,9 +172,16 @@ private Q_SLOTS:
                 for (int i = 0; i < record.count(); ++i)
                     made << record.fieldName(i);
                 QStringList described = table.columnNames();
-                if (folded)
+                if (folded) {
                     for (QString &name : described)
                         name = name.toLower();
+                    // A list without a key is numbered by the server as SQLite numbers every row.
+                    const bool keyed = std::any_of(table.columns.cbegin(), table.columns.cend(), [](const auto &c) {
+                        return c.kind == ColumnKind::Counter || c.kind == ColumnKind::Key;
+                    });
+                    if (!keyed)
+                        described << QStringLiteral("rowid");
+                }
                 QCOMPARE(made, described);
             }
         }
@@ -204,6 +216,27 @@ private Q_SLOTS:
             QCOMPARE(scalar(data->db(), QStringLiteral("select ID from ckControl where CtlName='extra'")).toInt(),
                      highest + 1);
         }
+    }
+
+    // The currencies are listed in the order they were added among equals,
+    // also after one of them was changed.
+    void listsKeepTheOrderRowsWereAddedIn_data() { engines(); }
+    void listsKeepTheOrderRowsWereAddedIn()
+    {
+        QFETCH(Engine, engine);
+        EmptyDatabase data(engine, *m_server, m_dir);
+        QVERIFY2(data.errorText().isEmpty(), qPrintable(data.errorText()));
+        QSqlDatabase db = data.db();
+        QCOMPARE(store::createMissingTables(db, store::dataFileTables()), QString());
+        QSqlQuery q(db);
+        for (const QString &name : {QStringLiteral("乙元"), QStringLiteral("甲元"), QStringLiteral("丙元")})
+            QVERIFY(q.exec(QStringLiteral("insert into coins (币种, 缩写, 顺序) values ('%1', 'X', 0)").arg(name)));
+        QVERIFY(q.exec(QStringLiteral("update coins set 缩写='Y' where 币种='乙元'")));
+        QVERIFY(q.exec(QStringLiteral("select 币种 from coins order by 顺序 desc, rowid")));
+        QStringList order;
+        while (q.next())
+            order << q.value(0).toString();
+        QCOMPARE(order, (QStringList{QStringLiteral("乙元"), QStringLiteral("甲元"), QStringLiteral("丙元")}));
     }
 
     void columnsBehaveAlike_data() { engines(); }
