@@ -2,8 +2,11 @@
 
 #include "app/OfficeServer.h"
 #include "store/BoundQuery.h"
+#include "store/Schema.h"
 #include "support/PostgresServer.h"
 
+#include <QHash>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -90,12 +93,46 @@ bool TestData::open()
 namespace {
 
 // Prepares and runs a statement with its values bound by position; warns with the engine's message on failure.
+// The tests refuse writes with SQLite's triggers ("create trigger … when …
+// begin select raise(abort, 'why'); end"). On the server the same refusal is
+// a trigger function raising the same message; dropping it needs its table.
+QStringList onServerAsWell(const QString &sql, const QVariantList &values)
+{
+    static QHash<QString, QString> tableOfTrigger;
+    static const QRegularExpression create(
+        QStringLiteral("^\\s*create trigger (\\w+) (before|after) (insert|delete|update(?: of \\w+)?) on (\\w+)"
+                       "(?: when (.*?))? begin select raise\\(abort,\\s*'([^']*)'\\); end\\s*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression drop(QStringLiteral("^\\s*drop trigger (\\w+)\\s*$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    if (const auto m = drop.match(sql); m.hasMatch())
+        return {sql + QStringLiteral(" on ") + tableOfTrigger.value(m.captured(1))};
+    const auto m = create.match(sql);
+    if (!m.hasMatch())
+        return {sql};
+    QString condition = m.captured(5).isEmpty() ? QStringLiteral("true") : m.captured(5);
+    // A value bound to the condition goes into the function's text.
+    for (const QVariant &value : values)
+        condition.replace(condition.indexOf(QLatin1Char('?')), 1,
+                          QLatin1Char('\'') + value.toString().replace(QLatin1Char('\''), QStringLiteral("''"))
+                              + QLatin1Char('\''));
+    const QString name = m.captured(1);
+    tableOfTrigger.insert(name, m.captured(4));
+    return {QStringLiteral("create or replace function %1_refuses() returns trigger language plpgsql as $f$ "
+                           "begin if (%2) then raise exception '%3'; end if; "
+                           "return case when TG_OP = 'DELETE' then old else new end; end $f$")
+                .arg(name, condition, m.captured(6)),
+            QStringLiteral("create trigger %1 %2 %3 on %4 for each row execute function %1_refuses()")
+                .arg(name, m.captured(2), m.captured(3), m.captured(4))};
+}
+
 bool runBound(QSqlQuery &q, const QString &sql, const QVariantList &values)
 {
-    QString error;
-    if (store::execBound(q, sql, values, error))
+    // The server prepares only statements that read or write rows: one that
+    // makes or changes a table runs as it is.
+    if (values.isEmpty() ? q.exec(sql) : store::execBound(q, sql, values))
         return true;
-    qWarning() << sql << error;
+    qWarning() << sql << q.lastError().text();
     return false;
 }
 
@@ -112,7 +149,15 @@ QVariant TestData::scalar(const QString &sql, const QVariantList &values) const
 bool TestData::exec(const QString &sql, const QVariantList &values) const
 {
     QSqlQuery q(db());
-    return runBound(q, sql, values);
+    if (store::engineOf(db()) == store::Engine::Sqlite)
+        return runBound(q, sql, values);
+    const QStringList statements = onServerAsWell(sql, values);
+    if (statements.size() == 1 && statements.first() == sql)
+        return runBound(q, sql, values);
+    for (const QString &statement : statements)
+        if (!runBound(q, statement, {}))
+            return false;
+    return true;
 }
 
 bool execOnFile(const QString &path, const QStringList &statements)

@@ -214,7 +214,8 @@ QStringList GoodsCatalog::units() const
     if (q.value(0).toInt() == 0)
         return {QStringLiteral("台"), QStringLiteral("只"), QStringLiteral("个"),
                 QStringLiteral("箱"), QStringLiteral("套"), QStringLiteral("件")};
-    if (!execBound(q, QStringLiteral("select distinct 单位 from Products")))
+    // Each unit once, in the order the catalogue first used it.
+    if (!execBound(q, QStringLiteral("select 单位 from Products group by 单位 order by min(ID)")))
         return {};
     return firstColumn(q);
 }

@@ -181,7 +181,10 @@ GoodsImportResult GoodsImport::importSheet(sheets::SheetSource &rows, const Good
                 values << cell(row, sources.at(i));
                 q.bindValue(int(i), values.last());
             }
+            store::RowAttempt attempt(m_db);
             skip = !q.exec();
+            if (!skip)
+                attempt.keep();
             if (skip)
                 result.errors << QStringLiteral("Error:") + shownInsert(columns, values) + QStringLiteral("  ")
                                      + store::errorMessage(m_db, q.lastError());

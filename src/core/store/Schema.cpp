@@ -2,6 +2,7 @@
 
 #include "store/Store.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -417,6 +418,35 @@ QString createMissingTables(QSqlDatabase db, const QList<TableDef> &tables)
             return t.name + QStringLiteral(": ") + q.lastError().text();
     }
     return {};
+}
+
+QString describedName(const QString &name)
+{
+    static const QHash<QString, QString> spellings = [] {
+        QHash<QString, QString> names;
+        for (const QList<TableDef> *tables : {&dataFileTables(), &packageTables()})
+            for (const TableDef &table : *tables)
+                for (const ColumnDef &column : table.columns)
+                    names.try_emplace(column.name.toLower(), column.name);
+        return names;
+    }();
+    return spellings.value(name.toLower(), name);
+}
+
+QString restartCounter(QSqlDatabase db, const QString &table, const QString &column)
+{
+    QSqlQuery q(db);
+    bool ok = false;
+    if (engineOf(db) == Engine::Postgres) {
+        ok = q.exec(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 RESTART WITH 1")
+                        .arg(quoteIdentifier(table), quoteIdentifier(column)));
+    } else {
+        // SQLite keeps the highest number an AUTOINCREMENT table gave in sqlite_sequence.
+        q.prepare(QStringLiteral("DELETE FROM sqlite_sequence WHERE lower(name)=lower(?)"));
+        q.addBindValue(table);
+        ok = q.exec();
+    }
+    return ok ? QString() : q.lastError().text();
 }
 
 QString continueCounters(QSqlDatabase db, const QList<TableDef> &tables)

@@ -57,6 +57,10 @@ const QList<TableDef> &dataFileTables();
 // The tables of the package skeleton `Data/Template.a01` and of template packages.
 const QList<TableDef> &packageTables();
 
+// A column name as the description spells it ("ID" for the server's "id");
+// a name the description lacks as it is.
+QString describedName(const QString &name);
+
 const TableDef *findTable(const QList<TableDef> &tables, const QString &name);
 
 // On the server, sets each counter of the given tables to go on after the
@@ -64,6 +68,10 @@ const TableDef *findTable(const QList<TableDef> &tables, const QString &name);
 // with their numbers (the default data, a copied data file). The engine's
 // message on failure, empty text on success; nothing to do on SQLite.
 QString continueCounters(QSqlDatabase db, const QList<TableDef> &tables);
+
+// Starts the table's counter column again at 1, in the caller's
+// transaction. The engine's message on failure, empty text on success.
+QString restartCounter(QSqlDatabase db, const QString &table, const QString &column);
 
 // Creates every given table that does not exist yet, in the declarations of
 // the connection's engine (on the server after engineSetup). Returns the

@@ -1,5 +1,6 @@
 #include "store/SqlListModel.h"
 
+#include "store/Schema.h"
 #include "store/Store.h"
 #include "store/WriteTransaction.h"
 
@@ -45,7 +46,9 @@ int SqlListModel::fieldIndex(const QString &field) const
 
 QString SqlListModel::fieldName(int column) const
 {
-    return record().fieldName(column);
+    // The server gives the names folded to lower case; a file as they were made.
+    const QString name = record().fieldName(column);
+    return store::engineOf(m_db) == store::Engine::Postgres ? store::describedName(name) : name;
 }
 
 QVariant SqlListModel::fieldValue(int row, const QString &field) const

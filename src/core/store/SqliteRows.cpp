@@ -1,18 +1,49 @@
 #include "store/SqliteRows.h"
 
+#include "store/Schema.h"
+#include "store/Store.h"
+
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
 #include <sqlite3.h>
 
 namespace moque::store {
+
+namespace {
+
+// The same for the server, through its driver.
+bool readThroughQuery(QSqlDatabase db, const QString &sql, TextTable *table, QString *error)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(sql)) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    const QSqlRecord record = q.record();
+    for (int c = 0; c < record.count(); ++c) {
+        table->fields << describedName(record.fieldName(c));
+        const int type = record.field(c).metaType().id();
+        table->numeric << (type == QMetaType::Int || type == QMetaType::LongLong);
+    }
+    while (q.next())
+        for (int c = 0; c < record.count(); ++c)
+            table->cells << textOf(q.value(c));
+    return true;
+}
+
+} // namespace
 
 bool readTextTable(QSqlDatabase db, const QString &sql, TextTable *table, QString *error)
 {
     *table = {};
     sqlite3 *sqlite = sqliteHandle(db);
-    if (!sqlite) {
-        if (error)
-            *error = QStringLiteral("not an open SQLite connection");
-        return false;
-    }
+    if (!sqlite)
+        return readThroughQuery(db, sql, table, error);
     sqlite3_stmt *statement = nullptr;
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(sqlite, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK) {

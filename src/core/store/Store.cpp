@@ -33,6 +33,12 @@ QString quoteNewName(QSqlDatabase db, const QString &name)
     return engineOf(db) == Engine::Postgres ? quoteIdentifier(name) : quoted(name.trimmed());
 }
 
+QSqlRecord tableColumns(QSqlDatabase db, const QString &table)
+{
+    // The server's driver looks the name up as written; its tables have folded names.
+    return db.record(engineOf(db) == Engine::Postgres ? quoteIdentifier(table) : table);
+}
+
 QSqlDatabase Store::connectionOrMain(QSqlDatabase connection) const
 {
     return connection.isValid() ? connection : m_db;
@@ -125,8 +131,9 @@ bool Store::clearReceiverList()
 {
     WriteTransaction t(m_db);
     QSqlQuery q(m_db);
-    if (t && q.exec(QStringLiteral("delete from ReceiverList"))
-        && q.exec(QStringLiteral("delete from sqlite_sequence where name='ReceiverList'")) && t.commit())
+    const QString table = QStringLiteral("ReceiverList");
+    if (t && q.exec(QStringLiteral("delete from ") + table) && restartCounter(m_db, table, QStringLiteral("ID")).isEmpty()
+        && t.commit())
         return true;
     m_dialogs.error(t.failureText(QStringLiteral("清空失败！")));
     return false;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlRecord>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 
@@ -20,6 +22,16 @@ QString quoteIdentifier(const QString &name);
 // The same for a column or index being made: a SQLite file keeps the name as
 // written, the server as it folds unquoted names.
 QString quoteNewName(QSqlDatabase db, const QString &name);
+
+// A value read from the data as text: empty for NULL. A number column's
+// NULL comes from the server as a number that would read "0".
+inline QString textOf(const QVariant &value)
+{
+    return value.isNull() ? QString() : value.toString();
+}
+
+// The columns a table has in the data as it stands; empty for a missing table.
+QSqlRecord tableColumns(QSqlDatabase db, const QString &table);
 
 // The store's operations on the main connection. Failures are reported
 // through the dialogs with the system's messages.

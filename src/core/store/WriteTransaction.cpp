@@ -2,6 +2,7 @@
 
 #include "common/WholeFile.h"
 #include "store/Database.h"
+#include "store/Schema.h"
 
 #include <QDir>
 #include <QSqlDriver>
@@ -47,8 +48,17 @@ WriteTransaction::WriteTransaction(QSqlDatabase db)
         m_open = exec(QStringLiteral("BEGIN IMMEDIATE"));
     } else {
         m_open = m_db.transaction();
-        if (!m_open)
+        if (!m_open) {
             m_error = errorMessage(m_db, m_db.lastError());
+        } else if (engineOf(m_db) == Engine::Postgres) {
+            // The office's PCs write one after another, as programs sharing a
+            // data file do: a number read as the highest, or a row found
+            // missing, stays so until this transaction ends, so two PCs never
+            // register one number twice. The lock goes with the transaction.
+            m_open = exec(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(writerLockKey));
+            if (!m_open)
+                m_db.rollback();
+        }
     }
 }
 
@@ -92,6 +102,26 @@ void WriteTransaction::rollback()
     } else {
         m_db.rollback();
     }
+}
+
+RowAttempt::RowAttempt(QSqlDatabase db)
+    : m_db(db)
+{
+    if (engineOf(m_db) == Engine::Postgres)
+        m_pending = QSqlQuery(m_db).exec(QStringLiteral("SAVEPOINT row_attempt"));
+}
+
+RowAttempt::~RowAttempt()
+{
+    if (m_pending)
+        QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK TO SAVEPOINT row_attempt"));
+}
+
+void RowAttempt::keep()
+{
+    if (m_pending)
+        QSqlQuery(m_db).exec(QStringLiteral("RELEASE SAVEPOINT row_attempt"));
+    m_pending = false;
 }
 
 } // namespace moque::store

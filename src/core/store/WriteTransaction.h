@@ -22,14 +22,18 @@ QString failureMessage(QSqlDatabase db, const QSqlError &error, const QString &m
 // statement (and for a read that a write depends on). On SQLite it takes the
 // write lock as it begins (BEGIN IMMEDIATE): a second program then waits out
 // the busy timeout here instead of failing at once when the first write meets
-// a lock that a transaction begun with a read cannot wait for. Other engines
-// begin their ordinary transaction.
+// a lock that a transaction begun with a read cannot wait for. On the
+// office's server it takes the writers' lock of the database as it begins,
+// so that writers of several PCs follow one another there as well.
 //
 // Rolls back when it goes out of scope uncommitted, so every early return of a
 // writer leaves nothing behind.
 class WriteTransaction
 {
 public:
+    // The server's advisory lock every writer holds ("moque" in ASCII).
+    static constexpr qint64 writerLockKey = 0x6d6f717565;
+
     explicit WriteTransaction(QSqlDatabase db);
     ~WriteTransaction();
     WriteTransaction(const WriteTransaction &) = delete;
@@ -57,6 +61,26 @@ private:
     bool m_open = false;
     bool m_busy = false;
     QString m_error;
+};
+
+// One row's write inside a transaction that goes on when the row is refused.
+// SQLite undoes just the refused statement; the server would refuse every
+// later statement of the transaction, so there the row runs under a
+// savepoint that a refusal rolls back to.
+class RowAttempt
+{
+public:
+    explicit RowAttempt(QSqlDatabase db);
+    ~RowAttempt();
+    RowAttempt(const RowAttempt &) = delete;
+    RowAttempt &operator=(const RowAttempt &) = delete;
+
+    // The row went in: keep it.
+    void keep();
+
+private:
+    QSqlDatabase m_db;
+    bool m_pending = false;
 };
 
 } // namespace moque::store

@@ -2,6 +2,7 @@
 
 #include "common/Dialogs.h"
 #include "store/BoundQuery.h"
+#include "store/Store.h"
 #include "store/WriteTransaction.h"
 #include "templates/PrintItemStore.h"
 #include "templates/TemplateCatalog.h"
@@ -119,7 +120,7 @@ bool TemplateCache::fill(int templateId, settings::IniFile &ini)
         written.insert(name);
         for (const PlaceKey &k : placeKeys)
             ini.setValue(QLatin1String(k.section), name + QLatin1String(k.suffix),
-                         controls.value(QLatin1String(k.column)).toString());
+                         store::textOf(controls.value(QLatin1String(k.column))));
     }
 
     QSqlQuery config(db);

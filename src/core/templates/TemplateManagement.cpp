@@ -54,7 +54,7 @@ QVariant firstValue(QSqlDatabase db, const QString &sql, const QVariantList &val
 // a copy through this list keeps a column added after this code was written.
 QString columnsExcept(QSqlDatabase db, const QString &table, const QStringList &excluded)
 {
-    const QSqlRecord record = db.record(table);
+    const QSqlRecord record = store::tableColumns(db, table);
     QStringList columns;
     for (int i = 0; i < record.count(); ++i)
         if (!excluded.contains(record.fieldName(i), Qt::CaseInsensitive))

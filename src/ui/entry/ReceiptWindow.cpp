@@ -8,6 +8,7 @@
 #include "entry/NumberedFields.h"
 #include "entry/ReceiptAids.h"
 #include "refdata/PersonStore.h"
+#include "store/Store.h"
 #include "ui/entry/GoodsPicker.h"
 #include "ui/entry/OptionStrip.h"
 #include "ui/refdata/AddressEntryDialog.h"
@@ -347,7 +348,7 @@ void ReceiptWindow::addKindColumns(QHash<QString, QString> &row)
     row.insert(kCodeColumn, text(kCode));
     // A data file not upgraded yet lacks the columns that keep the company's
     // details and the code: the receipt is saved without them.
-    const QSqlRecord table = core().db().record(kind().historyTable);
+    const QSqlRecord table = store::tableColumns(core().db(), kind().historyTable);
     for (auto it = row.begin(); it != row.end();)
         it = table.contains(it.key()) ? std::next(it) : row.erase(it);
 }
