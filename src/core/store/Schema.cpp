@@ -427,7 +427,8 @@ QString describedName(const QString &name)
         for (const QList<TableDef> *tables : {&dataFileTables(), &packageTables()})
             for (const TableDef &table : *tables)
                 for (const ColumnDef &column : table.columns)
-                    names.try_emplace(column.name.toLower(), column.name);
+                    if (!names.contains(column.name.toLower()))
+                        names.insert(column.name.toLower(), column.name);
         return names;
     }();
     return spellings.value(name.toLower(), name);
