@@ -171,6 +171,10 @@ void ServerAddress::applyTo(QSqlDatabase &db) const
     QStringList options = m_options;
     if (!m_service.isEmpty())
         options.prepend(QStringLiteral("service=") + quotedValue(m_service));
+    // The server's notices ("already exists, skipping") are for its administrator, not a PC's user.
+    if (!std::any_of(options.cbegin(), options.cend(),
+                     [](const QString &o) { return o.startsWith(QLatin1String("options=")); }))
+        options << QStringLiteral("options='-c client_min_messages=warning'");
     // A server that does not answer is told within seconds, not after the system's long TCP wait.
     if (!std::any_of(options.cbegin(), options.cend(),
                      [](const QString &o) { return o.startsWith(QLatin1String("connect_timeout=")); }))
