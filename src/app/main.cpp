@@ -4,7 +4,6 @@
 #include "app/AppVersion.h"
 #include "app/FontSetup.h"
 #include "store/DataDirectory.h"
-#include "store/ServerAddress.h"
 #include "ui/app/MainWindow.h"
 #include "ui/app/SplashScreen.h"
 #include "ui/dialogs/QtDialogs.h"
@@ -48,13 +47,10 @@ int main(int argc, char *argv[])
                                                           QCoreApplication::applicationDirPath());
     moque::app::AppCore core(dir, dialogs);
     if (parser.isSet(QStringLiteral("database"))) {
-        QString error;
-        const auto address = moque::store::ServerAddress::parse(parser.value(QStringLiteral("database")), &error);
-        if (!address) {
+        if (const QString error = core.useServer(parser.value(QStringLiteral("database"))); !error.isEmpty()) {
             dialogs.error(error);
             return 1;
         }
-        core.useServer(*address);
     }
     if (!core.open()) {
         dialogs.error(core.errorText());

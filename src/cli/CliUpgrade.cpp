@@ -21,22 +21,16 @@ int runUpgrade(app::AppCore &core)
     }
     // A server's data is backed up by the server's own means (pg_dump); the
     // upgrade runs in one transaction there as on a file.
-    if (core.onServer()) {
-        if (!upgrade.run())
-            return fail(upgrade.message());
-        for (const QString &line : upgrade.changes())
-            out << line << Qt::endl;
-        return 0;
-    }
     store::DataFileBackup backup(core.db());
-    if (!backup.make())
+    if (!core.onServer() && !backup.make())
         return fail(QStringLiteral("cannot back up %1: %2")
                         .arg(QDir::toNativeSeparators(core.dir().dataFile()), backup.cause()));
     if (!upgrade.run())
         return fail(upgrade.message());
     for (const QString &line : upgrade.changes())
         out << line << Qt::endl;
-    out << "backup: " << QDir::toNativeSeparators(backup.path()) << Qt::endl;
+    if (!core.onServer())
+        out << "backup: " << QDir::toNativeSeparators(backup.path()) << Qt::endl;
     return 0;
 }
 

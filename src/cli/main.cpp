@@ -15,7 +15,6 @@
 #include "app/FontSetup.h"
 #include "common/Dialogs.h"
 #include "store/DataDirectory.h"
-#include "store/ServerAddress.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -229,11 +228,8 @@ int main(int argc, char *argv[])
         return moque::cli::runDatabase(args.mid(1), dir);
     moque::app::AppCore core(dir, dialogs);
     if (parser.isSet(QStringLiteral("database"))) {
-        QString error;
-        const auto address = moque::store::ServerAddress::parse(parser.value(QStringLiteral("database")), &error);
-        if (!address)
+        if (const QString error = core.useServer(parser.value(QStringLiteral("database"))); !error.isEmpty())
             return fail(error);
-        core.useServer(*address);
     }
     if (!core.open())
         return fail(core.errorText());

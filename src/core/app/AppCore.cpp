@@ -74,6 +74,14 @@ QString AppCore::damageFound() const
     return QStringLiteral("数据文件已损坏：%1（%2）").arg(dataName(), problem);
 }
 
+QString AppCore::useServer(const QString &address)
+{
+    QString error;
+    if (const auto parsed = store::ServerAddress::parse(address, &error))
+        useServer(*parsed);
+    return error;
+}
+
 QString AppCore::dataName() const
 {
     return m_server ? m_server->displayName() : QDir::toNativeSeparators(m_dir.dataFile());

@@ -43,6 +43,9 @@ public:
     // data file; Config.ini, Debug.ini, pictures and caches stay in the
     // directory. Set before open().
     void useServer(const store::ServerAddress &address) { m_server = address; }
+    // The same for an address as the user typed it (--database); the reason
+    // when it is not an address, empty text when it is kept.
+    QString useServer(const QString &address);
     bool onServer() const { return m_server.has_value(); }
     // How messages name where the data is: the data file's path or the server.
     QString dataName() const;

@@ -28,7 +28,7 @@ bool OfficeServer::connect()
 
 bool OfficeServer::hasTables() const
 {
-    return store::Database::missingTable(db(), {QStringLiteral("CKTypeTable")}).isEmpty();
+    return store::Database::holdsSystemTables(db());
 }
 
 bool OfficeServer::initialize()
@@ -39,14 +39,7 @@ bool OfficeServer::initialize()
     }
     QSqlDatabase connection = db();
     store::WriteTransaction t(connection);
-    QString error = t ? QString() : t.errorText();
-    for (const QString &statement : store::engineSetup(store::engineOf(connection))) {
-        if (!error.isEmpty())
-            break;
-        QSqlQuery q(connection);
-        if (!q.exec(statement))
-            error = q.lastError().text();
-    }
+    QString error = t ? store::setUpEngine(connection) : t.errorText();
     if (error.isEmpty())
         error = store::createMissingTables(connection, store::dataFileTables());
     if (error.isEmpty())

@@ -51,6 +51,11 @@ QString Database::missingTable(QSqlDatabase db, const QStringList &tables)
     return {};
 }
 
+bool Database::holdsSystemTables(QSqlDatabase db)
+{
+    return missingTable(db, {QStringLiteral("CKTypeTable")}).isEmpty();
+}
+
 bool Database::looksLikeDatabase(const QString &filePath)
 {
     QFile f(filePath);
@@ -122,11 +127,9 @@ bool Database::openServer(const ServerAddress &address, const QString &connectio
             const QString cause = db.lastError().databaseText().trimmed();
             m_error = QStringLiteral("无法连接办公室数据库 %1：%2")
                           .arg(m_displayName, cause.isEmpty() ? db.lastError().text() : cause);
-        } else if (requireTables) {
-            const QString missing = missingTable(db, {QStringLiteral("CKTypeTable")});
-            if (!missing.isEmpty())
-                m_error = QStringLiteral("办公室数据库 %1 还没有本软件的数据表，请先用 moque-cli db init 建立。")
-                              .arg(m_displayName);
+        } else if (requireTables && !holdsSystemTables(db)) {
+            m_error = QStringLiteral("办公室数据库 %1 还没有本软件的数据表，请先用 moque-cli db init 建立。")
+                          .arg(m_displayName);
         }
         if (m_error.isEmpty())
             return true;

@@ -49,6 +49,9 @@ public:
     // Run where a query fails or comes back empty where it never should. A
     // server keeps its own data sound: empty for it.
     static QString integrityProblem(QSqlDatabase db);
+    // Whether the data holds the system's tables at all (its templates' table),
+    // as opposed to an empty database.
+    static bool holdsSystemTables(QSqlDatabase db);
     // The first of the tables that the data lacks; empty when it has them all.
     static QString missingTable(QSqlDatabase db, const QStringList &tables);
 

@@ -14,10 +14,10 @@ Engine engineOf(const QSqlDatabase &db)
     return db.driverName() == QLatin1String("QPSQL") ? Engine::Postgres : Engine::Sqlite;
 }
 
-QStringList engineSetup(Engine engine)
+namespace {
+
+QStringList serverSetup()
 {
-    if (engine == Engine::Sqlite)
-        return {};
     // citext compares text without regard to letter case, as SQLite's NOCASE
     // columns do; pg_trgm indexes the history's contains searches. The Jet
     // functions the statements use are registered on each SQLite connection;
@@ -68,6 +68,20 @@ $f$)"),
                            "LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS 'SELECT lower(t)'"),
             QStringLiteral("CREATE OR REPLACE FUNCTION len(t text) RETURNS integer "
                            "LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS 'SELECT char_length(t)'")};
+}
+
+} // namespace
+
+QString setUpEngine(QSqlDatabase db)
+{
+    if (engineOf(db) == Engine::Sqlite)
+        return {};
+    for (const QString &statement : serverSetup()) {
+        QSqlQuery q(db);
+        if (!q.exec(statement))
+            return q.lastError().text();
+    }
+    return {};
 }
 
 namespace {

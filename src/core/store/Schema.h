@@ -18,9 +18,10 @@ enum class Engine {
 // The engine behind an open connection, by its Qt driver.
 Engine engineOf(const QSqlDatabase &db);
 
-// What the server needs before the tables can be made (its extensions), one
-// statement each; nothing for SQLite.
-QStringList engineSetup(Engine engine);
+// Makes what the server needs before the tables can be made and used: its
+// extensions and the Jet functions; nothing for SQLite. The engine's message
+// on failure, empty text on success.
+QString setUpEngine(QSqlDatabase db);
 
 // The kinds a column can have; each maps onto a declaration of either engine.
 enum class ColumnKind {
@@ -74,7 +75,7 @@ QString continueCounters(QSqlDatabase db, const QList<TableDef> &tables);
 QString restartCounter(QSqlDatabase db, const QString &table, const QString &column);
 
 // Creates every given table that does not exist yet, in the declarations of
-// the connection's engine (on the server after engineSetup). Returns the
+// the connection's engine (on the server after setUpEngine). Returns the
 // engine's message on failure, empty text on success.
 QString createMissingTables(QSqlDatabase db, const QList<TableDef> &tables);
 

@@ -111,7 +111,6 @@ std::optional<ServerAddress> ServerAddress::parse(const QString &text, QString *
     }
 
     ServerAddress a;
-    bool sslGiven = false;
     for (const auto &[key, value] : words) {
         if (key == QLatin1String("host")) {
             a.m_host = value;
@@ -129,12 +128,9 @@ std::optional<ServerAddress> ServerAddress::parse(const QString &text, QString *
         } else if (key == QLatin1String("service")) {
             a.m_service = value;
         } else {
-            sslGiven = sslGiven || key == QLatin1String("sslmode");
             a.m_options << key + QLatin1Char('=') + quotedValue(value);
         }
     }
-    if (!sslGiven)
-        a.m_options << QStringLiteral("sslmode=prefer");
     return a;
 }
 
@@ -145,7 +141,6 @@ ServerAddress ServerAddress::fromParts(const QString &host, int port, const QStr
     a.m_port = port > 0 ? port : -1;
     a.m_database = database.trimmed();
     a.m_user = user.trimmed();
-    a.m_options << QStringLiteral("sslmode=prefer");
     return a;
 }
 
@@ -171,14 +166,17 @@ void ServerAddress::applyTo(QSqlDatabase &db) const
     QStringList options = m_options;
     if (!m_service.isEmpty())
         options.prepend(QStringLiteral("service=") + quotedValue(m_service));
-    // The server's notices ("already exists, skipping") are for its administrator, not a PC's user.
-    if (!std::any_of(options.cbegin(), options.cend(),
-                     [](const QString &o) { return o.startsWith(QLatin1String("options=")); }))
-        options << QStringLiteral("options='-c client_min_messages=warning'");
+    const auto addUnlessGiven = [&options](const QString &key, const QString &value) {
+        const QString word = key + QLatin1Char('=');
+        if (std::none_of(options.cbegin(), options.cend(), [&](const QString &o) { return o.startsWith(word); }))
+            options << word + value;
+    };
+    // TLS whenever the server offers it.
+    addUnlessGiven(QStringLiteral("sslmode"), QStringLiteral("prefer"));
     // A server that does not answer is told within seconds, not after the system's long TCP wait.
-    if (!std::any_of(options.cbegin(), options.cend(),
-                     [](const QString &o) { return o.startsWith(QLatin1String("connect_timeout=")); }))
-        options << QStringLiteral("connect_timeout=10");
+    addUnlessGiven(QStringLiteral("connect_timeout"), QStringLiteral("10"));
+    // The server's notices ("already exists, skipping") are for its administrator, not a PC's user.
+    addUnlessGiven(QStringLiteral("options"), QStringLiteral("'-c client_min_messages=warning'"));
     db.setConnectOptions(options.join(QLatin1Char(';')));
 }
 

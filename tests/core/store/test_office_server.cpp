@@ -118,10 +118,8 @@ void TestOfficeServer::jetFunctionsAnswerAlike()
     {
         QSqlDatabase db = m_server->connection(connection, database);
         QVERIFY2(db.open(), qPrintable(db.lastError().text()));
-        for (const QString &statement : store::engineSetup(store::Engine::Postgres)) {
-            QSqlQuery setup(db);
-            QVERIFY2(setup.exec(statement), qPrintable(setup.lastError().text()));
-        }
+        const QString setUp = store::setUpEngine(db);
+        QVERIFY2(setUp.isEmpty(), qPrintable(setUp));
         QSqlQuery q(db);
         // The same as the columns hold the text: the server's case-blind text type.
         q.prepare(QStringLiteral("SELECT val(CAST(? AS citext)), ucase(CAST(? AS citext)), lcase(?), len(?)"));
@@ -190,23 +188,20 @@ void TestOfficeServer::unusableServersAreNamed()
 {
     // A folder where no server listens, as a server that is switched off.
     QTemporaryDir nowhere;
-    const auto address = store::ServerAddress::parse(
-        QStringLiteral("host=%1 port=5499 dbname=moque user=moque connect_timeout=2").arg(nowhere.path()));
-    QVERIFY(address);
     QTemporaryDir pc;
     test::ScriptedDialogs dialogs;
     app::AppCore core(store::DataDirectory(pc.path()), dialogs);
-    core.useServer(*address);
+    QCOMPARE(core.useServer(QStringLiteral("host=%1 port=5499 dbname=moque user=moque connect_timeout=2")
+                                .arg(nowhere.path())),
+             QString());
     QVERIFY(!core.open());
     QVERIFY(core.serverUnreachable());
     QVERIFY2(core.errorText().startsWith(QStringLiteral("无法连接办公室数据库 %1:5499/moque：").arg(nowhere.path())),
              qPrintable(core.errorText()));
 
     // A database that does not exist on a running server is named as well.
-    const auto missing = store::ServerAddress::parse(m_server->uri(QStringLiteral("no_such_db")));
-    QVERIFY(missing);
     app::AppCore other(store::DataDirectory(pc.path()), dialogs);
-    other.useServer(*missing);
+    QCOMPARE(other.useServer(m_server->uri(QStringLiteral("no_such_db"))), QString());
     QVERIFY(!other.open());
     QVERIFY(other.serverUnreachable());
     QVERIFY2(other.errorText().contains(QStringLiteral("no_such_db")), qPrintable(other.errorText()));

@@ -49,13 +49,7 @@ public:
             m_error = db.lastError().text();
             return;
         }
-        for (const QString &statement : store::engineSetup(engine)) {
-            QSqlQuery q(db);
-            if (!q.exec(statement)) {
-                m_error = q.lastError().text();
-                return;
-            }
-        }
+        m_error = store::setUpEngine(db);
     }
     ~EmptyDatabase()
     {
