@@ -39,6 +39,13 @@ QSqlRecord tableColumns(QSqlDatabase db, const QString &table)
     return db.record(engineOf(db) == Engine::Postgres ? quoteIdentifier(table) : table);
 }
 
+QString exactText(QSqlDatabase db, const QString &column)
+{
+    // SQLite keeps a column's collation through CAST; the server's text has none of citext's.
+    return engineOf(db) == Engine::Postgres ? QStringLiteral("CAST(%1 AS text)").arg(quoteIdentifier(column))
+                                            : quoteIdentifier(column) + QStringLiteral(" COLLATE BINARY");
+}
+
 QSqlDatabase Store::connectionOrMain(QSqlDatabase connection) const
 {
     return connection.isValid() ? connection : m_db;

@@ -33,6 +33,10 @@ inline QString textOf(const QVariant &value)
 // The columns a table has in the data as it stands; empty for a missing table.
 QSqlRecord tableColumns(QSqlDatabase db, const QString &table);
 
+// A text column compared letter case and all ("a" <> "A"), where the
+// columns otherwise compare without regard to case.
+QString exactText(QSqlDatabase db, const QString &column);
+
 // The store's operations on the main connection. Failures are reported
 // through the dialogs with the system's messages.
 class Store

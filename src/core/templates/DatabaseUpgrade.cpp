@@ -5,6 +5,7 @@
 #include "store/DefaultData.h"
 #include "store/Schema.h"
 #include "store/Store.h"
+#include "store/TextSearch.h"
 #include "store/WriteTransaction.h"
 #include "templates/TemplateRow.h"
 
@@ -13,6 +14,7 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QUuid>
 
 #include <optional>
@@ -224,10 +226,9 @@ QString insertRows(QSqlDatabase db, const TableDef &table, const QStringList &co
 QSet<QString> existingColumns(QSqlDatabase db, const QString &table)
 {
     QSet<QString> names;
-    QSqlQuery q(db);
-    if (execBound(q, QStringLiteral("select name from pragma_table_info(:t)"), {{":t", table}}))
-        while (q.next())
-            names.insert(q.value(0).toString().toLower());
+    const QSqlRecord columns = store::tableColumns(db, table);
+    for (int i = 0; i < columns.count(); ++i)
+        names.insert(columns.fieldName(i).toLower());
     return names;
 }
 
@@ -336,7 +337,8 @@ bool DatabaseUpgrade::isNeeded()
 bool DatabaseUpgrade::isNeededWith(QSqlDatabase skeleton)
 {
     return recordedVersion() != m_version || !structureSteps(m_db, true).isEmpty() || !skeleton.isOpen()
-           || !structureSteps(skeleton, false).isEmpty() || !aliasUpdates(m_db).isEmpty();
+           || !structureSteps(skeleton, false).isEmpty() || !aliasUpdates(m_db).isEmpty()
+           || !store::tablesLackingTextSearch(m_db).isEmpty() || !store::engineSetUpCurrent(m_db);
 }
 
 QString DatabaseUpgrade::upgradePackageStructure(QSqlDatabase package)
@@ -412,14 +414,26 @@ QString DatabaseUpgrade::upgrade(QSqlDatabase skeleton)
                               : 0;
     count.finish();
     m_position = 0;
-    // One step a column or table, the skeleton, each dictionary field, the three fixes, the
-    // import's aliases and each template; five for each of the six common-flag updates.
-    m_maximum = int(dataSteps.size() + skeletonSteps.size() + introducedFields().size()) + 1 + 3 + 1 + templates
+    // One step a column or table, the search indexes, the skeleton, each dictionary field, the
+    // three fixes, the import's aliases and each template; five for each of the six common-flag updates.
+    m_maximum = int(dataSteps.size() + skeletonSteps.size() + introducedFields().size()) + 1 + 1 + 3 + 1 + templates
                 + 5 * int(commonCarriers.size() + 1);
     if (m_progress)
         m_progress(0, m_maximum, progressText(0, m_maximum));
 
-    QString error = upgradeStructure(m_db, dataSteps);
+    QString error;
+    if (!store::engineSetUpCurrent(m_db)) {
+        error = store::setUpEngine(m_db);
+        if (error.isEmpty())
+            m_changes << QStringLiteral("server: functions set up anew");
+    }
+    if (error.isEmpty())
+        error = upgradeStructure(m_db, dataSteps);
+    // The indexes read the columns the structure's steps may just have added.
+    if (error.isEmpty()) {
+        grow(1, QStringLiteral("建立模糊查询索引..."));
+        error = store::makeTextSearch(m_db, &m_changes);
+    }
     if (error.isEmpty()) {
         grow(1, QStringLiteral("升级模板样本结构"));
         error = upgradeStructure(skeleton, skeletonSteps);
@@ -471,7 +485,7 @@ QString DatabaseUpgrade::upgradeStructure(QSqlDatabase db, const QList<Step> &st
         const TableDef &table = *step.table;
         QSqlQuery q(db);
         if (step.column.name.isEmpty()) {
-            if (!q.exec(table.createStatement()))
+            if (!q.exec(table.createStatement(store::engineOf(db))))
                 return table.name + QStringLiteral(": ") + q.lastError().text();
             m_changes << table.name + QStringLiteral(": created");
             const DefaultRows defaults = defaultRows(table.name);
@@ -483,7 +497,7 @@ QString DatabaseUpgrade::upgradeStructure(QSqlDatabase db, const QList<Step> &st
             }
         } else {
             if (!q.exec(QStringLiteral("alter table ") + table.name + QStringLiteral(" add column ")
-                        + step.column.declaration()))
+                        + step.column.declaration(store::engineOf(db))))
                 return table.name + QStringLiteral(": ") + q.lastError().text();
             m_changes << table.name + QStringLiteral(": added ") + step.column.name;
             if (table.name == QLatin1String("CKTypeTable") && step.column.name == QLatin1String("TypeFirstName"))
@@ -595,18 +609,20 @@ QString DatabaseUpgrade::normaliseDictionary()
         QString change;
     };
     const QString checkBoxes = QStringLiteral("DEFCHECK%");
+    const QString name = store::exactText(m_db, QStringLiteral("CtlName"));
+    const QString type = store::exactText(m_db, QStringLiteral("CtlType"));
     const QList<Fix> fixes{
-        {QStringLiteral("update NameDict set CtlName=upper(CtlName) where CtlName<>upper(CtlName) collate binary"),
+        {QStringLiteral("update NameDict set CtlName=upper(CtlName) where %1<>upper(CtlName)").arg(name),
          {},
          QStringLiteral("编码大小写修正..."),
          QStringLiteral("NameDict: %1 names upper-cased")},
         {QStringLiteral("update NameDict set CtlType=? where CtlName not like ? "
-                        "and (CtlType is null or CtlType<>? collate binary)"),
+                        "and (CtlType is null or %1<>?)").arg(type),
          {QStringLiteral("TEXT"), checkBoxes, QStringLiteral("TEXT")},
          QStringLiteral("编码修正，控件类型TEXT..."),
          QStringLiteral("NameDict: %1 fields typed TEXT")},
         {QStringLiteral("update NameDict set CtlType=? where CtlName like ? "
-                        "and (CtlType is null or CtlType<>? collate binary)"),
+                        "and (CtlType is null or %1<>?)").arg(type),
          {QStringLiteral("CHECKBOX"), checkBoxes, QStringLiteral("CHECKBOX")},
          QStringLiteral("编码修正，控件类型CHECKBOX..."),
          QStringLiteral("NameDict: %1 fields typed CHECKBOX")},

@@ -1,12 +1,17 @@
 // An office's PostgreSQL server as the program reaches it: the addresses a
 // user gives, the Jet functions the statements use (the same answers on the
-// server as on a SQLite file), making the tables on an empty database, and
+// server as on a SQLite file, in parallel plans too), making the tables on
+// an empty database, bringing an earlier version's database up to date, and
 // the messages a user gets when the server cannot be used.
 
 #include "app/AppCore.h"
+#include "app/AppVersion.h"
+#include "app/DataSetup.h"
 #include "app/OfficeServer.h"
 #include "store/JetFunctions.h"
 #include "store/Schema.h"
+#include "store/TextSearch.h"
+#include "templates/DatabaseUpgrade.h"
 #include "store/ServerAddress.h"
 #include "support/PostgresServer.h"
 #include "support/ScriptedDialogs.h"
@@ -32,7 +37,9 @@ private Q_SLOTS:
     void addressesAreRead();
     void jetFunctionsAnswerAlike_data();
     void jetFunctionsAnswerAlike();
+    void amountsSumInAParallelPlan();
     void initMakesTheTablesOnceAndThePcOpensThem();
+    void earlierDatabaseIsUpgraded();
     void unusableServersAreNamed();
 
 private:
@@ -105,7 +112,8 @@ void TestOfficeServer::jetFunctionsAnswerAlike_data()
 {
     QTest::addColumn<QString>("text");
     for (const char *text : {"12.50", " 1 2 3元", "-7.5kg", "+.5", "1e3", "2.5d2", "1e", "1e999", "&H1F", "&hff zz",
-                             "&O17", "&O9", "&H", "到付", "", ".", "-", "1,200", "\t3\n4", "00012"})
+                             "&O17", "&O9", "&H", "到付", "", ".", "-", "1,200", "\t3\n4", "00012", "5", "0.1", "5.",
+                             "007.250", "123456789012345.123456789012345", "1234567890123456", "0.30000000000000004"})
         QTest::newRow(text) << QString::fromUtf8(text);
 }
 
@@ -133,6 +141,29 @@ void TestOfficeServer::jetFunctionsAnswerAlike()
         QCOMPARE(q.value(1).toString(), mixed.toUpper());
         QCOMPARE(q.value(2).toString(), mixed.toLower());
         QCOMPARE(q.value(3).toInt(), int(text.size()));
+    }
+    QSqlDatabase::removeDatabase(connection);
+}
+
+// A long history's totals are summed by parallel workers where the server
+// finds that quicker; val() must then still answer, in the leader if need be.
+void TestOfficeServer::amountsSumInAParallelPlan()
+{
+    const QString database = newDatabase();
+    QVERIFY(!database.isEmpty());
+    const QString connection = QStringLiteral("parallel-") + database;
+    {
+        QSqlDatabase db = m_server->connection(connection, database);
+        QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+        QVERIFY(store::setUpEngine(db).isEmpty());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("CREATE TABLE fees AS SELECT CASE WHEN i % 10 = 0 THEN i || '元' ELSE i::text END "
+                                      "AS fee FROM generate_series(1, 1000) i")));
+        QVERIFY(q.exec(QStringLiteral("ANALYZE fees")));
+        // Every plan that may have workers gets them.
+        QVERIFY(q.exec(QStringLiteral("SET force_parallel_mode = on")));
+        QVERIFY2(q.exec(QStringLiteral("SELECT sum(val(fee)) FROM fees")) && q.next(), qPrintable(q.lastError().text()));
+        QCOMPARE(q.value(0).toDouble(), 500500.0);
     }
     QSqlDatabase::removeDatabase(connection);
 }
@@ -182,6 +213,48 @@ void TestOfficeServer::initMakesTheTablesOnceAndThePcOpensThem()
     // The PC keeps its own settings and pictures; its data is only on the server.
     QVERIFY(QFileInfo::exists(core.dir().configIni()));
     QVERIFY(!QFileInfo::exists(core.dir().dataFile()));
+}
+
+// A database made by the version before the contains-search indexes, the
+// present val() and a column: "db check" says an upgrade is needed, and the
+// upgrade brings all three.
+void TestOfficeServer::earlierDatabaseIsUpgraded()
+{
+    const QString database = newDatabase();
+    QVERIFY(!database.isEmpty());
+    const auto address = store::ServerAddress::parse(m_server->uri(database));
+    QVERIFY(address);
+    app::OfficeServer server(*address);
+    QVERIFY2(server.connect() && server.initialize(), qPrintable(server.errorText()));
+    QSqlDatabase db = server.db();
+    QTemporaryDir pc;
+    const store::DataDirectory dir(pc.path());
+    QVERIFY(app::DataSetup(dir).prepare(false));
+    templates::DatabaseUpgrade upgrade(db, dir.packageSkeleton(), app::getAppVersion(2));
+    QVERIFY(!upgrade.isNeeded());
+
+    QSqlQuery q(db);
+    QVERIFY(q.exec(QStringLiteral("DROP FUNCTION jet_val(text)")));
+    QVERIFY(q.exec(QStringLiteral("ALTER TABLE datakddtable DROP COLUMN 代收金额")));
+    QVERIFY(q.exec(QStringLiteral("SELECT indexname FROM pg_indexes WHERE indexname LIKE 'datakddtable_search_%'")));
+    QStringList indexes;
+    while (q.next())
+        indexes << q.value(0).toString();
+    QCOMPARE(indexes.size(), 5);
+    for (const QString &index : indexes)
+        QVERIFY(q.exec(QStringLiteral("DROP INDEX \"%1\"").arg(index)));
+    QCOMPARE(store::tablesLackingTextSearch(db), QStringList{QStringLiteral("DataKDDTable")});
+    QVERIFY(!store::engineSetUpCurrent(db));
+
+    QVERIFY(upgrade.isNeeded());
+    QVERIFY2(upgrade.run(), qPrintable(upgrade.message()));
+    for (const char *change : {"server: functions set up anew", "DataKDDTable: added 代收金额",
+                               "DataKDDTable: contains-search index made"})
+        QVERIFY2(upgrade.changes().contains(QString::fromUtf8(change)), qPrintable(upgrade.changes().join('\n')));
+    QVERIFY(!upgrade.isNeeded());
+    QVERIFY(store::tablesLackingTextSearch(db).isEmpty());
+    QVERIFY(q.exec(QStringLiteral("SELECT val('12元')")) && q.next());
+    QCOMPARE(q.value(0).toDouble(), 12.0);
 }
 
 void TestOfficeServer::unusableServersAreNamed()
