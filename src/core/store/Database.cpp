@@ -56,6 +56,21 @@ bool Database::holdsSystemTables(QSqlDatabase db)
     return missingTable(db, {QStringLiteral("CKTypeTable")}).isEmpty();
 }
 
+namespace {
+
+// Years of bills make indexes of hundreds of MB. With SQLite's default cache
+// of 2 MB, a transaction that writes many rows (or a statement journal that
+// a trigger's write needs) sends the same index pages to the file and reads
+// them back thousands of times: a million waybills wrote 10 GB for a 540 MB
+// file. 64 MB keeps them at hand; statement journals stay in memory.
+bool keepPagesAtHand(QSqlDatabase db)
+{
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("PRAGMA cache_size = -65536")) && q.exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
+}
+
+} // namespace
+
 bool Database::looksLikeDatabase(const QString &filePath)
 {
     QFile f(filePath);
@@ -99,7 +114,7 @@ bool Database::open(const QString &filePath, const QString &connectionName, int 
             if (!probe.exec(QStringLiteral("select count(*) from sqlite_master"))) {
                 busy = isBusy(probe.lastError());
                 reason = probe.lastError().text();
-            } else if (!registerJetFunctions(db) || !namesOnlyInDoubleQuotes(db))
+            } else if (!registerJetFunctions(db) || !namesOnlyInDoubleQuotes(db) || !keepPagesAtHand(db))
                 reason = QStringLiteral("the SQL functions and settings could not be set up");
         }
         if (reason.isEmpty())

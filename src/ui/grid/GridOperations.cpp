@@ -51,11 +51,12 @@ int sourceRow(QModelIndex index)
 }
 
 // Keys of the rows the grid lists: every row of the list's statement, read
-// yet or not; through a filtering proxy only the rows it shows.
-QVariantList listedKeys(const QTableView *grid, const SqlListModel *list)
+// yet or not; through a filtering proxy only the rows it shows. Empty with
+// the engine's message in `error` when they cannot be read.
+QVariantList listedKeys(const QTableView *grid, const SqlListModel *list, QString *error)
 {
     if (grid->model() == list)
-        return list->allKeys();
+        return list->allKeys(error);
     const int keyIndex = list->fieldIndex(list->keyColumn());
     const QAbstractItemModel *shown = grid->model();
     QVariantList keys;
@@ -322,12 +323,18 @@ void deleteGridListed(QTableView *grid, QSqlDatabase db, Dialogs &dialogs)
     SqlListModel *list = gridListModel(grid);
     if (!list)
         return;
-    const auto remove = [&](QString *) {
+    const auto remove = [&](QString *error) {
         if (grid->model()->rowCount() == 0)
             return 0;
         if (list->fieldIndex(list->keyColumn()) < 0)
             return -1;
-        return deleteRowsByKeys(db, list->table(), list->keyColumn(), listedKeys(grid, list));
+        QString keysError;
+        const QVariantList keys = listedKeys(grid, list, &keysError);
+        if (!keysError.isEmpty()) {
+            *error = keysError;
+            return -1;
+        }
+        return deleteRowsByKeys(db, list->table(), list->keyColumn(), keys, error);
     };
     if (confirmDeleteListed(remove, dialogs))
         list->refresh();

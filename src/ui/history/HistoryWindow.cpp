@@ -307,6 +307,9 @@ void HistoryWindow::runQuery(const BoundStatement &statement)
         return;
     }
     m_shownStatement = statement;
+    // The first rows are on screen before the totals read every matching row.
+    if (m_grid->isVisible())
+        m_grid->viewport()->repaint();
     // The grid holds the rows read so far; the totals count every matching row.
     const BoundStatement totals = totalsStatement();
     QString error;

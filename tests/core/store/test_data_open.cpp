@@ -8,6 +8,7 @@
 #include "support/TestData.h"
 #include "support/TestFiles.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -34,6 +35,18 @@ QByteArray randomBytes(int size)
     for (char &b : bytes)
         b = char(gen.bounded(256));
     return bytes;
+}
+
+// Bytes this process has handed to write() so far, to files or anywhere.
+qint64 bytesWritten()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n'))
+        if (line.startsWith("wchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
 }
 
 } // namespace
@@ -71,6 +84,41 @@ private Q_SLOTS:
         QCOMPARE(readAll(dataFile), content);
         QVERIFY(!QFileInfo::exists(dataFile + QStringLiteral(".new")));
         QVERIFY(!QFileInfo::exists(dataFile + QStringLiteral("-journal")));
+    }
+
+    // Many waybills saved in one transaction, through the history's indexes
+    // and its search index, send each page of the file to it about once,
+    // rather than again and again as the indexes outgrow the page cache.
+    void manyRowsInOneTransactionWriteEachPageAboutOnce()
+    {
+        test::TestData data;
+        QVERIFY(data.open());
+        const QString file = data.core->dir().dataFile();
+        const qint64 sizeBefore = QFileInfo(file).size();
+        const qint64 writtenBefore = bytesWritten();
+        QVERIFY(writtenBefore >= 0);
+        QVERIFY(data.db().transaction());
+        QSqlQuery insert(data.db());
+        QVERIFY(insert.prepare(QStringLiteral("insert into DataKDDTable(收件单位, 收件联系人, 寄件单位, 寄件联系人, "
+                                              "快递单号, 模板种类, 寄件日期) values(?, ?, ?, ?, ?, ?, ?)")));
+        constexpr int rows = 20000;
+        for (int i = 0; i < rows; ++i) {
+            // Keys in no order, as customers come.
+            const int r = int(qint64(i) * 7919 % rows);
+            insert.bindValue(0, QStringLiteral("客户公司%1有限公司").arg(r, 5, 10, QLatin1Char('0')));
+            insert.bindValue(1, QStringLiteral("联系人%1").arg(r));
+            insert.bindValue(2, QStringLiteral("我方公司%1").arg(r % 7));
+            insert.bindValue(3, QStringLiteral("寄件人%1").arg(r % 40));
+            insert.bindValue(4, QStringLiteral("SF%1").arg(r + 100000000));
+            insert.bindValue(5, QStringLiteral("顺丰速运"));
+            insert.bindValue(6, QDate(2020, 1, 1).addDays(r % 2000).toString(Qt::ISODate));
+            QVERIFY(insert.exec());
+        }
+        QVERIFY(data.db().commit());
+        const qint64 grown = QFileInfo(file).size() - sizeBefore;
+        const qint64 written = bytesWritten() - writtenBefore;
+        QVERIFY(grown > 0);
+        QVERIFY2(written < 3 * grown, qPrintable(QStringLiteral("%1 bytes written for %2 bytes of file").arg(written).arg(grown)));
     }
 
     void dataFileIsAFolder()
