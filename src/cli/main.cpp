@@ -28,7 +28,7 @@
 
 namespace {
 
-// Messages of the core go to standard error; questions are answered No.
+// Messages of the core go to standard error; questions are answered No and choices left unmade.
 class StderrDialogs : public moque::Dialogs
 {
 public:
@@ -37,6 +37,11 @@ public:
     {
         print(caption, text);
         return false;
+    }
+    int choose(const QString &text, const QString &caption, const QStringList &, Icon) override
+    {
+        print(caption, text);
+        return -1;
     }
     QString inputValue(const QString &, const QString &, const QString &) override { return {}; }
     QString openFileName(const QString &, const QString &) override { return {}; }
@@ -134,8 +139,9 @@ int main(int argc, char *argv[])
                                                     "             default data on an empty database; db check URI says what it holds\n"
                                                     "             and whether it needs the upgrade\n\n"
                                                     "With --database URI (a postgresql:// URI or service=NAME) the commands work on\n"
-                                                    "the office's server instead of the data directory's data file; passwords come\n"
-                                                    "from ~/.pgpass or the service file."));
+                                                    "the office's server instead of the data directory's data file; without it they\n"
+                                                    "work where the program's 工具 → 数据库连接 chose (Config.ini [Database]).\n"
+                                                    "Passwords come from ~/.pgpass or the service file."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption({QStringLiteral("data-dir"), QStringLiteral("The data directory to use."),
@@ -227,10 +233,8 @@ int main(int argc, char *argv[])
     if (command == QLatin1String("db"))
         return moque::cli::runDatabase(args.mid(1), dir);
     moque::app::AppCore core(dir, dialogs);
-    if (parser.isSet(QStringLiteral("database"))) {
-        if (const QString error = core.useServer(parser.value(QStringLiteral("database"))); !error.isEmpty())
-            return fail(error);
-    }
+    if (const QString error = core.useChosenPlace(parser.value(QStringLiteral("database"))); !error.isEmpty())
+        return fail(error);
     if (!core.open())
         return fail(core.errorText());
     if (command == QLatin1String("upgrade"))

@@ -1,8 +1,11 @@
 #include "app/AppCore.h"
 
 #include "app/DataSetup.h"
+#include "app/DatabaseChoice.h"
 #include "common/Dialogs.h"
 #include "history/HistoryStore.h"
+#include "settings/IniFile.h"
+#include "store/ChangeNotices.h"
 #include "refdata/PersonStore.h"
 #include "templates/TemplatePicture.h"
 #include "templates/TemplateCatalog.h"
@@ -47,6 +50,8 @@ bool AppCore::open()
             m_dialogs.warning(failed);
         }
     }
+    if (m_server)
+        hearOtherPcs();
     // The history searches use these; a data file that lacks a column simply keeps fewer of them.
     history::ensureHistoryIndexes(m_database.db());
     m_store = std::make_unique<store::Store>(m_database.db(), m_dialogs);
@@ -80,6 +85,33 @@ QString AppCore::useServer(const QString &address)
     if (const auto parsed = store::ServerAddress::parse(address, &error))
         useServer(*parsed);
     return error;
+}
+
+void AppCore::hearOtherPcs()
+{
+    QSqlDatabase db = m_database.db();
+    // A database made by an earlier version has no announcing triggers yet; a
+    // role that may not make them leaves this PC without live updates only.
+    if (!store::ChangeNotices::announcesChanges(db, store::ChangeNotices::templatesChannel()))
+        store::ChangeNotices::announceChanges(db, store::ChangeNotices::templatesChannel(),
+                                              store::ChangeNotices::templateTables());
+    m_notices = std::make_unique<store::ChangeNotices>(db);
+    QObject::connect(m_notices.get(), &store::ChangeNotices::changedElsewhere, &m_templateChanges,
+                     &templates::TemplateChanges::announceFromElsewhere);
+    m_notices->listen(store::ChangeNotices::templatesChannel());
+}
+
+QString AppCore::useChosenPlace(const QString &givenAddress)
+{
+    if (!givenAddress.isEmpty())
+        return useServer(givenAddress);
+    const DatabaseChoice choice = DatabaseChoice::read(settings::IniFile(m_dir.configIni()));
+    if (!choice.onServer)
+        return {};
+    if (const QString problem = choice.problem(); !problem.isEmpty())
+        return QStringLiteral("Config.ini 中的办公室数据库设置不完整：") + problem;
+    useServer(choice.address());
+    return {};
 }
 
 QString AppCore::dataName() const

@@ -2,6 +2,7 @@
 
 #include "common/Dialogs.h"
 #include "store/BoundQuery.h"
+#include "store/Schema.h"
 #include "store/Store.h"
 #include "store/WriteTransaction.h"
 #include "templates/PrintItemStore.h"
@@ -142,9 +143,14 @@ bool TemplateCache::write(int templateId, settings::IniFile &ini)
         m_dialogs.warning(ini.errorText());
         return false;
     }
+    // Written only when it changes: on the office's server every write of the
+    // template's row tells the other PCs that the template changed.
+    const QString file = QString::number(templateId) + QStringLiteral(".ini");
     QSqlQuery update(m_catalog.db());
-    return execBound(update, QStringLiteral("update ckTypeTable set IniFile=:file where CheckTypeId=:id"),
-                     {{":file", QString::number(templateId) + QStringLiteral(".ini")}, {":id", templateId}});
+    return execBound(update,
+                     QStringLiteral("update ckTypeTable set IniFile=:file where CheckTypeId=:id and "
+                                    "(IniFile is null or IniFile<>:same)"),
+                     {{":file", file}, {":id", templateId}, {":same", file}});
 }
 
 std::unique_ptr<TemplateCacheFile> TemplateCache::openCacheFile(int templateId)
@@ -157,7 +163,9 @@ std::unique_ptr<TemplateCacheFile> TemplateCache::openCacheFile(int templateId)
                        && q.next();
     if (!QDir().mkpath(m_dir.cacheDir()))
         return nullptr;
-    if (!valid) {
+    // On the office's server IniFile says only that some PC built its cache,
+    // and another PC may have changed the template since: each PC reads it afresh.
+    if (!valid || store::engineOf(m_catalog.db()) == store::Engine::Postgres) {
         settings::IniFile built(cacheFilePath(templateId));
         if (fill(templateId, built) && !write(templateId, built))
             return std::make_unique<TemplateCacheFile>(std::move(built));
