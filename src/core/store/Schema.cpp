@@ -67,7 +67,10 @@ $f$)"),
             QStringLiteral("CREATE OR REPLACE FUNCTION lcase(t text) RETURNS text "
                            "LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS 'SELECT lower(t)'"),
             QStringLiteral("CREATE OR REPLACE FUNCTION len(t text) RETURNS integer "
-                           "LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS 'SELECT char_length(t)'")};
+                           "LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS 'SELECT char_length(t)'"),
+            // Jet measures a number by the text it shows.
+            QStringLiteral("CREATE OR REPLACE FUNCTION len(n numeric) RETURNS integer "
+                           "LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS 'SELECT char_length(n::text)'")};
 }
 
 } // namespace

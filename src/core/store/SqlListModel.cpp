@@ -51,6 +51,14 @@ QString SqlListModel::fieldName(int column) const
     return store::engineOf(m_db) == store::Engine::Postgres ? store::describedName(name) : name;
 }
 
+QVariant SqlListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    const QVariant title = QSqlQueryModel::headerData(section, orientation, role);
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && title.toString() == record().fieldName(section))
+        return fieldName(section);
+    return title;
+}
+
 QVariant SqlListModel::fieldValue(int row, const QString &field) const
 {
     const int c = fieldIndex(field);

@@ -29,6 +29,8 @@ public:
     int fieldIndex(const QString &field) const;
     // The field name of a column.
     QString fieldName(int column) const;
+    // A column's title, unless one was set, is its field name.
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     QVariant fieldValue(int row, const QString &field) const;
 
     // Key values of every listed row.
