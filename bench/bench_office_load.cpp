@@ -52,11 +52,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 using namespace moque;
 
@@ -189,6 +189,7 @@ public:
             return false;
         }
         m_side = *side;
+        m_bills.emplace(m_core.db(), entry::waybillKind().historyTable);
         m_bill.templateChosen(m_waybillTemplate);
         return true;
     }
@@ -214,7 +215,7 @@ public:
             if (due >= endMs || now >= endMs)
                 break;
             if (now < due) {
-                QThread::usleep(qMax<unsigned long>(1, (unsigned long)((due - now) * 1000)));
+                QThread::usleep(qMax(1UL, static_cast<unsigned long>((due - now) * 1000)));
                 continue;
             }
             if (due == saveDue)
@@ -233,8 +234,7 @@ public:
                 {QStringLiteral("ranges"), m_ranges},
                 {QStringLiteral("lists"), m_lists},
                 {QStringLiteral("jobs"), m_jobs},
-                {QStringLiteral("failures"), m_failures},
-                {QStringLiteral("messages"), m_dialogs.messages}};
+                {QStringLiteral("failures"), m_failures}};
     }
 
 private:
@@ -259,11 +259,10 @@ private:
         m_bill.valueChanged();
 
         const qint64 start = m_clock.nsecsElapsed();
-        entry::BillStore store(m_core.db(), entry::waybillKind().historyTable);
         bool saved = false;
         if (m_bill.saveClicked().action == entry::Decision::Action::RunSave
             && m_bill.beginSave(m_dialogs, input.date, input.date).proceed)
-            saved = m_bill.finishSave(store, entry::billRow(entry::waybillKind().fields, input), m_dialogs);
+            saved = m_bill.finishSave(*m_bills, entry::billRow(entry::waybillKind().fields, input), m_dialogs);
         const double ms = msSince(m_clock, start);
         const bool failed = fail(QStringLiteral("save"), QStringLiteral("waybill %1").arg(n),
                                  saved ? QStringList() : QStringList{QStringLiteral("not saved")});
@@ -361,6 +360,7 @@ private:
     const QString m_work;
     RecordingDialogs m_dialogs;
     app::AppCore m_core;
+    std::optional<entry::BillStore> m_bills; // once the core is open, as a window has it
     const DataPlace &m_place;
     QString m_waybillTemplate;
     QString m_invoiceTemplate;
@@ -818,7 +818,7 @@ int main(int argc, char *argv[])
         err() << "--engine takes postgres, sqlite or both" << Qt::endl;
         return 2;
     }
-    plan.tag = QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmss"));
+    plan.tag = QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmsszzz"));
     out() << "run " << plan.tag << ": each PC saves a waybill every " << 1000 / plan.rate << " ms, registers "
           << numbersPerRange << " invoice numbers every second (half of them also asked for by the next PC), "
           << "and prints up to " << rowsPerJob << " unprinted rows of one shared batch list every second" << Qt::endl;
@@ -838,7 +838,7 @@ int main(int argc, char *argv[])
             }
             place.serverUri = server->uri(QStringLiteral("office_load"));
             place.description =
-                QStringLiteral("PostgreSQL %1, a throwaway server of this machine").arg(serverVersion(place.serverUri));
+                QStringLiteral("PostgreSQL %1, a throwaway server of this machine (fsync off)").arg(serverVersion(place.serverUri));
         }
         ok = runOn(plan, place) && ok;
     }
