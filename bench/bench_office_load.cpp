@@ -96,7 +96,10 @@ struct LoadPlan
     QString tag; // digits only: it goes into tracking numbers, invoice codes and a list group
 
     QString trackingPrefix() const { return QStringLiteral("LOAD%1-").arg(tag); }
-    QString trackingNumber(int pc, int bill) const { return trackingPrefix() + QStringLiteral("%1-%2").arg(pc).arg(bill); }
+    QString trackingNumber(int pc, int bill) const
+    {
+        return trackingPrefix() + QStringLiteral("%1-%2").arg(pc).arg(bill);
+    }
     QString invoiceCode() const { return QStringLiteral("LOAD") + tag; }
     QString listGroup() const { return QStringLiteral("压测") + tag; }
     qint64 firstNumber(int pc, int second) const
@@ -165,7 +168,8 @@ public:
         : m_plan(plan)
         , m_pc(pc)
         , m_work(workDir)
-        , m_core(store::DataDirectory(place.onServer() ? QDir(workDir).filePath(QStringLiteral("data")) : place.dataDir),
+        , m_core(store::DataDirectory(place.onServer() ? QDir(workDir).filePath(QStringLiteral("data"))
+                                                       : place.dataDir),
                  m_dialogs)
         , m_place(place)
     {
@@ -247,7 +251,7 @@ private:
                           {QStringLiteral("zdHKRLXR"), QStringLiteral("发货员%1").arg(m_pc)},
                           {QStringLiteral("zdSKR"), QStringLiteral("客户公司%1有限公司").arg(n % 500, 3, 10, QLatin1Char('0'))},
                           {QStringLiteral("zdSKRLXR"), QStringLiteral("联系人%1").arg(n % 97)},
-                          {QStringLiteral("zdskrDH"), QStringLiteral("138%1").arg(10000000 + n, 8, 10, QLatin1Char('0'))},
+                          {QStringLiteral("zdskrDH"), QStringLiteral("138%1").arg(10000000 + n)},
                           {QStringLiteral("zdSkrDZ"), QStringLiteral("某某市某某路%1号").arg(n)},
                           {QStringLiteral("zdWPNR"), QStringLiteral("文件资料")},
                           {QStringLiteral("edtAmount"), QString::number(1 + n % 5)},
@@ -303,9 +307,11 @@ private:
         qint64 start = m_clock.nsecsElapsed();
         const std::optional<QList<qint64>> unprinted = batch::BatchList(m_core.db()).listedIds(filter, &error);
         m_lists << msSince(m_clock, start);
-        if (fail(QStringLiteral("list"), QStringLiteral("the unprinted rows"), unprinted ? QStringList() : QStringList{error}))
+        if (fail(QStringLiteral("list"), QStringLiteral("the unprinted rows"),
+                 unprinted ? QStringList() : QStringList{error}))
             return;
-        const qsizetype from = qMin<qsizetype>(qsizetype(m_pc) * jobStep, qMax<qsizetype>(0, unprinted->size() - rowsPerJob));
+        const qsizetype from =
+            qMin<qsizetype>(qsizetype(m_pc) * jobStep, qMax<qsizetype>(0, unprinted->size() - rowsPerJob));
         const QList<qint64> ids = unprinted->mid(from, rowsPerJob);
         if (ids.isEmpty())
             return;
@@ -318,7 +324,8 @@ private:
         const batch::BatchResult result = print.print(m_side, ids, batch::BatchList::columns());
         const double ms = msSince(m_clock, start);
 
-        QList<qint64> printed = ids;
+        // A job that did not finish leaves its rows as they were.
+        QList<qint64> printed = result.status == batch::BatchResult::Status::Printed ? ids : QList<qint64>();
         for (qint64 id : result.skipped)
             printed.removeAll(id);
         QStringList failed;
@@ -350,8 +357,8 @@ private:
         const QStringList found = faults + m_dialogs.takeProblems();
         if (found.isEmpty())
             return false;
-        m_failures << QJsonObject{{QStringLiteral("operation"), operation},
-                                  {QStringLiteral("text"), what + QStringLiteral(": ") + found.join(QStringLiteral("; "))}};
+        const QString text = what + QStringLiteral(": ") + found.join(QStringLiteral("; "));
+        m_failures << QJsonObject{{QStringLiteral("operation"), operation}, {QStringLiteral("text"), text}};
         return true;
     }
 
@@ -463,7 +470,7 @@ public:
         t.restart();
         QList<QHash<QString, QString>> rows;
         for (int i = 0; i < recipients; ++i)
-            rows << QHash<QString, QString>{{QStringLiteral("全称"), QStringLiteral("收件公司%1").arg(i, 4, 10, QLatin1Char('0'))},
+            rows << QHash<QString, QString>{{QStringLiteral("全称"), QStringLiteral("收件公司%1").arg(i)},
                                             {QStringLiteral("联系人"), QStringLiteral("收件人%1").arg(i)},
                                             {QStringLiteral("电话"), QStringLiteral("0755-8%1").arg(1000000 + i)},
                                             {QStringLiteral("省"), QStringLiteral("广东省")},
@@ -681,7 +688,8 @@ private:
                              {m_plan.trackingPrefix() + QLatin1Char('%')}))
             while (q.next())
                 stored.insert(q.value(0).toLongLong(), q.value(1).toString());
-        return {QStringLiteral("waybills: %1 saved, %2 distinct 流水号, %3 rows in DataKDDTable, each the bill its PC saved")
+        return {QStringLiteral("waybills: %1 saved, %2 distinct 流水号, %3 rows in DataKDDTable, "
+                               "each the bill its PC saved")
                     .arg(saves)
                     .arg(expected.size())
                     .arg(stored.size()),
@@ -700,8 +708,8 @@ private:
                 numbers.insert(q.value(0).toString());
                 ++rows;
             }
-        return {QStringLiteral("invoice numbers: %1 rows in DataCKSPTable, %2 distinct numbers, %3 registered by the PCs, "
-                               "every number asked for is there")
+        return {QStringLiteral("invoice numbers: %1 rows in DataCKSPTable, %2 distinct numbers, "
+                               "%3 registered by the PCs, every number asked for is there")
                     .arg(rows)
                     .arg(numbers.size())
                     .arg(registered),
@@ -767,7 +775,8 @@ int main(int argc, char *argv[])
     app::installFontSubstitutions();
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Several PCs saving, registering and batch printing on one database."));
+    parser.setApplicationDescription(
+        QStringLiteral("Several PCs saving, registering and batch printing on one database."));
     parser.addHelpOption();
     const QCommandLineOption pcsOption(QStringLiteral("pcs"), QStringLiteral("PCs (processes), default 5."),
                                        QStringLiteral("N"), QStringLiteral("5"));
@@ -787,8 +796,10 @@ int main(int argc, char *argv[])
                                            QStringLiteral("DIR"));
     QCommandLineOption pcOption(QStringLiteral("pc"), QStringLiteral("Run as this PC."), QStringLiteral("K"));
     QCommandLineOption runOption(QStringLiteral("run"), QStringLiteral("The run's tag."), QStringLiteral("TAG"));
-    QCommandLineOption workOption(QStringLiteral("work"), QStringLiteral("The PC's own folder."), QStringLiteral("DIR"));
-    QCommandLineOption reportOption(QStringLiteral("report"), QStringLiteral("The PC's report."), QStringLiteral("FILE"));
+    QCommandLineOption workOption(QStringLiteral("work"), QStringLiteral("The PC's own folder."),
+                                  QStringLiteral("DIR"));
+    QCommandLineOption reportOption(QStringLiteral("report"), QStringLiteral("The PC's report."),
+                                    QStringLiteral("FILE"));
     for (QCommandLineOption *hidden : {&pcOption, &runOption, &workOption, &reportOption})
         hidden->setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOptions({pcsOption, secondsOption, rateOption, engineOption, databaseOption, dataDirOption, pcOption,
@@ -829,7 +840,8 @@ int main(int argc, char *argv[])
         DataPlace place;
         if (parser.isSet(databaseOption)) {
             place.serverUri = parser.value(databaseOption);
-            place.description = QStringLiteral("PostgreSQL %1, %2").arg(serverVersion(place.serverUri), place.serverUri);
+            place.description =
+                QStringLiteral("PostgreSQL %1, %2").arg(serverVersion(place.serverUri), place.serverUri);
         } else {
             server = std::make_unique<test::PostgresServer>();
             if (!server->isReady() || !server->createDatabase(QStringLiteral("office_load"))) {
@@ -837,8 +849,8 @@ int main(int argc, char *argv[])
                 return 1;
             }
             place.serverUri = server->uri(QStringLiteral("office_load"));
-            place.description =
-                QStringLiteral("PostgreSQL %1, a throwaway server of this machine (fsync off)").arg(serverVersion(place.serverUri));
+            place.description = QStringLiteral("PostgreSQL %1, a throwaway server of this machine (fsync off)")
+                                    .arg(serverVersion(place.serverUri));
         }
         ok = runOn(plan, place) && ok;
     }
