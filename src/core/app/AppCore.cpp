@@ -7,6 +7,7 @@
 #include "settings/IniFile.h"
 #include "store/ChangeNotices.h"
 #include "refdata/PersonStore.h"
+#include "templates/TemplateCache.h"
 #include "templates/TemplatePicture.h"
 #include "templates/TemplateCatalog.h"
 #include "users/UserStore.h"
@@ -96,6 +97,9 @@ void AppCore::hearOtherPcs()
         store::ChangeNotices::announceChanges(db, store::ChangeNotices::templatesChannel(),
                                               store::ChangeNotices::templateTables());
     m_notices = std::make_unique<store::ChangeNotices>(db);
+    // The caches are read afresh before the windows place their boxes from them again.
+    QObject::connect(m_notices.get(), &store::ChangeNotices::changedElsewhere, &m_templateChanges,
+                     &templates::TemplateCache::forgetReadTemplates);
     QObject::connect(m_notices.get(), &store::ChangeNotices::changedElsewhere, &m_templateChanges,
                      &templates::TemplateChanges::announceFromElsewhere);
     m_notices->listen(store::ChangeNotices::templatesChannel());

@@ -19,6 +19,13 @@ using store::execBound;
 
 namespace {
 
+// The caches of the server's templates this run has read afresh, by connection and template.
+QSet<QString> &readThisRun()
+{
+    static QSet<QString> read;
+    return read;
+}
+
 const QString viewSection = QStringLiteral("view");
 const QString configItemsKey = QStringLiteral("ConfigItems");
 const QString configSection = QStringLiteral("CheckConfig");
@@ -83,7 +90,11 @@ bool TemplateCache::buildCheckIniFile(int templateId)
     if (!QDir().mkpath(m_dir.cacheDir()))
         return false;
     settings::IniFile ini(cacheFilePath(templateId));
-    return fill(templateId, ini) && write(templateId, ini);
+    if (!fill(templateId, ini))
+        return false;
+    // Just read from the data: fresh for this run.
+    readThisRun().insert(readKey(templateId));
+    return write(templateId, ini);
 }
 
 bool TemplateCache::fill(int templateId, settings::IniFile &ini)
@@ -153,6 +164,44 @@ bool TemplateCache::write(int templateId, settings::IniFile &ini)
                      {{":file", file}, {":id", templateId}, {":same", file}});
 }
 
+namespace {
+
+// Whether two settings files hold the same values, whatever their order and comments.
+bool sameEntries(const settings::IniFile &a, const settings::IniFile &b)
+{
+    const auto filled = [](const settings::IniFile &ini) {
+        QStringList sections;
+        for (const QString &section : ini.sections())
+            if (!ini.keys(section).isEmpty())
+                sections << section.toLower();
+        sections.sort();
+        return sections;
+    };
+    if (filled(a) != filled(b))
+        return false;
+    for (const QString &section : a.sections()) {
+        const QStringList keys = a.keys(section);
+        if (keys.size() != b.keys(section).size())
+            return false;
+        for (const QString &key : keys)
+            if (!b.contains(section, key) || a.value(section, key) != b.value(section, key))
+                return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void TemplateCache::forgetReadTemplates()
+{
+    readThisRun().clear();
+}
+
+QString TemplateCache::readKey(int templateId) const
+{
+    return m_catalog.db().connectionName() + QLatin1Char('/') + QString::number(templateId);
+}
+
 std::unique_ptr<TemplateCacheFile> TemplateCache::openCacheFile(int templateId)
 {
     QSqlQuery q(m_catalog.db());
@@ -164,11 +213,21 @@ std::unique_ptr<TemplateCacheFile> TemplateCache::openCacheFile(int templateId)
     if (!QDir().mkpath(m_dir.cacheDir()))
         return nullptr;
     // On the office's server IniFile says only that some PC built its cache,
-    // and another PC may have changed the template since: each PC reads it afresh.
-    if (!valid || store::engineOf(m_catalog.db()) == store::Engine::Postgres) {
+    // and another PC may have changed the template since: each PC reads it
+    // afresh once a run and again after another PC changed templates, and
+    // writes its file only when that changed something.
+    const QString key = readKey(templateId);
+    const bool readAfresh = store::engineOf(m_catalog.db()) == store::Engine::Postgres && !readThisRun().contains(key);
+    if (!valid || readAfresh) {
         settings::IniFile built(cacheFilePath(templateId));
-        if (fill(templateId, built) && !write(templateId, built))
-            return std::make_unique<TemplateCacheFile>(std::move(built));
+        const settings::IniFile before = built;
+        if (fill(templateId, built)) {
+            readThisRun().insert(key);
+            if (valid && sameEntries(before, built))
+                return std::make_unique<TemplateCacheFile>(std::move(built));
+            if (!write(templateId, built))
+                return std::make_unique<TemplateCacheFile>(std::move(built));
+        }
     }
     // Always the template's own file name, whatever IniFile says.
     return std::make_unique<TemplateCacheFile>(cacheFilePath(templateId));

@@ -63,7 +63,7 @@ private Q_SLOTS:
     void aBillSavedWhileTheServerIsDownIsKeptAndSavedOnRetry();
     void aServerStoppedMidSaveKeepsNothingOfIt();
     void aTemplateChangedOnAnotherPcReachesThisOne();
-    void theTemplateCacheIsReadAfreshOnEachOpen();
+    void theTemplateCacheFollowsAnotherPcsChange();
 
 private:
     int rowsFor(QSqlDatabase db, const QString &receiver);
@@ -297,7 +297,7 @@ void TestServerConnection::aTemplateChangedOnAnotherPcReachesThisOne()
     QVERIFY(listed.count() >= elsewhere.count());
 }
 
-void TestServerConnection::theTemplateCacheIsReadAfreshOnEachOpen()
+void TestServerConnection::theTemplateCacheFollowsAnotherPcsChange()
 {
     QTemporaryDir pc;
     test::ScriptedDialogs dialogs;
@@ -313,7 +313,7 @@ void TestServerConnection::theTemplateCacheIsReadAfreshOnEachOpen()
     const QString field = q.value(0).toString();
     const int before = cache.openCacheFile(id)->placement(field).x;
 
-    // Another PC moves the field on the form: this PC's next window shows it there.
+    // Another PC moves the field on the form: once this PC hears of it, its next window shows it there.
     QSqlDatabase other = m_server->connection(QStringLiteral("other-pc"), QStringLiteral("office"));
     QVERIFY(other.open());
     {
@@ -328,7 +328,20 @@ void TestServerConnection::theTemplateCacheIsReadAfreshOnEachOpen()
     other.close();
     other = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("other-pc"));
+    QTRY_COMPARE_WITH_TIMEOUT(cache.openCacheFile(id)->placement(field).x, before + 40, 10000);
+    // Read once, it is not read again until another PC changes templates: a
+    // change of this PC's own reaches the cache as on a data file, when the
+    // designer that made it rebuilds it.
+    QSqlQuery own(core.db());
+    own.prepare(QStringLiteral("update ckControl set SrcX=? where CheckTypeId=? and CtlName=?"));
+    own.addBindValue(before + 80);
+    own.addBindValue(id);
+    own.addBindValue(field);
+    QVERIFY(own.exec());
+    QTest::qWait(300);
     QCOMPARE(cache.openCacheFile(id)->placement(field).x, before + 40);
+    QVERIFY(cache.buildCheckIniFile(id));
+    QCOMPARE(cache.openCacheFile(id)->placement(field).x, before + 80);
 }
 
 QTEST_MAIN(TestServerConnection)

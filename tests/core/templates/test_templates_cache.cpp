@@ -172,14 +172,12 @@ private Q_SLOTS:
         QCOMPARE(file->placement(QStringLiteral("ZDSKR")).x, 120);
         QCOMPARE(f.iniFileColumn(), QStringLiteral("1001.ini"));
 
-        // While IniFile names the cache, changes in a data file are not seen. On
-        // the office's server another PC may have changed the template: each
-        // open reads it afresh.
+        // While IniFile names the cache, changes in the database are not seen.
         QVERIFY(f.data.exec(QStringLiteral("update ckControl set SrcX=333 where CtlName='zdSkr'")));
         QVERIFY(f.addConfig(QStringLiteral("cfgDefaultMoney"), QStringLiteral("美元")));
         file = f.cache->openCacheFile(1001);
-        QCOMPARE(file->placement(QStringLiteral("ZDSKR")).x, test::onServer() ? 333 : 120);
-        QCOMPARE(file->config(QStringLiteral("cfgDefaultMoney")), test::onServer() ? QStringLiteral("美元") : QString());
+        QCOMPARE(file->placement(QStringLiteral("ZDSKR")).x, 120);
+        QCOMPARE(file->config(QStringLiteral("cfgDefaultMoney")), QString());
 
         // Clearing IniFile makes the next open rebuild from current values.
         QVERIFY(f.data.exec(QStringLiteral("update CKTypeTable set IniFile='' where CheckTypeID=1001")));
@@ -217,12 +215,12 @@ private Q_SLOTS:
         QCOMPARE(f.data.scalar(QStringLiteral("select DMValue from DMTable where CheckTypeId=1002")),
                  QVariant(QStringLiteral("1")));
 
-        // Not copied into a data file's cache until it is rebuilt; the server's is read afresh on open.
+        // Not copied into the cache until it is rebuilt.
         QVERIFY(f.cache->buildCheckIniFile(1001));
         QVERIFY(f.cache->setCheckConfigByName(1001, QStringLiteral("cfgMoney's"), QStringLiteral("港币")));
         auto file = f.cache->openCacheFile(1001);
         QCOMPARE(file->config(QStringLiteral("cfgPrintDate")), QStringLiteral("0"));
-        QCOMPARE(file->config(QStringLiteral("cfgMoney's")), test::onServer() ? QStringLiteral("港币") : QString());
+        QCOMPARE(file->config(QStringLiteral("cfgMoney's")), QString());
         QCOMPARE(f.data.scalar(QStringLiteral("select DMValue from DMTable where DMName=?"), {QStringLiteral("cfgMoney's")}),
                  QVariant(QStringLiteral("港币")));
         QVERIFY(f.data.dialogs.shown.isEmpty());
