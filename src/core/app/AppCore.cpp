@@ -4,6 +4,7 @@
 #include "common/Dialogs.h"
 #include "history/HistoryStore.h"
 #include "refdata/PersonStore.h"
+#include "templates/StoredPictures.h"
 #include "templates/TemplatePicture.h"
 #include "templates/TemplateCatalog.h"
 #include "users/UserStore.h"
@@ -39,9 +40,12 @@ bool AppCore::open()
         m_error = m_database.errorText();
         return false;
     }
-    // Every PC draws the pictures of the server's templates it lacks, as a new data file's are drawn.
+    // Every PC takes the pictures the server keeps, and draws those of the
+    // server's templates it still lacks, as a new data file's are drawn.
     if (m_server) {
-        const QString failed = templates::writeMissingPictures(m_database.db(), m_dir.imageDir());
+        const QString fetched = templates::StoredPictures(m_database.db()).copyInto(m_dir.imageDir());
+        const QString drawn = templates::writeMissingPictures(m_database.db(), m_dir.imageDir());
+        const QString failed = fetched.isEmpty() ? drawn : fetched;
         if (!failed.isEmpty() && m_setupNotice.isEmpty()) {
             m_setupNotice = failed;
             m_dialogs.warning(failed);

@@ -8,6 +8,7 @@
 #include "templates/TemplateCatalog.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -157,7 +158,9 @@ std::unique_ptr<TemplateCacheFile> TemplateCache::openCacheFile(int templateId)
                        && q.next();
     if (!QDir().mkpath(m_dir.cacheDir()))
         return nullptr;
-    if (!valid) {
+    // IniFile may name a cache built elsewhere (another PC of the office, the
+    // data directory the data was copied from): this directory builds its own.
+    if (!valid || !QFileInfo::exists(cacheFilePath(templateId))) {
         settings::IniFile built(cacheFilePath(templateId));
         if (fill(templateId, built) && !write(templateId, built))
             return std::make_unique<TemplateCacheFile>(std::move(built));
