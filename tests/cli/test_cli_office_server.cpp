@@ -14,6 +14,7 @@
 #include "support/PostgresServer.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestData.h"
+#include "support/TestFiles.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -440,6 +441,14 @@ void TestCliOfficeServer::mergeAddsWhatTheTargetLacks()
                           "update CKTypeTable set TypeDescribe='目标改过' where CheckTypeID=9001",
                           "update CKTypeTable set TypeName='另一个模板' where CheckTypeID=9002",
                           "update configtable set cvalue='目标的值' where cname='version'"}));
+    // The template that comes back has a picture whose name the target uses for another one.
+    const QByteArray sourcePicture = test::smallJpeg(qRgb(0, 0, 255));
+    QVERIFY(exec(source, {"update CKTypeTable set ImgFile='shared.jpg' where CheckTypeID=9002"}));
+    QVERIFY(test::writeFile(source + QStringLiteral("/Image/shared.jpg"), sourcePicture));
+    if (kind == QLatin1String("server"))
+        QVERIFY(exec(target, {"insert into TemplatePicture (ImgFile, Picture) values ('shared.jpg', decode('00ff', 'hex'))"}));
+    else
+        QVERIFY(test::writeFile(target + QStringLiteral("/Image/shared.jpg"), QByteArray("\x00\xff", 2)));
 
     const test::CliRun run = test::runCli({"db", "copy", "--from", source, "--to", target, "--merge"});
     QVERIFY2(run.err.isEmpty(), qPrintable(run.err.join('\n')));
@@ -456,6 +465,7 @@ void TestCliOfficeServer::mergeAddsWhatTheTargetLacks()
     QVERIFY2(hasLine(run.out, QStringLiteral("configtable: 0 added, \\d+ already there, 1 kept as on the target: version")),
              qPrintable(out));
     QVERIFY2(hasLine(run.out, QStringLiteral("客户附件: 0 added, 3 already there")), qPrintable(out));
+    QVERIFY2(hasLine(run.out, QStringLiteral("pictures: 1")), qPrintable(out));
 
     const QString connection = QUuid::createUuid().toString();
     {
@@ -480,6 +490,21 @@ void TestCliOfficeServer::mergeAddsWhatTheTargetLacks()
         QCOMPARE(renumbered, 9004);
         QVERIFY(q.exec(QStringLiteral("select count(*) from ckControl where CheckTypeID=9004")) && q.next());
         QCOMPARE(q.value(0).toInt(), 1);
+        // Its picture came under a new name; the target's picture of the name stayed.
+        QVERIFY(q.exec(QStringLiteral("select ImgFile from CKTypeTable where CheckTypeID=9004")) && q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("shared_2.jpg"));
+        if (kind == QLatin1String("server")) {
+            const auto kept = [&](const QString &name) {
+                q.prepare(QStringLiteral("select Picture from TemplatePicture where ImgFile=?"));
+                q.addBindValue(name);
+                return q.exec() && q.next() ? q.value(0).toByteArray() : QByteArray();
+            };
+            QCOMPARE(kept(QStringLiteral("shared.jpg")), QByteArray("\x00\xff", 2));
+            QCOMPARE(kept(QStringLiteral("shared_2.jpg")), sourcePicture);
+        } else {
+            QCOMPARE(fileBytes(target + QStringLiteral("/Image/shared.jpg")), QByteArray("\x00\xff", 2));
+            QCOMPARE(fileBytes(target + QStringLiteral("/Image/shared_2.jpg")), sourcePicture);
+        }
         QVERIFY(q.exec(QStringLiteral("select cvalue from configtable where cname='version'")) && q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("目标的值"));
     }
@@ -489,7 +514,9 @@ void TestCliOfficeServer::mergeAddsWhatTheTargetLacks()
     const QStringList before = state(target);
     const test::CliRun again = test::runCli({"db", "copy", "--from", source, "--to", target, "--merge"});
     QCOMPARE(again.exitCode, 0);
-    QVERIFY2(hasLine(again.out, QStringLiteral("merged \\d+ tables: 0 rows added, \\d+ already there, 2 kept as on the target, 0 pictures")),
+    // Kept: the template and the option changed on the target, and the
+    // template that came back, now under its new picture's name.
+    QVERIFY2(hasLine(again.out, QStringLiteral("merged \\d+ tables: 0 rows added, \\d+ already there, 3 kept as on the target, 0 pictures")),
              qPrintable(again.out.join('\n')));
     QCOMPARE(state(target), before);
 }

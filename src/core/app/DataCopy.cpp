@@ -165,6 +165,11 @@ DataCopy::DataCopy(DataPlace from, DataPlace to, bool merge)
 
 DataCopy::~DataCopy() = default;
 
+QString DataCopy::unchanged() const
+{
+    return QStringLiteral("复制失败，目标 %1 未做任何改动：").arg(m_to.displayName());
+}
+
 bool DataCopy::fail(const QString &message)
 {
     m_error = message;
@@ -195,7 +200,6 @@ bool DataCopy::run()
 
 bool DataCopy::copy(QSqlDatabase source, QSqlDatabase target)
 {
-    const QString unchanged = QStringLiteral("复制失败，目标 %1 未做任何改动：").arg(m_to.displayName());
     store::ReadSnapshot snapshot(source);
     if (!snapshot)
         return fail(QStringLiteral("无法读取 %1：%2").arg(m_from.displayName(), snapshot.errorText()));
@@ -205,22 +209,20 @@ bool DataCopy::copy(QSqlDatabase source, QSqlDatabase target)
 
     store::WriteTransaction transaction(target);
     if (!transaction)
-        return fail(unchanged + transaction.errorText());
+        return fail(unchanged() + transaction.errorText());
     m_transaction = &transaction;
     const auto forget = qScopeGuard([this] { m_transaction = nullptr; });
     StoredTables to = store::readStoredTables(target);
     if (!to.error.isEmpty())
-        return fail(unchanged + to.error);
-    if (!prepareTarget(target, from, to))
-        return false;
-    if (!m_merge && !refuseDataBeyondDefaults(target, to))
+        return fail(unchanged() + to.error);
+    if (!targetIsCurrent(to) || (!m_merge && !refuseDataBeyondDefaults(target, to))
+        || !makeOwnTables(target, from, to))
         return false;
 
     PictureCopy pictures(m_from, source, m_to, target);
     QString error;
-    bool ok = pictures.begin(&error) && (m_merge || pictures.clearTarget(&error));
-    if (!ok)
-        return fail(unchanged + error);
+    if (!pictures.begin(&error) || (!m_merge && !pictures.clearTarget(&error)))
+        return fail(unchanged() + error);
     if (!m_merge) {
         for (const StoredTable &table : from.tables) {
             const StoredTable *emptied = to.find(table.table.name);
@@ -228,7 +230,7 @@ bool DataCopy::copy(QSqlDatabase source, QSqlDatabase target)
                 continue;
             QSqlQuery q(target);
             if (!q.exec(emptied->deleteStatement()))
-                return fail(unchanged + shownName(table.table.name) + QStringLiteral("：")
+                return fail(unchanged() + shownName(table.table.name) + QStringLiteral("：")
                             + store::errorMessage(target, q.lastError()));
         }
     }
@@ -247,16 +249,15 @@ bool DataCopy::copy(QSqlDatabase source, QSqlDatabase target)
     }
     error = store::continueCounters(target, counted);
     if (!error.isEmpty())
-        return fail(unchanged + error);
+        return fail(unchanged() + error);
     m_pictures = pictures.written();
     if (!pictures.commit(transaction, &error))
-        return fail(unchanged + error);
+        return fail(unchanged() + error);
     return true;
 }
 
-bool DataCopy::prepareTarget(QSqlDatabase target, const StoredTables &from, StoredTables &to)
+bool DataCopy::targetIsCurrent(const StoredTables &to)
 {
-    const QString unchanged = QStringLiteral("复制失败，目标 %1 未做任何改动：").arg(m_to.displayName());
     // The target has this version's tables: an earlier one is upgraded first.
     for (const store::TableDef &described : store::dataFileTables()) {
         const StoredTable *held = to.find(described.name);
@@ -268,6 +269,11 @@ bool DataCopy::prepareTarget(QSqlDatabase target, const StoredTables &from, Stor
             return fail(QStringLiteral("目标 %1 的数据表还是旧版本的（缺少 %2），未做任何改动；请先用 moque-cli upgrade 升级目标。")
                             .arg(m_to.displayName(), missing));
     }
+    return true;
+}
+
+bool DataCopy::makeOwnTables(QSqlDatabase target, const StoredTables &from, StoredTables &to)
+{
     // The user's own tables and columns are made on the target as the source has them.
     bool changed = false;
     for (const StoredTable &table : from.tables) {
@@ -280,21 +286,20 @@ bool DataCopy::prepareTarget(QSqlDatabase target, const StoredTables &from, Stor
         if (!held) {
             error = store::createStoredTable(target, table.table);
             m_created.insert(table.table.name.toLower());
-        } else {
-            for (const store::ColumnDef &column : table.table.columns)
-                if (error.isEmpty() && !held->column(column.name)) {
-                    error = store::addStoredColumn(target, *held, column);
-                    changed = true;
-                }
+            changed = true;
         }
+        for (const store::ColumnDef &column : table.table.columns)
+            if (held && error.isEmpty() && !held->column(column.name)) {
+                error = store::addStoredColumn(target, *held, column);
+                changed = true;
+            }
         if (!error.isEmpty())
-            return fail(unchanged + shownName(table.table.name) + QStringLiteral("：") + error);
-        changed = changed || !held;
+            return fail(unchanged() + shownName(table.table.name) + QStringLiteral("：") + error);
     }
     if (changed) {
         to = store::readStoredTables(target);
         if (!to.error.isEmpty())
-            return fail(unchanged + to.error);
+            return fail(unchanged() + to.error);
     }
     return true;
 }
@@ -513,7 +518,6 @@ private:
 bool DataCopy::copyTable(QSqlDatabase source, QSqlDatabase target, const StoredTable &from, const StoredTable &to,
                          PictureCopy &pictures, CopiedTable &done)
 {
-    const QString unchanged = QStringLiteral("复制失败，目标 %1 未做任何改动：").arg(m_to.displayName());
     const Columns columns = matchColumns(from, to);
     TargetRows rows;
     if (m_merge && !readTargetRows(target, to, columns, rows))
@@ -535,13 +539,13 @@ bool DataCopy::copyTable(QSqlDatabase source, QSqlDatabase target, const StoredT
             ++done.added;
             return true;
         }
-        return fail(unchanged + QStringLiteral("%1 中 %2 的行未能写入：%3")
+        return fail(unchanged() + QStringLiteral("%1 中 %2 的行未能写入：%3")
                                     .arg(done.name, columns.rowName(values, ordinal),
                                          store::errorMessage(target, q.lastError())));
     };
     QSqlQuery write(target);
     if (!write.prepare(to.insertStatement(columns.target)))
-        return fail(unchanged + done.name + QStringLiteral("：") + store::errorMessage(target, write.lastError()));
+        return fail(unchanged() + done.name + QStringLiteral("：") + store::errorMessage(target, write.lastError()));
 
     if (!start())
         return false;
@@ -569,12 +573,12 @@ bool DataCopy::copyTable(QSqlDatabase source, QSqlDatabase target, const StoredT
     // Rows whose numbers the target held: numbered after the highest it now holds, in their order.
     const QString error = store::continueCounters(target, {to.table});
     if (!error.isEmpty())
-        return fail(unchanged + done.name + QStringLiteral("：") + error);
+        return fail(unchanged() + done.name + QStringLiteral("：") + error);
     QStringList unnumbered = columns.target;
     unnumbered.removeAt(columns.counter);
     QSqlQuery writeUnnumbered(target);
     if (!writeUnnumbered.prepare(to.insertStatement(unnumbered)))
-        return fail(unchanged + done.name + QStringLiteral("：")
+        return fail(unchanged() + done.name + QStringLiteral("：")
                     + store::errorMessage(target, writeUnnumbered.lastError()));
     if (!start())
         return false;
@@ -612,17 +616,16 @@ void DataCopy::tidyTargetDirectory(QSqlDatabase target)
 QStringList DataCopy::report() const
 {
     QStringList lines;
-    lines << QStringLiteral("from: %1 (%2)").arg(m_from.displayName(),
-                                                 m_from.isServer() ? QStringLiteral("server") : QStringLiteral("data directory"));
+    const auto kind = [](const DataPlace &place) {
+        return place.isServer() ? QStringLiteral("server") : QStringLiteral("data directory");
+    };
+    lines << QStringLiteral("from: %1 (%2)").arg(m_from.displayName(), kind(m_from));
     lines << QStringLiteral("to: %1 (%2%3)")
-                 .arg(m_to.displayName(), m_to.isServer() ? QStringLiteral("server") : QStringLiteral("data directory"),
-                      m_madeTarget ? QStringLiteral(", made new") : QString());
+                 .arg(m_to.displayName(), kind(m_to), m_madeTarget ? QStringLiteral(", made new") : QString());
     qint64 added = 0;
     qint64 alreadyThere = 0;
     qint64 kept = 0;
-    int copied = 0;
     for (const CopiedTable &t : m_tables) {
-        ++copied;
         added += t.added;
         alreadyThere += t.alreadyThere;
         kept += t.kept.size();
@@ -630,7 +633,7 @@ QStringList DataCopy::report() const
         if (t.created)
             line += QStringLiteral("table made on the target, ");
         if (!m_merge) {
-            line += QStringLiteral("%1 rows").arg(t.added);
+            line += t.added == 1 ? QStringLiteral("1 row") : QStringLiteral("%1 rows").arg(t.added);
         } else {
             line += QStringLiteral("%1 added").arg(t.added);
             if (t.renumbered > 0)
@@ -652,13 +655,15 @@ QStringList DataCopy::report() const
     lines << QStringLiteral("pictures: %1").arg(m_pictures);
     if (!m_pictureNotice.isEmpty())
         lines << QStringLiteral("pictures not drawn: %1").arg(m_pictureNotice);
-    lines << (m_merge ? QStringLiteral("merged %1 tables: %2 rows added, %3 already there, %4 kept as on the target, %5 pictures")
-                            .arg(copied)
+    const qsizetype tables = m_tables.size();
+    lines << (m_merge ? QStringLiteral("merged %1 tables: %2 rows added, %3 already there, %4 kept as on the target, "
+                                       "%5 pictures")
+                            .arg(tables)
                             .arg(added)
                             .arg(alreadyThere)
                             .arg(kept)
                             .arg(m_pictures)
-                      : QStringLiteral("copied %1 tables, %2 rows, %3 pictures").arg(copied).arg(added).arg(m_pictures));
+                      : QStringLiteral("copied %1 tables, %2 rows, %3 pictures").arg(tables).arg(added).arg(m_pictures));
     return lines;
 }
 

@@ -77,7 +77,8 @@ private:
     struct TargetRows;
 
     bool copy(QSqlDatabase source, QSqlDatabase target);
-    bool prepareTarget(QSqlDatabase target, const store::StoredTables &from, store::StoredTables &to);
+    bool targetIsCurrent(const store::StoredTables &to);
+    bool makeOwnTables(QSqlDatabase target, const store::StoredTables &from, store::StoredTables &to);
     bool refuseDataBeyondDefaults(QSqlDatabase target, const store::StoredTables &to);
     bool copyTable(QSqlDatabase source, QSqlDatabase target, const store::StoredTable &from,
                    const store::StoredTable &to, PictureCopy &pictures, CopiedTable &done);
@@ -86,6 +87,8 @@ private:
     bool decide(QVariantList &values, const Columns &columns, TargetRows &rows, CopiedTable &done, bool *later);
     bool copyPicture(QVariantList &values, const Columns &columns, PictureCopy &pictures);
     void tidyTargetDirectory(QSqlDatabase target);
+    // The start of every message of a copy that failed once the target was open.
+    QString unchanged() const;
     bool fail(const QString &message);
 
     DataPlace m_from;

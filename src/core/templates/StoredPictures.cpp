@@ -2,6 +2,7 @@
 
 #include "common/WholeFile.h"
 #include "store/BoundQuery.h"
+#include "store/Schema.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,11 @@
 namespace moque::templates {
 
 using store::execBound;
+
+bool StoredPictures::keepsPictures() const
+{
+    return store::engineOf(m_db) == store::Engine::Postgres;
+}
 
 QByteArray StoredPictures::picture(const QString &fileName) const
 {

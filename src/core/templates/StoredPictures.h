@@ -17,6 +17,10 @@ class StoredPictures
 public:
     explicit StoredPictures(QSqlDatabase db) : m_db(db) {}
 
+    // Whether the data keeps the pictures itself, so that every writer of a
+    // template's picture puts it here as well: the office's server does.
+    bool keepsPictures() const;
+
     // The picture kept under that name; empty when there is none (also where
     // the data has no table for them yet).
     QByteArray picture(const QString &fileName) const;
