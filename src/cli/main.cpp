@@ -137,7 +137,14 @@ int main(int argc, char *argv[])
                                                     "             what changed, one line each, or \"nothing to upgrade\"\n"
                                                     "  db         an office's PostgreSQL server: db init URI makes the tables and the\n"
                                                     "             default data on an empty database; db check URI says what it holds\n"
-                                                    "             and whether it needs the upgrade\n\n"
+                                                    "             and whether it needs the upgrade;\n"
+                                                    "             db copy --from SOURCE --to TARGET [--merge]: every table, row and\n"
+                                                    "             template picture from SOURCE to TARGET, each a data directory or a\n"
+                                                    "             server (URI or service=NAME), in one transaction on TARGET; the\n"
+                                                    "             source is only read. TARGET holds nothing beyond the default data\n"
+                                                    "             (a new data directory is made); --merge adds to what it holds:\n"
+                                                    "             rows it has already are skipped, taken numbers renumbered, rows\n"
+                                                    "             whose name it holds with other values kept as it has them\n\n"
                                                     "With --database URI (a postgresql:// URI or service=NAME) the commands work on\n"
                                                     "the office's server instead of the data directory's data file; without it they\n"
                                                     "work where the program's 工具 → 数据库连接 chose (Config.ini [Database]).\n"
@@ -181,6 +188,13 @@ int main(int argc, char *argv[])
     parser.addOption({QStringLiteral("unprinted"), QStringLiteral("batch print: only the recipients not printed yet.")});
     parser.addOption({QStringLiteral("ids"), QStringLiteral("templates export: the template numbers, separated by commas."),
                       QStringLiteral("N,N")});
+    parser.addOption({QStringLiteral("from"),
+                      QStringLiteral("db copy: the data to copy, a data directory or a server (URI or service=NAME)."),
+                      QStringLiteral("SOURCE")});
+    parser.addOption({QStringLiteral("to"),
+                      QStringLiteral("db copy: where to copy it, a data directory or a server (URI or service=NAME)."),
+                      QStringLiteral("TARGET")});
+    parser.addOption({QStringLiteral("merge"), QStringLiteral("db copy: add to the data the target already holds.")});
     parser.addOption({QStringLiteral("keep-old"),
                       QStringLiteral("templates import: keep a template of the same full name; the imported one is added as ….新.")});
     parser.addPositionalArgument(QStringLiteral("command"),
@@ -231,7 +245,9 @@ int main(int argc, char *argv[])
     const auto dir = moque::store::DataDirectory::resolve(parser.value(QStringLiteral("data-dir")),
                                                           QCoreApplication::applicationDirPath());
     if (command == QLatin1String("db"))
-        return moque::cli::runDatabase(args.mid(1), dir);
+        return moque::cli::runDatabase(args.mid(1), dir,
+                                       {parser.value(QStringLiteral("from")), parser.value(QStringLiteral("to")),
+                                        parser.isSet(QStringLiteral("merge"))});
     moque::app::AppCore core(dir, dialogs);
     if (const QString error = core.useChosenPlace(parser.value(QStringLiteral("database"))); !error.isEmpty())
         return fail(error);

@@ -7,6 +7,7 @@
 #include "settings/IniFile.h"
 #include "store/ChangeNotices.h"
 #include "refdata/PersonStore.h"
+#include "templates/StoredPictures.h"
 #include "templates/TemplateCache.h"
 #include "templates/TemplatePicture.h"
 #include "templates/TemplateCatalog.h"
@@ -43,9 +44,12 @@ bool AppCore::open()
         m_error = m_database.errorText();
         return false;
     }
-    // Every PC draws the pictures of the server's templates it lacks, as a new data file's are drawn.
+    // Every PC takes the pictures the server keeps, and draws those of the
+    // server's templates it still lacks, as a new data file's are drawn.
     if (m_server) {
-        const QString failed = templates::writeMissingPictures(m_database.db(), m_dir.imageDir());
+        const QString fetched = templates::StoredPictures(m_database.db()).copyInto(m_dir.imageDir());
+        const QString drawn = templates::writeMissingPictures(m_database.db(), m_dir.imageDir());
+        const QString failed = fetched.isEmpty() ? drawn : fetched;
         if (!failed.isEmpty() && m_setupNotice.isEmpty()) {
             m_setupNotice = failed;
             m_dialogs.warning(failed);
@@ -93,16 +97,23 @@ void AppCore::hearOtherPcs()
     QSqlDatabase db = m_database.db();
     // A database made by an earlier version has no announcing triggers yet; a
     // role that may not make them leaves this PC without live updates only.
-    if (!store::ChangeNotices::announcesChanges(db, store::ChangeNotices::templatesChannel()))
-        store::ChangeNotices::announceChanges(db, store::ChangeNotices::templatesChannel(),
-                                              store::ChangeNotices::templateTables());
+    store::ChangeNotices::announceTemplateChanges(db);
     m_notices = std::make_unique<store::ChangeNotices>(db);
-    // The caches are read afresh before the windows place their boxes from them again.
     QObject::connect(m_notices.get(), &store::ChangeNotices::changedElsewhere, &m_templateChanges,
-                     &templates::TemplateCache::forgetReadTemplates);
-    QObject::connect(m_notices.get(), &store::ChangeNotices::changedElsewhere, &m_templateChanges,
-                     &templates::TemplateChanges::announceFromElsewhere);
+                     [this](const QString &channel) {
+                         // A picture another PC changed is fetched before the windows show it;
+                         // the caches are read afresh before the windows place their boxes again.
+                         if (channel == store::ChangeNotices::picturesChannel()) {
+                             if (const QString failed =
+                                     templates::StoredPictures(m_database.db()).copyInto(m_dir.imageDir());
+                                 !failed.isEmpty())
+                                 m_dialogs.warning(failed);
+                         }
+                         templates::TemplateCache::forgetReadTemplates();
+                         m_templateChanges.announceFromElsewhere();
+                     });
     m_notices->listen(store::ChangeNotices::templatesChannel());
+    m_notices->listen(store::ChangeNotices::picturesChannel());
 }
 
 QString AppCore::useChosenPlace(const QString &givenAddress)

@@ -44,8 +44,7 @@ bool OfficeServer::initialize()
     if (error.isEmpty())
         error = store::createMissingTables(connection, store::dataFileTables());
     if (error.isEmpty())
-        error = store::ChangeNotices::announceChanges(connection, store::ChangeNotices::templatesChannel(),
-                                                      store::ChangeNotices::templateTables());
+        error = store::ChangeNotices::announceTemplateChanges(connection);
     if (error.isEmpty())
         error = store::DefaultData::load(connection);
     if (error.isEmpty())

@@ -8,6 +8,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <utility>
+
 namespace moque::store {
 
 namespace {
@@ -47,14 +49,26 @@ QString ChangeNotices::announceChanges(QSqlDatabase db, const QString &channel, 
     return {};
 }
 
-bool ChangeNotices::announcesChanges(QSqlDatabase db, const QString &channel)
+bool ChangeNotices::announcesChanges(QSqlDatabase db, const QString &channel, const QStringList &tables)
 {
     if (engineOf(db) != Engine::Postgres)
         return true;
     QSqlQuery q(db);
     q.prepare(QStringLiteral("SELECT count(DISTINCT tgrelid) FROM pg_trigger WHERE tgname = ?"));
     q.addBindValue(triggerName(channel));
-    return q.exec() && q.next() && q.value(0).toInt() >= templateTables().size();
+    return q.exec() && q.next() && q.value(0).toInt() >= tables.size();
+}
+
+QString ChangeNotices::announceTemplateChanges(QSqlDatabase db)
+{
+    for (const auto &[channel, tables] : {std::pair{templatesChannel(), templateTables()},
+                                          std::pair{picturesChannel(), pictureTables()}}) {
+        if (announcesChanges(db, channel, tables))
+            continue;
+        if (const QString error = announceChanges(db, channel, tables); !error.isEmpty())
+            return error;
+    }
+    return {};
 }
 
 ChangeNotices::ChangeNotices(QSqlDatabase db, QObject *parent)

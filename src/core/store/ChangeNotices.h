@@ -21,12 +21,19 @@ public:
     // The channel of the templates: their rows, controls, print items and settings.
     static QString templatesChannel() { return QStringLiteral("moque_templates"); }
     static QStringList templateTables();
+    // The channel of the templates' pictures, apart: a PC fetches pictures
+    // only when one changed, not at every step of a designer.
+    static QString picturesChannel() { return QStringLiteral("moque_pictures"); }
+    static QStringList pictureTables() { return {QStringLiteral("TemplatePicture")}; }
 
     // Makes the server announce every change of the tables under the
     // channel; nothing on a data file. The engine's message on failure.
     static QString announceChanges(QSqlDatabase db, const QString &channel, const QStringList &tables);
-    // Whether the server already announces changes of the channel's tables.
-    static bool announcesChanges(QSqlDatabase db, const QString &channel);
+    // Whether the server already announces changes of the tables under the channel.
+    static bool announcesChanges(QSqlDatabase db, const QString &channel, const QStringList &tables);
+    // Makes the server announce the templates' and the pictures' changes,
+    // unless it does already. The engine's message on failure.
+    static QString announceTemplateChanges(QSqlDatabase db);
 
     explicit ChangeNotices(QSqlDatabase db, QObject *parent = nullptr);
 

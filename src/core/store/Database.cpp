@@ -64,7 +64,7 @@ bool Database::looksLikeDatabase(const QString &filePath)
     return f.read(16) == QByteArray("SQLite format 3\0", 16);
 }
 
-bool Database::open(const QString &filePath, const QString &connectionName, int busyWait)
+bool Database::open(const QString &filePath, const QString &connectionName, int busyWait, Access access)
 {
     close();
     m_error.clear();
@@ -87,7 +87,8 @@ bool Database::open(const QString &filePath, const QString &connectionName, int 
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
         db.setDatabaseName(filePath);
         // Another program writing the file holds it for a moment; wait that out.
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyWait));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyWait)
+                             + (access == Access::ReadOnly ? QStringLiteral(";QSQLITE_OPEN_READONLY") : QString()));
         m_connectionName = connectionName;
         m_filePath = filePath;
         QString reason;

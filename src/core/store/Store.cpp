@@ -33,6 +33,12 @@ QString quoteNewName(QSqlDatabase db, const QString &name)
     return engineOf(db) == Engine::Postgres ? quoteIdentifier(name) : quoted(name.trimmed());
 }
 
+QString caseExact(QSqlDatabase db, const QString &expression)
+{
+    return engineOf(db) == Engine::Postgres ? QStringLiteral("CAST(%1 AS text)").arg(expression)
+                                            : expression + QStringLiteral(" COLLATE BINARY");
+}
+
 QSqlRecord tableColumns(QSqlDatabase db, const QString &table)
 {
     // The server's driver looks the name up as written; its tables have folded names.

@@ -23,6 +23,10 @@ QString quoteIdentifier(const QString &name);
 // written, the server as it folds unquoted names.
 QString quoteNewName(QSqlDatabase db, const QString &name);
 
+// A text expression that compares with its letter case, where the system's
+// text columns compare without: "CtlName" as written, not as upper(CtlName).
+QString caseExact(QSqlDatabase db, const QString &expression);
+
 // A value read from the data as text: empty for NULL. A number column's
 // NULL comes from the server as a number that would read "0".
 inline QString textOf(const QVariant &value)

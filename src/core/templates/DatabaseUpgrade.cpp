@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QUuid>
 
 #include <optional>
@@ -224,10 +225,9 @@ QString insertRows(QSqlDatabase db, const TableDef &table, const QStringList &co
 QSet<QString> existingColumns(QSqlDatabase db, const QString &table)
 {
     QSet<QString> names;
-    QSqlQuery q(db);
-    if (execBound(q, QStringLiteral("select name from pragma_table_info(:t)"), {{":t", table}}))
-        while (q.next())
-            names.insert(q.value(0).toString().toLower());
+    const QSqlRecord columns = store::tableColumns(db, table);
+    for (int i = 0; i < columns.count(); ++i)
+        names.insert(columns.fieldName(i).toLower());
     return names;
 }
 
@@ -471,7 +471,7 @@ QString DatabaseUpgrade::upgradeStructure(QSqlDatabase db, const QList<Step> &st
         const TableDef &table = *step.table;
         QSqlQuery q(db);
         if (step.column.name.isEmpty()) {
-            if (!q.exec(table.createStatement()))
+            if (!q.exec(table.createStatement(store::engineOf(db))))
                 return table.name + QStringLiteral(": ") + q.lastError().text();
             m_changes << table.name + QStringLiteral(": created");
             const DefaultRows defaults = defaultRows(table.name);
@@ -483,7 +483,7 @@ QString DatabaseUpgrade::upgradeStructure(QSqlDatabase db, const QList<Step> &st
             }
         } else {
             if (!q.exec(QStringLiteral("alter table ") + table.name + QStringLiteral(" add column ")
-                        + step.column.declaration()))
+                        + step.column.declaration(store::engineOf(db))))
                 return table.name + QStringLiteral(": ") + q.lastError().text();
             m_changes << table.name + QStringLiteral(": added ") + step.column.name;
             if (table.name == QLatin1String("CKTypeTable") && step.column.name == QLatin1String("TypeFirstName"))
@@ -595,18 +595,24 @@ QString DatabaseUpgrade::normaliseDictionary()
         QString change;
     };
     const QString checkBoxes = QStringLiteral("DEFCHECK%");
+    const auto exact = [this](const char *expression) {
+        return store::caseExact(m_db, QLatin1String(expression));
+    };
     const QList<Fix> fixes{
-        {QStringLiteral("update NameDict set CtlName=upper(CtlName) where CtlName<>upper(CtlName) collate binary"),
+        {QStringLiteral("update NameDict set CtlName=upper(CtlName) where %1<>%2")
+             .arg(exact("CtlName"), exact("upper(CtlName)")),
          {},
          QStringLiteral("编码大小写修正..."),
          QStringLiteral("NameDict: %1 names upper-cased")},
         {QStringLiteral("update NameDict set CtlType=? where CtlName not like ? "
-                        "and (CtlType is null or CtlType<>? collate binary)"),
+                        "and (CtlType is null or %1<>%2)")
+             .arg(exact("CtlType"), exact("?")),
          {QStringLiteral("TEXT"), checkBoxes, QStringLiteral("TEXT")},
          QStringLiteral("编码修正，控件类型TEXT..."),
          QStringLiteral("NameDict: %1 fields typed TEXT")},
         {QStringLiteral("update NameDict set CtlType=? where CtlName like ? "
-                        "and (CtlType is null or CtlType<>? collate binary)"),
+                        "and (CtlType is null or %1<>%2)")
+             .arg(exact("CtlType"), exact("?")),
          {QStringLiteral("CHECKBOX"), checkBoxes, QStringLiteral("CHECKBOX")},
          QStringLiteral("编码修正，控件类型CHECKBOX..."),
          QStringLiteral("NameDict: %1 fields typed CHECKBOX")},

@@ -9,6 +9,7 @@
 #include "templates/TemplateCatalog.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -212,18 +213,20 @@ std::unique_ptr<TemplateCacheFile> TemplateCache::openCacheFile(int templateId)
                        && q.next();
     if (!QDir().mkpath(m_dir.cacheDir()))
         return nullptr;
-    // On the office's server IniFile says only that some PC built its cache,
-    // and another PC may have changed the template since: each PC reads it
-    // afresh once a run and again after another PC changed templates, and
-    // writes its file only when that changed something.
+    // IniFile may name a cache built elsewhere (another PC of the office, the
+    // data directory the data was copied from): this directory builds its own.
+    // On the office's server another PC may also have changed the template
+    // since: each PC reads it afresh once a run and again after another PC
+    // changed templates, and writes its file only when that changed something.
     const QString key = readKey(templateId);
     const bool readAfresh = store::engineOf(m_catalog.db()) == store::Engine::Postgres && !readThisRun().contains(key);
-    if (!valid || readAfresh) {
+    const bool missing = !QFileInfo::exists(cacheFilePath(templateId));
+    if (!valid || missing || readAfresh) {
         settings::IniFile built(cacheFilePath(templateId));
         const settings::IniFile before = built;
         if (fill(templateId, built)) {
             readThisRun().insert(key);
-            if (valid && sameEntries(before, built))
+            if (valid && !missing && sameEntries(before, built))
                 return std::make_unique<TemplateCacheFile>(std::move(built));
             if (!write(templateId, built))
                 return std::make_unique<TemplateCacheFile>(std::move(built));

@@ -8,8 +8,11 @@
 #include "store/JetFunctions.h"
 #include "store/Schema.h"
 #include "store/ServerAddress.h"
+#include "store/WriteTransaction.h"
+#include "support/FilledData.h"
 #include "support/PostgresServer.h"
 #include "support/ScriptedDialogs.h"
+#include "templates/StoredPictures.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -33,6 +36,7 @@ private Q_SLOTS:
     void jetFunctionsAnswerAlike_data();
     void jetFunctionsAnswerAlike();
     void initMakesTheTablesOnceAndThePcOpensThem();
+    void pcTakesThePicturesTheServerKeeps();
     void unusableServersAreNamed();
 
 private:
@@ -182,6 +186,44 @@ void TestOfficeServer::initMakesTheTablesOnceAndThePcOpensThem()
     // The PC keeps its own settings and pictures; its data is only on the server.
     QVERIFY(QFileInfo::exists(core.dir().configIni()));
     QVERIFY(!QFileInfo::exists(core.dir().dataFile()));
+}
+
+void TestOfficeServer::pcTakesThePicturesTheServerKeeps()
+{
+    const QString database = newDatabase();
+    QVERIFY(!database.isEmpty());
+    const auto address = store::ServerAddress::parse(m_server->uri(database));
+    QVERIFY(address);
+    QStringList pictures;
+    const QByteArray kept = test::smallJpeg(qRgb(10, 120, 200));
+    {
+        app::OfficeServer server(*address);
+        QVERIFY2(server.connect() && server.initialize(), qPrintable(server.errorText()));
+        QSqlQuery q(server.db());
+        QVERIFY(q.exec(QStringLiteral("SELECT ImgFile FROM CKTypeTable ORDER BY CheckTypeID")));
+        while (q.next())
+            pictures << q.value(0).toString();
+        QVERIFY(pictures.size() >= 2);
+        store::WriteTransaction t(server.db());
+        QCOMPARE(templates::StoredPictures(server.db()).put(pictures.first(), kept), QString());
+        QVERIFY(t.commit());
+    }
+
+    // The PC held another picture of that name: the server's takes its place.
+    QTemporaryDir pc;
+    QVERIFY(QDir().mkpath(pc.filePath(QStringLiteral("Image"))));
+    QFile stale(pc.filePath(QStringLiteral("Image/") + pictures.first()));
+    QVERIFY(stale.open(QIODevice::WriteOnly) && stale.write(test::smallJpeg(qRgb(0, 0, 0))) > 0);
+    stale.close();
+    test::ScriptedDialogs dialogs;
+    app::AppCore core(store::DataDirectory(pc.path()), dialogs);
+    core.useServer(*address);
+    QVERIFY2(core.open(), qPrintable(core.errorText()));
+    QFile taken(core.dir().imageDir() + pictures.first());
+    QVERIFY(taken.open(QIODevice::ReadOnly));
+    QCOMPARE(taken.readAll(), kept);
+    // A picture the server does not keep is drawn by the PC, as before.
+    QVERIFY(QFileInfo(core.dir().imageDir() + pictures.last()).size() > 0);
 }
 
 void TestOfficeServer::unusableServersAreNamed()

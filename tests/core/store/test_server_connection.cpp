@@ -64,6 +64,7 @@ private Q_SLOTS:
     void aServerStoppedMidSaveKeepsNothingOfIt();
     void aTemplateChangedOnAnotherPcReachesThisOne();
     void theTemplateCacheFollowsAnotherPcsChange();
+    void aPictureChangedOnAnotherPcReachesThisOne();
 
 private:
     int rowsFor(QSqlDatabase db, const QString &receiver);
@@ -342,6 +343,47 @@ void TestServerConnection::theTemplateCacheFollowsAnotherPcsChange()
     QCOMPARE(cache.openCacheFile(id)->placement(field).x, before + 40);
     QVERIFY(cache.buildCheckIniFile(id));
     QCOMPARE(cache.openCacheFile(id)->placement(field).x, before + 80);
+}
+
+void TestServerConnection::aPictureChangedOnAnotherPcReachesThisOne()
+{
+    QTemporaryDir pc;
+    test::ScriptedDialogs dialogs;
+    app::AppCore core(store::DataDirectory(pc.path()), dialogs);
+    core.useServer(*m_address);
+    QVERIFY2(core.open(), qPrintable(core.errorText()));
+    const int id = core.catalog().defaultTemplateId(QStringLiteral("快递单"));
+    const QString picture = core.catalog().templateById(id)->imageFile;
+    QVERIFY(!picture.isEmpty());
+    QSignalSpy elsewhere(&core.templateChanges(), &templates::TemplateChanges::changedElsewhere);
+
+    // Another PC puts a new picture for the form.
+    const QByteArray bytes = QByteArrayLiteral("\xff\xd8 another PC's scan of the form");
+    {
+        QSqlDatabase other = m_server->connection(QStringLiteral("other-pc"), QStringLiteral("office"));
+        QVERIFY(other.open());
+        QSqlQuery q(other);
+        QVERIFY(q.exec(QStringLiteral("begin")));
+        q.prepare(QStringLiteral("delete from TemplatePicture where ImgFile=?"));
+        q.addBindValue(picture);
+        QVERIFY(q.exec());
+        q.prepare(QStringLiteral("insert into TemplatePicture (ImgFile, Picture) values (?, ?)"));
+        q.addBindValue(picture);
+        q.addBindValue(bytes);
+        QVERIFY(q.exec());
+        QVERIFY(q.exec(QStringLiteral("commit")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other-pc"));
+
+    // This PC's copy of it follows within seconds, and its windows hear of it.
+    const QString file = core.dir().imageDir() + picture;
+    const auto fileBytes = [&file] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(fileBytes(), bytes, 10000);
+    QVERIFY(elsewhere.count() >= 1);
+    QVERIFY(dialogs.shown.isEmpty());
 }
 
 QTEST_MAIN(TestServerConnection)
