@@ -13,7 +13,8 @@ StartResult openAsking(AppCore &core)
             return StartResult::Failed;
         const int choice = core.dialogs().choose(
             core.errorText() + QStringLiteral("\n\n可以重试，或者本次先在本机数据文件上工作。"),
-            QStringLiteral("连接办公室数据库"), {QStringLiteral("重试"), QStringLiteral("使用本机数据文件")},
+            QStringLiteral("连接办公室数据库"),
+            {QStringLiteral("重试"), QStringLiteral("使用本机数据文件"), QStringLiteral("退出")},
             Dialogs::Icon::Warning);
         if (choice == UseDataFile)
             core.useDataFile();

@@ -125,7 +125,8 @@ bool Database::openServer(const ServerAddress &address, const QString &connectio
         address.applyTo(db);
         if (!db.open()) {
             m_unreachable = true;
-            const QString cause = db.lastError().databaseText().trimmed();
+            // libpq's message runs over indented lines; a message box shows it as one.
+            const QString cause = db.lastError().databaseText().simplified();
             m_error = QStringLiteral("无法连接办公室数据库 %1：%2")
                           .arg(m_displayName, cause.isEmpty() ? db.lastError().text() : cause);
         } else if (requireTables && !holdsSystemTables(db)) {

@@ -128,6 +128,7 @@ void TestServerConnection::aStartWithoutTheServerAsksWhatToDo_data()
     // 重试 while the server is still down, then again once it is back.
     QTest::newRow("retry") << QList<int>{0, 0} << int(app::StartResult::Opened) << true;
     QTest::newRow("this pc's data file") << QList<int>{1} << int(app::StartResult::Opened) << false;
+    QTest::newRow("quit") << QList<int>{2} << int(app::StartResult::GivenUp) << true;
     QTest::newRow("box closed") << QList<int>{-1} << int(app::StartResult::GivenUp) << true;
 }
 
@@ -159,7 +160,7 @@ void TestServerConnection::aStartWithoutTheServerAsksWhatToDo()
 
     const test::ScriptedDialogs::Shown &first = dialogs.shown.first();
     QCOMPARE(first.kind, QStringLiteral("choose"));
-    QCOMPARE(first.caption, QStringLiteral("连接办公室数据库|重试|使用本机数据文件"));
+    QCOMPARE(first.caption, QStringLiteral("连接办公室数据库|重试|使用本机数据文件|退出"));
     // The user hears which server and why.
     QVERIFY2(first.text.startsWith(QStringLiteral("无法连接办公室数据库 %1:%2/office：")
                                        .arg(m_address->host())
