@@ -81,6 +81,14 @@ private Q_SLOTS:
             << QStringList{"CKTypeTable: added IsCommon", "_Config: version " + version,
                            "CKTypeTable: \\d+ templates made common", "configtable: version " + version}
             << "" << true;
+        // Written by the version before the contains-search index.
+        QTest::newRow("version recorded, search index missing")
+            << QStringList{"drop table DataKDDTable_search", "drop trigger DataKDDTable_search_insert",
+                           "drop trigger DataKDDTable_search_delete", "drop trigger DataKDDTable_search_update"}
+            << 0
+            << QStringList{"DataKDDTable: contains-search index made", "_Config: version " + version,
+                           "configtable: version " + version}
+            << "" << true;
     }
 
     void upgrade()

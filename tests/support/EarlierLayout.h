@@ -5,6 +5,8 @@
 
 #include "store/Schema.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +26,19 @@ inline QStringList dropColumnStatements(const QList<store::TableDef> &tables, co
     return {kept.createStatement(), QStringLiteral("insert into %1 (%2) select %2 from %3").arg(kept.name, names, def->name),
             QStringLiteral("drop table ") + def->name,
             QStringLiteral("alter table %1 rename to %2").arg(kept.name, def->name)};
+}
+
+// The statements that take a data file's contains-search index away, as
+// earlier versions had none: its FTS5 tables and the triggers that keep them.
+inline QStringList withoutSearchIndexStatements(QSqlDatabase db)
+{
+    QStringList statements;
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("select type, name from sqlite_master "
+                          "where type = 'trigger' or sql like 'CREATE VIRTUAL TABLE %' order by type"));
+    while (q.next())
+        statements << QStringLiteral("drop %1 \"%2\"").arg(q.value(0).toString(), q.value(1).toString());
+    return statements;
 }
 
 } // namespace moque::test

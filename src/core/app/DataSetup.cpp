@@ -7,6 +7,7 @@
 #include "store/DefaultData.h"
 #include "store/PendingFiles.h"
 #include "store/Schema.h"
+#include "store/TextSearch.h"
 #include "store/WriteTransaction.h"
 #include "templates/TemplatePicture.h"
 
@@ -97,6 +98,8 @@ QString DataSetup::createDatabaseFile(const QString &path, bool dataFile)
                 error = t ? createMissingTables(db, dataFile ? dataFileTables() : packageTables()) : t.errorText();
                 if (error.isEmpty() && dataFile)
                     error = DefaultData::load(db);
+                if (error.isEmpty() && dataFile)
+                    error = makeTextSearch(db);
                 if (error.isEmpty() && !t.commit())
                     error = t.errorText();
             }

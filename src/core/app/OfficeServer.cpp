@@ -5,6 +5,7 @@
 #include "store/DefaultData.h"
 #include "store/Schema.h"
 #include "store/Store.h"
+#include "store/TextSearch.h"
 #include "store/WriteTransaction.h"
 
 #include <QSqlError>
@@ -49,6 +50,8 @@ bool OfficeServer::initialize()
         error = store::DefaultData::load(connection);
     if (error.isEmpty())
         error = store::continueCounters(connection, store::dataFileTables());
+    if (error.isEmpty())
+        error = store::makeTextSearch(connection);
     if (error.isEmpty() && !t.commit())
         error = t.errorText();
     if (error.isEmpty())

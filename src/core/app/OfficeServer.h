@@ -21,8 +21,9 @@ public:
     QSqlDatabase db() const { return m_database.db(); }
     QString errorText() const { return m_error; }
 
-    // Makes the extensions and functions the statements need, every table and
-    // the default data, in one transaction: all of it or nothing. Refuses a
+    // Makes the extensions and functions the statements need, every table,
+    // the default data and the contains-search indexes, in one transaction:
+    // all of it or nothing. Refuses a
     // database that already holds the system's tables.
     bool initialize();
 

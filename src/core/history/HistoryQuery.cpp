@@ -17,32 +17,18 @@ QString isoDate(QDate date)
 
 } // namespace
 
-QString escapeLike(const QString &text)
-{
-    QString escaped;
-    escaped.reserve(text.size());
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            escaped += QLatin1Char('\\');
-        escaped += c;
-    }
-    return escaped;
-}
-
 void Conditions::addText(const QStringList &columns, const QString &text, MatchMode mode)
 {
     if (text.isEmpty() || columns.isEmpty())
         return;
+    if (mode == MatchMode::Contains) {
+        m_parts << m_search.contains(columns, text, m_values);
+        return;
+    }
     QStringList alternatives;
     for (const QString &column : columns) {
-        const QString name = store::quoteIdentifier(column);
-        if (mode == MatchMode::Exact) {
-            alternatives << name + QStringLiteral(" = ?");
-            m_values << text;
-        } else {
-            alternatives << name + QStringLiteral(" LIKE ? ESCAPE '\\'");
-            m_values << QLatin1Char('%') + escapeLike(text) + QLatin1Char('%');
-        }
+        alternatives << store::quoteIdentifier(column) + QStringLiteral(" = ?");
+        m_values << text;
     }
     m_parts << QLatin1Char('(') + alternatives.join(QStringLiteral(" OR ")) + QLatin1Char(')');
 }
@@ -123,10 +109,10 @@ QString WaybillQuery::dateError(const WaybillFilter &filter)
     return periodError(filter.anyDate, filter.from, filter.to);
 }
 
-Conditions WaybillQuery::conditions(const WaybillFilter &filter)
+Conditions WaybillQuery::conditions(QSqlDatabase db, const WaybillFilter &filter)
 {
     const WaybillFilter f = filter.trimmed();
-    Conditions c;
+    Conditions c{store::TextSearch(db, table())};
     c.addText({QStringLiteral("快递单号")}, f.number, f.match);
     c.addText({QStringLiteral("寄件单位"), QStringLiteral("寄件联系人")}, f.sender, f.match);
     c.addText({QStringLiteral("收件单位"), QStringLiteral("收件联系人")}, f.receiver, f.match);
@@ -136,21 +122,28 @@ Conditions WaybillQuery::conditions(const WaybillFilter &filter)
     return c;
 }
 
-BoundStatement WaybillQuery::listStatement(const WaybillFilter &filter, const QString &sortColumn)
+QString descendingOrder(const QStringList &columns, const QString &sortColumn, const QString &keyColumn)
 {
-    const Conditions c = conditions(filter);
-    const bool known = columns().contains(sortColumn, Qt::CaseInsensitive);
+    const QString key = store::quoteIdentifier(keyColumn);
+    if (!columns.contains(sortColumn, Qt::CaseInsensitive) || sortColumn.compare(keyColumn, Qt::CaseInsensitive) == 0)
+        return QStringLiteral(" ORDER BY ") + key + QStringLiteral(" DESC");
+    return QStringLiteral(" ORDER BY ") + store::quoteIdentifier(sortColumn) + QStringLiteral(" DESC, ") + key
+           + QStringLiteral(" DESC");
+}
+
+BoundStatement WaybillQuery::listStatement(QSqlDatabase db, const WaybillFilter &filter, const QString &sortColumn)
+{
+    const Conditions c = conditions(db, filter);
     QString sql = QStringLiteral("SELECT * FROM ") + table();
     if (!c.isEmpty())
         sql += QStringLiteral(" WHERE 1=1") + c.sql();
-    sql += QStringLiteral(" ORDER BY ") + store::quoteIdentifier(known ? sortColumn : keyColumn())
-           + QStringLiteral(" DESC");
+    sql += descendingOrder(columns(), sortColumn, keyColumn());
     return {sql, c.values()};
 }
 
-BoundStatement WaybillQuery::totalsStatement(const WaybillFilter &filter)
+BoundStatement WaybillQuery::totalsStatement(QSqlDatabase db, const WaybillFilter &filter)
 {
-    const Conditions c = conditions(filter);
+    const Conditions c = conditions(db, filter);
     const QString fee = store::quoteIdentifier(feeColumn());
     // trim() of a null fee is null, so the CASE leaves null and blank fees out of the sum.
     QString sql = QStringLiteral("SELECT count(*), sum(CASE WHEN trim(") + fee + QStringLiteral(") <> '' THEN val(")

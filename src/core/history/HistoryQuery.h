@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/TextSearch.h"
+
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
@@ -20,6 +22,10 @@ struct BoundStatement
     bool operator==(const BoundStatement &other) const = default;
 };
 
+// Rows a history list reads at first, and at least as many more each time
+// its grid scrolls to the end (SqlListModel::setPageSize).
+constexpr int listPageSize = 200;
+
 // How every text filter of a history window compares: "精确查询" or "模糊查询".
 enum class MatchMode { Exact, Contains };
 
@@ -27,9 +33,14 @@ enum class MatchMode { Exact, Contains };
 class Conditions
 {
 public:
+    // Contains-conditions by LIKE alone.
+    Conditions() = default;
+    // Contains-conditions through the table's text search.
+    explicit Conditions(const store::TextSearch &search) : m_search(search) {}
+
     // Exact: one of the columns equals the text (a "%" in it is just a
     // character). Contains: one of the columns holds the text, its LIKE
-    // wildcards taken literally. An empty text adds nothing.
+    // wildcards taken literally (store::TextSearch). An empty text adds nothing.
     void addText(const QStringList &columns, const QString &text, MatchMode mode);
     // Rows whose date column lies in from..to, both days included. Dates are
     // ISO text, possibly followed by a time, so the end is "before the next day".
@@ -43,13 +54,10 @@ public:
     const QVariantList &values() const { return m_values; }
 
 private:
+    store::TextSearch m_search;
     QStringList m_parts;
     QVariantList m_values;
 };
-
-// The text a LIKE pattern needs to find the text itself: "\", "%" and "_"
-// each preceded by "\" (the statements say ESCAPE '\').
-QString escapeLike(const QString &text);
 
 // The box text for a reversed period in use ("日期选择有误:" "d1">"d2"); empty otherwise.
 QString periodError(bool anyDate, QDate from, QDate to);
@@ -89,16 +97,18 @@ public:
 
     // The conditions of the filters, in the window's order: number, sender,
     // receiver, period (unless "不限日期"), template. Texts are trimmed here.
-    static Conditions conditions(const WaybillFilter &filter);
+    // The connection's engine and index decide how contains is asked.
+    static Conditions conditions(QSqlDatabase db, const WaybillFilter &filter);
 
     // Every column of the matching rows, newest first by the sort column
-    // (always descending; a column the table lacks sorts by 流水号).
-    static BoundStatement listStatement(const WaybillFilter &filter,
+    // (always descending; a column the table lacks sorts by 流水号), rows of
+    // one value newest first, so that the order never depends on the engine.
+    static BoundStatement listStatement(QSqlDatabase db, const WaybillFilter &filter,
                                         const QString &sortColumn = QStringLiteral("流水号"));
 
     // One row: the number of matching rows, and the sum of val(总费用) over
     // those whose 总费用 is neither null nor blank (null when there are none).
-    static BoundStatement totalsStatement(const WaybillFilter &filter);
+    static BoundStatement totalsStatement(QSqlDatabase db, const WaybillFilter &filter);
 };
 
 struct Totals
@@ -111,6 +121,10 @@ struct Totals
     // "总费用汇总:￥" + the sum text.
     QString waybillLabel() const { return QStringLiteral("总费用汇总:￥") + sumText(); }
 };
+
+// " ORDER BY <column> DESC", ties by the key descending; a column the table
+// lacks sorts by the key alone.
+QString descendingOrder(const QStringList &columns, const QString &sortColumn, const QString &keyColumn);
 
 // Runs a totals statement. Nothing with the engine's message on an error.
 std::optional<Totals> readTotals(QSqlDatabase db, const BoundStatement &statement, QString *error = nullptr);

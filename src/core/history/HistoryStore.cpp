@@ -55,7 +55,14 @@ int HistoryStore::deleteListed(const SqlListModel &model, QString *error) const
             *error = QStringLiteral("the list shows another table: ") + model.table();
         return -1;
     }
-    return deleteRows(model.allKeys(), error);
+    QString keysError;
+    const QVariantList keys = model.allKeys(&keysError);
+    if (!keysError.isEmpty()) {
+        if (error)
+            *error = keysError;
+        return -1;
+    }
+    return deleteRows(keys, error);
 }
 
 int HistoryStore::deleteAll(QString *error) const
@@ -144,7 +151,7 @@ QString expandMnemonic(QSqlDatabase db, const QString &text, QString *error)
     QSqlQuery q(db);
     q.prepare(QStringLiteral("SELECT 全称 FROM CKPersonalInfoTable WHERE 助记码 LIKE ? ESCAPE '\\' "
                              "ORDER BY len(助记码) ASC"));
-    q.bindValue(0, escapeLike(rest) + QLatin1Char('%'));
+    q.bindValue(0, store::escapeLike(rest) + QLatin1Char('%'));
     if (!q.exec()) {
         if (error)
             *error = q.lastError().text();

@@ -27,7 +27,7 @@ public:
     // Deletes the rows with these keys in one transaction: all or none. The
     // number deleted, -1 with the engine's message on an error.
     int deleteRows(const QVariantList &keys, QString *error = nullptr) const;
-    // Deletes every row the model lists ("删除列出"), in one transaction.
+    // Deletes every row the model lists ("删除列出"), read into it yet or not, in one transaction.
     int deleteListed(const SqlListModel &model, QString *error = nullptr) const;
     // Deletes every row of the table ("清空所有"). The number deleted, -1 on an error.
     int deleteAll(QString *error = nullptr) const;
@@ -50,7 +50,8 @@ private:
 
 // Creates the indexes the history filters use (party, number, template and
 // date columns of each bill table) when missing. Exact and prefix searches and
-// periods use them; a contains-search reads every row whatever the indexes.
+// periods use them; contains-searches have a trigram index of their own
+// (store::TextSearch).
 // An index whose column is missing is skipped and the rest are still made;
 // false, with the last engine message, when any could not be made.
 bool ensureHistoryIndexes(QSqlDatabase db, QString *error = nullptr);

@@ -86,10 +86,10 @@ QStringList InvoiceQuery::frontColumns() const
     return {keyColumn(), numberColumn(), dateColumn(), partyColumn(), amountColumn(), stateColumn()};
 }
 
-Conditions InvoiceQuery::conditions(const InvoiceFilter &filter) const
+Conditions InvoiceQuery::conditions(QSqlDatabase db, const InvoiceFilter &filter) const
 {
     const InvoiceFilter f = filter.trimmed();
-    Conditions c;
+    Conditions c{store::TextSearch(db, table())};
     c.addText(numberColumns(), f.number, f.match);
     c.addText({partyColumn()}, f.party, f.match);
     if (!f.anyDate && f.from.isValid() && f.to.isValid())
@@ -126,21 +126,20 @@ QString InvoiceQuery::listedColumns() const
     return listed.join(QStringLiteral(", "));
 }
 
-BoundStatement InvoiceQuery::listStatement(const InvoiceFilter &filter, const QString &sortColumn) const
+BoundStatement InvoiceQuery::listStatement(QSqlDatabase db, const InvoiceFilter &filter,
+                                           const QString &sortColumn) const
 {
-    const Conditions c = conditions(filter);
-    const bool known = columns().contains(sortColumn, Qt::CaseInsensitive);
+    const Conditions c = conditions(db, filter);
     QString sql = QStringLiteral("SELECT ") + listedColumns() + QStringLiteral(" FROM ") + table();
     if (!c.isEmpty())
         sql += QStringLiteral(" WHERE 1=1") + c.sql();
-    sql += QStringLiteral(" ORDER BY ") + store::quoteIdentifier(known ? sortColumn : keyColumn())
-           + QStringLiteral(" DESC");
+    sql += descendingOrder(columns(), sortColumn, keyColumn());
     return {sql, c.values()};
 }
 
-BoundStatement InvoiceQuery::totalsStatement(const InvoiceFilter &filter) const
+BoundStatement InvoiceQuery::totalsStatement(QSqlDatabase db, const InvoiceFilter &filter) const
 {
-    const Conditions c = conditions(filter);
+    const Conditions c = conditions(db, filter);
     const QString amount = store::quoteIdentifier(amountColumn());
     // trim() of a null amount is null, so the CASE leaves null and blank amounts out of the sum;
     // a voided invoice was never paid, so it is listed but not summed.

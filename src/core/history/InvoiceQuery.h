@@ -95,15 +95,16 @@ public:
 
     // The conditions of the filters the kind uses, in order: number, party,
     // period (unless "不限日期"), template, state, contract, amount range.
-    // Texts are trimmed here; invalid amounts add nothing.
-    Conditions conditions(const InvoiceFilter &filter) const;
+    // Texts are trimmed here; invalid amounts add nothing. The connection's
+    // engine and index decide how contains is asked.
+    Conditions conditions(QSqlDatabase db, const InvoiceFilter &filter) const;
     // Every column of the matching rows, descending by the sort column (a
-    // column the table lacks sorts by 流水号).
-    BoundStatement listStatement(const InvoiceFilter &filter,
+    // column the table lacks sorts by 流水号), rows of one value newest first.
+    BoundStatement listStatement(QSqlDatabase db, const InvoiceFilter &filter,
                                  const QString &sortColumn = QStringLiteral("流水号")) const;
     // One row: the number of matching rows and the sum of val(amount) over
     // those not voided whose amount is neither null nor blank (null when there are none).
-    BoundStatement totalsStatement(const InvoiceFilter &filter) const;
+    BoundStatement totalsStatement(QSqlDatabase db, const InvoiceFilter &filter) const;
 
     // "金额汇总:￥" + the sum in yuan and fen (two decimals); nothing after "￥" when no row has an amount.
     static QString totalLabel(const Totals &totals);

@@ -22,11 +22,15 @@ QStringList serverSetup()
     // columns do; pg_trgm indexes the history's contains searches. The Jet
     // functions the statements use are registered on each SQLite connection;
     // the server keeps them as functions of the database, written to give
-    // what jetVal() gives.
+    // what jetVal() gives. jet_val() catches a number out of range, which
+    // takes a subtransaction: no statement that calls it may run in parallel.
+    // val() reads a plain decimal itself, inlined into the statement, and
+    // calls jet_val() for anything else, so that summing a long history's
+    // amounts stays quick.
     return {QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"),
             QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"),
-            QStringLiteral(R"(CREATE OR REPLACE FUNCTION val(t text) RETURNS double precision
-LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE AS $f$
+            QStringLiteral(R"(CREATE OR REPLACE FUNCTION jet_val(t text) RETURNS double precision
+LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL UNSAFE AS $f$
 DECLARE
     s text := translate(t, E' \t\n\r', '');
     digits text;
@@ -60,6 +64,10 @@ EXCEPTION WHEN numeric_value_out_of_range THEN
     RETURN 0;
 END
 $f$)"),
+            QStringLiteral(R"(CREATE OR REPLACE FUNCTION val(t text) RETURNS double precision
+LANGUAGE sql IMMUTABLE PARALLEL UNSAFE AS $f$
+SELECT CASE WHEN t ~ '^[0-9]{1,15}([.][0-9]{0,15})?$' THEN t::double precision ELSE jet_val(t) END
+$f$)"),
             QStringLiteral("CREATE OR REPLACE FUNCTION val(n double precision) RETURNS double precision "
                            "LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS 'SELECT n'"),
             QStringLiteral("CREATE OR REPLACE FUNCTION ucase(t text) RETURNS text "
@@ -74,6 +82,16 @@ $f$)"),
 }
 
 } // namespace
+
+bool engineSetUpCurrent(QSqlDatabase db)
+{
+    if (engineOf(db) == Engine::Sqlite)
+        return true;
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("SELECT count(*) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+                                 "WHERE n.nspname = current_schema() AND p.proname = 'jet_val'"))
+           && q.next() && q.value(0).toInt() > 0;
+}
 
 QString setUpEngine(QSqlDatabase db)
 {

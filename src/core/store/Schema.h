@@ -22,6 +22,9 @@ Engine engineOf(const QSqlDatabase &db);
 // extensions and the Jet functions; nothing for SQLite. The engine's message
 // on failure, empty text on success.
 QString setUpEngine(QSqlDatabase db);
+// Whether the server holds the functions setUpEngine makes now, rather than
+// those of an earlier version; always true for SQLite.
+bool engineSetUpCurrent(QSqlDatabase db);
 
 // The kinds a column can have; each maps onto a declaration of either engine.
 enum class ColumnKind {

@@ -1,5 +1,6 @@
 #include "store/SqlListModel.h"
 
+#include "store/BoundQuery.h"
 #include "store/Schema.h"
 #include "store/Store.h"
 #include "store/WriteTransaction.h"
@@ -8,7 +9,16 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <limits>
+
 namespace moque {
+
+namespace {
+
+// A limit that no list reaches, for reading the rest of a statement's rows.
+constexpr qint64 everyRow = std::numeric_limits<qint64>::max();
+
+} // namespace
 
 void SqlListModel::setSource(QSqlDatabase db, const QString &statement, const QVariantList &values,
                              const QString &table, const QString &keyColumn)
@@ -20,26 +30,124 @@ void SqlListModel::setSource(QSqlDatabase db, const QString &statement, const QV
     m_keyColumn = keyColumn;
 }
 
-bool SqlListModel::refresh()
+int SqlListModel::readRows(int offset, int limit, QList<QVariant> &cells, QSqlRecord *fields)
 {
     QSqlQuery q(m_db);
-    q.prepare(m_statement);
-    for (int i = 0; i < m_values.size(); ++i)
-        q.bindValue(i, m_values[i]);
-    q.exec();
-    setQuery(std::move(q));
-    if (lastError().isValid())
+    q.setForwardOnly(true);
+    QVariantList values = m_values;
+    QString statement = m_statement;
+    if (m_pageSize > 0) {
+        statement += QStringLiteral(" LIMIT ? OFFSET ?");
+        values << (limit > 0 ? qint64(limit) : everyRow) << offset;
+    }
+    if (!store::execBound(q, statement, values)) {
+        m_error = q.lastError();
+        return -1;
+    }
+    if (fields)
+        *fields = q.record();
+    const int columns = int(q.record().count());
+    int read = 0;
+    while (q.next()) {
+        for (int c = 0; c < columns; ++c)
+            cells << q.value(c);
+        ++read;
+    }
+    if (q.lastError().isValid()) {
+        m_error = q.lastError();
+        return -1;
+    }
+    return read;
+}
+
+bool SqlListModel::refresh()
+{
+    beginResetModel();
+    m_cells.clear();
+    m_rows = 0;
+    m_fields.clear();
+    m_error = QSqlError();
+    const int read = readRows(0, m_pageSize, m_cells, &m_fields);
+    m_open = read >= 0;
+    if (!m_open) {
+        m_cells.clear();
+        m_fields.clear();
+    }
+    m_rows = qMax(read, 0);
+    m_atEnd = !m_open || m_pageSize == 0 || read < m_pageSize;
+    endResetModel();
+    return m_open;
+}
+
+bool SqlListModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_open && !m_atEnd;
+}
+
+void SqlListModel::fetchMore(const QModelIndex &parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    // Each page as large as what is read already: reading on to the end of a
+    // long list takes a few statements, not one for every screenful.
+    const int asked = qMax(m_pageSize, m_rows);
+    QList<QVariant> cells;
+    const int read = readRows(m_rows, asked, cells, nullptr);
+    m_atEnd = read < asked;
+    if (read <= 0)
+        return;
+    beginInsertRows({}, m_rows, m_rows + read - 1);
+    m_cells << cells;
+    m_rows += read;
+    endInsertRows();
+}
+
+bool SqlListModel::fetchAll()
+{
+    if (!canFetchMore())
+        return m_open;
+    QList<QVariant> cells;
+    const int read = readRows(m_rows, 0, cells, nullptr);
+    if (read < 0)
         return false;
-    while (canFetchMore())
-        fetchMore();
+    m_atEnd = true;
+    if (read > 0) {
+        beginInsertRows({}, m_rows, m_rows + read - 1);
+        m_cells << cells;
+        m_rows += read;
+        endInsertRows();
+    }
     return true;
+}
+
+void SqlListModel::clear()
+{
+    beginResetModel();
+    m_cells.clear();
+    m_rows = 0;
+    m_fields.clear();
+    m_headers.clear();
+    m_error = QSqlError();
+    m_atEnd = true;
+    m_open = false;
+    endResetModel();
+}
+
+QSqlRecord SqlListModel::record(int row) const
+{
+    QSqlRecord r = m_fields;
+    if (row < 0 || row >= m_rows)
+        return r;
+    const int columns = int(m_fields.count());
+    for (int c = 0; c < columns; ++c)
+        r.setValue(c, m_cells.at(qsizetype(row) * columns + c));
+    return r;
 }
 
 int SqlListModel::fieldIndex(const QString &field) const
 {
-    const QSqlRecord r = record();
-    for (int i = 0; i < r.count(); ++i)
-        if (r.fieldName(i).compare(field, Qt::CaseInsensitive) == 0)
+    for (int i = 0; i < m_fields.count(); ++i)
+        if (m_fields.fieldName(i).compare(field, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }
@@ -47,33 +155,81 @@ int SqlListModel::fieldIndex(const QString &field) const
 QString SqlListModel::fieldName(int column) const
 {
     // The server gives the names folded to lower case; a file as they were made.
-    const QString name = record().fieldName(column);
+    const QString name = m_fields.fieldName(column);
     return store::engineOf(m_db) == store::Engine::Postgres ? store::describedName(name) : name;
-}
-
-QVariant SqlListModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    const QVariant title = QSqlQueryModel::headerData(section, orientation, role);
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && title.toString() == record().fieldName(section))
-        return fieldName(section);
-    return title;
 }
 
 QVariant SqlListModel::fieldValue(int row, const QString &field) const
 {
     const int c = fieldIndex(field);
-    return c < 0 ? QVariant() : record(row).value(c);
+    return c < 0 || row < 0 || row >= m_rows ? QVariant() : m_cells.at(qsizetype(row) * m_fields.count() + c);
 }
 
-QVariantList SqlListModel::allKeys() const
+QVariantList SqlListModel::allKeys(QString *error) const
 {
     QVariantList keys;
     const int c = fieldIndex(m_keyColumn);
     if (c < 0)
         return keys;
-    for (int r = 0; r < rowCount(); ++r)
-        keys << record(r).value(c);
+    if (m_atEnd) {
+        for (int r = 0; r < m_rows; ++r)
+            keys << m_cells.at(qsizetype(r) * m_fields.count() + c);
+        return keys;
+    }
+    // Only the key column of the rows not read yet, rather than every column.
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!store::execBound(q,
+                          QStringLiteral("SELECT ") + store::quoteIdentifier(m_keyColumn) + QStringLiteral(" FROM (")
+                              + m_statement + QStringLiteral(") AS listed"),
+                          m_values)) {
+        if (error)
+            *error = q.lastError().text();
+        return {};
+    }
+    while (q.next())
+        keys << q.value(0);
     return keys;
+}
+
+int SqlListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_rows;
+}
+
+int SqlListModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_fields.count());
+}
+
+QVariant SqlListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole) || index.row() >= m_rows
+        || index.column() >= m_fields.count())
+        return {};
+    return m_cells.at(qsizetype(index.row()) * m_fields.count() + index.column());
+}
+
+QVariant SqlListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && (role == Qt::DisplayRole || role == Qt::EditRole)) {
+        const QVariant title = m_headers.value(section);
+        if (title.isValid())
+            return title;
+        // Unless one was set, a column's title is its name as the table names it, on either engine.
+        if (role == Qt::DisplayRole && section >= 0 && section < m_fields.count())
+            return fieldName(section);
+    }
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+bool SqlListModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant &value, int role)
+{
+    if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::EditRole) || section < 0)
+        return false;
+    m_headers.insert(section, value);
+    Q_EMIT headerDataChanged(orientation, section, section);
+    return true;
 }
 
 int deleteRowsByKeys(QSqlDatabase db, const QString &table, const QString &keyColumn, const QVariantList &keys,

@@ -37,6 +37,7 @@ inline QString textOf(const QVariant &value)
 // The columns a table has in the data as it stands; empty for a missing table.
 QSqlRecord tableColumns(QSqlDatabase db, const QString &table);
 
+
 // The store's operations on the main connection. Failures are reported
 // through the dialogs with the system's messages.
 class Store

@@ -5,6 +5,7 @@
 #include "store/DefaultData.h"
 #include "store/Schema.h"
 #include "store/Store.h"
+#include "store/TextSearch.h"
 #include "store/WriteTransaction.h"
 #include "templates/TemplateRow.h"
 
@@ -336,7 +337,8 @@ bool DatabaseUpgrade::isNeeded()
 bool DatabaseUpgrade::isNeededWith(QSqlDatabase skeleton)
 {
     return recordedVersion() != m_version || !structureSteps(m_db, true).isEmpty() || !skeleton.isOpen()
-           || !structureSteps(skeleton, false).isEmpty() || !aliasUpdates(m_db).isEmpty();
+           || !structureSteps(skeleton, false).isEmpty() || !aliasUpdates(m_db).isEmpty()
+           || !store::tablesLackingTextSearch(m_db).isEmpty() || !store::engineSetUpCurrent(m_db);
 }
 
 QString DatabaseUpgrade::upgradePackageStructure(QSqlDatabase package)
@@ -412,14 +414,26 @@ QString DatabaseUpgrade::upgrade(QSqlDatabase skeleton)
                               : 0;
     count.finish();
     m_position = 0;
-    // One step a column or table, the skeleton, each dictionary field, the three fixes, the
-    // import's aliases and each template; five for each of the six common-flag updates.
-    m_maximum = int(dataSteps.size() + skeletonSteps.size() + introducedFields().size()) + 1 + 3 + 1 + templates
+    // One step a column or table, the search indexes, the skeleton, each dictionary field, the
+    // three fixes, the import's aliases and each template; five for each of the six common-flag updates.
+    m_maximum = int(dataSteps.size() + skeletonSteps.size() + introducedFields().size()) + 1 + 1 + 3 + 1 + templates
                 + 5 * int(commonCarriers.size() + 1);
     if (m_progress)
         m_progress(0, m_maximum, progressText(0, m_maximum));
 
-    QString error = upgradeStructure(m_db, dataSteps);
+    QString error;
+    if (!store::engineSetUpCurrent(m_db)) {
+        error = store::setUpEngine(m_db);
+        if (error.isEmpty())
+            m_changes << QStringLiteral("server: functions set up anew");
+    }
+    if (error.isEmpty())
+        error = upgradeStructure(m_db, dataSteps);
+    // The indexes read the columns the structure's steps may just have added.
+    if (error.isEmpty()) {
+        grow(1, QStringLiteral("建立模糊查询索引..."));
+        error = store::makeTextSearch(m_db, &m_changes);
+    }
     if (error.isEmpty()) {
         grow(1, QStringLiteral("升级模板样本结构"));
         error = upgradeStructure(skeleton, skeletonSteps);

@@ -10,7 +10,9 @@ namespace moque::templates {
 
 // Brings a data file written by an earlier version, and the package skeleton
 // Data/Template.a01, to this version's structure in place: missing tables and
-// columns (with this version's types), the waybill dictionary fields, the
+// columns (with this version's types), the contains-search indexes of the
+// bill tables (store::TextSearch), on a server its functions as this version
+// makes them (store::setUpEngine), the waybill dictionary fields, the
 // spreadsheet import's default aliases the user never edited, the
 // dictionary's normal form, the templates' kinds and common flags, the
 // skeleton's version row and the option `version`. The data file changes in
@@ -26,8 +28,8 @@ public:
 
     void setProgress(Progress progress) { m_progress = std::move(progress); }
 
-    // True when a table or column this version needs is missing from the data
-    // file or the skeleton, or the recorded `version` differs.
+    // True when a table, column, search index or server function this version
+    // needs is missing from the data or the skeleton, or the recorded `version` differs.
     bool isNeeded();
 
     // True when the data file already records this version: run() refuses.

@@ -50,9 +50,12 @@ int sourceRow(QModelIndex index)
     return index.row();
 }
 
-// Keys of the rows the grid lists; through a filtering proxy these can be fewer than the model holds.
+// Keys of the rows the grid lists: every row of the list's statement, read
+// yet or not; through a filtering proxy only the rows it shows.
 QVariantList listedKeys(const QTableView *grid, const SqlListModel *list)
 {
+    if (grid->model() == list)
+        return list->allKeys();
     const int keyIndex = list->fieldIndex(list->keyColumn());
     const QAbstractItemModel *shown = grid->model();
     QVariantList keys;

@@ -7,6 +7,7 @@
 #include "ui/dialogs/CommandButton.h"
 #include "ui/grid/GridExport.h"
 #include "ui/grid/GridOperations.h"
+#include "ui/grid/PagedTableView.h"
 #include "ui/history/FilterWidgets.h"
 #include "ui/refdata/AddressBookWindow.h"
 
@@ -51,6 +52,8 @@ HistoryWindow::HistoryWindow(moque::app::AppCore &core, const HistoryNames &name
 void HistoryWindow::start(SqlListModel *model)
 {
     m_model = model;
+    // Ten years of bills list at once: the rows are read as the grid shows them.
+    m_model->setPageSize(history::listPageSize);
     buildWindow();
     presetFilters();
     connectCommands();
@@ -157,7 +160,7 @@ QVBoxLayout *HistoryWindow::buildPeriodPanel()
 
 QLayout *HistoryWindow::buildList()
 {
-    m_grid = new QTableView(this);
+    m_grid = new PagedTableView(this);
     setUpListGrid(m_grid, m_names.gridName, m_model, this);
     stepRowsOnWheel(m_grid, [this] { return currentRow(); });
 
@@ -304,20 +307,19 @@ void HistoryWindow::runQuery(const BoundStatement &statement)
         return;
     }
     m_shownStatement = statement;
-    const int rows = m_model->rowCount();
+    // The grid holds the rows read so far; the totals count every matching row.
+    const BoundStatement totals = totalsStatement();
+    QString error;
+    const std::optional<history::Totals> t = history::readTotals(m_core.db(), totals, &error);
+    if (!t)
+        showDatabaseError(totals.sql, error);
+    const int rows = t ? int(t->count) : m_model->rowCount();
     m_delete->setEnabled(rows > 0);
     m_export->setEnabled(rows > 0);
     m_count->setText(QString::number(rows));
-
-    if (m_sum) {
-        const BoundStatement totals = totalsStatement();
-        QString error;
-        if (const std::optional<history::Totals> t = history::readTotals(m_core.db(), totals, &error)) {
-            m_sum->setText(totalLabel(*t));
-            m_sum->show();
-        } else {
-            showDatabaseError(totals.sql, error);
-        }
+    if (m_sum && t) {
+        m_sum->setText(totalLabel(*t));
+        m_sum->show();
     }
     markFiltersInUse();
     loadOrFitGridColumnWidths(m_grid, m_names.windowName, m_core.settings(), m_core.dialogs());

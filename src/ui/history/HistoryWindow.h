@@ -103,6 +103,7 @@ protected:
     // Reads the filters, writes them back trimmed and keeps them for the
     // query: the list statement they ask for.
     virtual history::BoundStatement takeFilter() = 0;
+    // The count of the matching rows and, for a kind with a total, their sum.
     virtual history::BoundStatement totalsStatement() const = 0;
     virtual QString totalLabel(const history::Totals &totals) const = 0;
     virtual void markFiltersInUse() = 0;
@@ -125,7 +126,7 @@ protected:
     virtual void connectFilters();
     // Row commands of the grid's menu, after "打开查看".
     virtual void addRowCommands(QMenu &) {}
-    // After a query has listed its rows.
+    // After a query has listed its rows, with the number of rows that match.
     virtual void listed(int) {}
 
     QGroupBox *newFilterBox();

@@ -312,12 +312,12 @@ BoundStatement InvoiceHistoryWindow::takeFilter()
     // An amount that is no number is marked in its box and left out of the query.
     for (auto [edit, typed] : {std::pair{m_amountFrom, m_filter.amountFrom}, std::pair{m_amountTo, m_filter.amountTo}})
         edit->setText(history::isInvalidAmount(typed) ? history::invalidAmountText() : typed);
-    return m_query.listStatement(m_filter, sortColumn());
+    return m_query.listStatement(m_core.db(), m_filter, sortColumn());
 }
 
 BoundStatement InvoiceHistoryWindow::totalsStatement() const
 {
-    return m_query.totalsStatement(m_filter);
+    return m_query.totalsStatement(m_core.db(), m_filter);
 }
 
 QString InvoiceHistoryWindow::totalLabel(const history::Totals &totals) const

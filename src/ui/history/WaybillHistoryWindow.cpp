@@ -142,12 +142,12 @@ BoundStatement WaybillHistoryWindow::takeFilter()
     m_receiver->setText(m_filter.receiver);
     m_sender->setText(m_filter.sender);
     writeBack(m_filter.number, m_filter.templateName);
-    return WaybillQuery::listStatement(m_filter, sortColumn());
+    return WaybillQuery::listStatement(m_core.db(), m_filter, sortColumn());
 }
 
 BoundStatement WaybillHistoryWindow::totalsStatement() const
 {
-    return WaybillQuery::totalsStatement(m_filter);
+    return WaybillQuery::totalsStatement(m_core.db(), m_filter);
 }
 
 QString WaybillHistoryWindow::totalLabel(const history::Totals &totals) const

@@ -110,7 +110,7 @@ private Q_SLOTS:
         f.templateName = templateName;
         f.match = exact ? MatchMode::Exact : MatchMode::Contains;
 
-        const BoundStatement list = WaybillQuery::listStatement(f);
+        const BoundStatement list = WaybillQuery::listStatement(data.db(), f);
         for (const QString &typed : {number, sender, receiver, templateName})
             if (!typed.trimmed().isEmpty())
                 QVERIFY2(!list.sql.contains(typed.trimmed()), qPrintable(list.sql));
@@ -120,7 +120,7 @@ private Q_SLOTS:
         QVERIFY(ensureHistoryIndexes(data.db()));
         QCOMPARE(listedIds(data.db(), list), ids);
 
-        const std::optional<Totals> totals = readTotals(data.db(), WaybillQuery::totalsStatement(f));
+        const std::optional<Totals> totals = readTotals(data.db(), WaybillQuery::totalsStatement(data.db(), f));
         QVERIFY(totals);
         QCOMPARE(totals->count, qint64(ids.size()));
     }
@@ -141,11 +141,8 @@ private Q_SLOTS:
         test::TestData data;
         QVERIFY(data.open());
         QVERIFY(test::addWaybills(data));
-        QList<int> listed = listedIds(data.db(), WaybillQuery::listStatement(WaybillFilter(), column));
-        // Rows 3 and 5 share a date: their order among themselves is the engine's.
-        if (column == QStringLiteral("寄件日期") && listed.size() == 6 && listed[1] == 3)
-            listed.swapItemsAt(1, 2);
-        QCOMPARE(listed, ids);
+        // Rows 3 and 5 share a date: the newer comes first, on either engine.
+        QCOMPARE(listedIds(data.db(), WaybillQuery::listStatement(data.db(), WaybillFilter(), column)), ids);
     }
 
     void totals_data()
@@ -173,7 +170,7 @@ private Q_SLOTS:
         f.receiver = receiver;
         f.match = MatchMode::Exact;
         QString error;
-        const std::optional<Totals> totals = readTotals(data.db(), WaybillQuery::totalsStatement(f), &error);
+        const std::optional<Totals> totals = readTotals(data.db(), WaybillQuery::totalsStatement(data.db(), f), &error);
         QVERIFY2(totals, qPrintable(error));
         QCOMPARE(totals->count, count);
         QCOMPARE(totals->waybillLabel(), label);
@@ -183,7 +180,7 @@ private Q_SLOTS:
     {
         test::TestData data;
         QVERIFY(data.open());
-        const std::optional<Totals> totals = readTotals(data.db(), WaybillQuery::totalsStatement(WaybillFilter()));
+        const std::optional<Totals> totals = readTotals(data.db(), WaybillQuery::totalsStatement(data.db(), WaybillFilter()));
         QVERIFY(totals);
         QCOMPARE(totals->count, qint64(0));
         QVERIFY(totals->sum.isNull());
@@ -252,13 +249,15 @@ private Q_SLOTS:
 
     void sameFiltersGiveTheSameStatement()
     {
+        test::TestData data;
+        QVERIFY(data.open());
         WaybillFilter a;
         a.receiver = QStringLiteral("甲");
         WaybillFilter b = a;
         b.receiver = QStringLiteral(" 甲 ");
-        QCOMPARE(WaybillQuery::listStatement(a), WaybillQuery::listStatement(b));
+        QCOMPARE(WaybillQuery::listStatement(data.db(), a), WaybillQuery::listStatement(data.db(), b));
         b.match = MatchMode::Exact;
-        QVERIFY(!(WaybillQuery::listStatement(a) == WaybillQuery::listStatement(b)));
+        QVERIFY(!(WaybillQuery::listStatement(data.db(), a) == WaybillQuery::listStatement(data.db(), b)));
     }
 
     void columnsAreTheTable()
@@ -271,7 +270,7 @@ private Q_SLOTS:
         test::TestData data;
         QVERIFY(data.open());
         SqlListModel model;
-        const BoundStatement all = WaybillQuery::listStatement(WaybillFilter());
+        const BoundStatement all = WaybillQuery::listStatement(data.db(), WaybillFilter());
         model.setSource(data.db(), all.sql, all.values, WaybillQuery::table(), WaybillQuery::keyColumn());
         QVERIFY(model.refresh());
         QCOMPARE(model.columnCount(), columns.size());

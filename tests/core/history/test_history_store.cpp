@@ -2,6 +2,7 @@
 #include "history/HistoryQuery.h"
 #include "history/HistoryStore.h"
 #include "store/SqlListModel.h"
+#include "support/EarlierLayout.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -51,6 +52,9 @@ private Q_SLOTS:
         // A bill table without one of the columns still gets the other indexes.
         QVERIFY(data.exec("drop index ix_DataKDDTable_快递单号"));
         QVERIFY(data.exec("drop index ix_DataKDDTable_寄件单位"));
+        // A file of a version before the column had no search index either.
+        for (const QString &statement : test::withoutSearchIndexStatements(data.db()))
+            QVERIFY(data.exec(statement));
         QVERIFY(data.exec("alter table DataKDDTable drop column 寄件单位"));
         QString error;
         QVERIFY(!history::ensureHistoryIndexes(data.db(), &error));
@@ -106,15 +110,23 @@ private Q_SLOTS:
         QCOMPARE(data.scalar(QStringLiteral("select count(*) from DataKDDTable")).toInt(), 0);
     }
 
+    void deleteListed_data()
+    {
+        QTest::addColumn<int>("pageSize");
+        QTest::newRow("every row read") << 0;
+        QTest::newRow("one row read of three") << 1;
+    }
     void deleteListed()
     {
+        QFETCH(int, pageSize);
         test::TestData data;
         QVERIFY(data.open());
         QVERIFY(test::addWaybills(data));
         WaybillFilter f;
         f.receiver = QStringLiteral("广州甲");
-        const BoundStatement list = WaybillQuery::listStatement(f);
+        const BoundStatement list = WaybillQuery::listStatement(data.db(), f);
         SqlListModel model;
+        model.setPageSize(pageSize);
         model.setSource(data.db(), list.sql, list.values, WaybillQuery::table(), WaybillQuery::keyColumn());
         QVERIFY(model.refresh());
         QString error;
@@ -247,7 +259,7 @@ private Q_SLOTS:
         f.anyDate = !period;
         f.from = QDate(2024, 3, 1);
         f.to = QDate(2024, 3, 1);
-        const BoundStatement list = WaybillQuery::listStatement(f);
+        const BoundStatement list = WaybillQuery::listStatement(data.db(), f);
         QSqlQuery q(data.db());
         q.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + list.sql);
         for (int i = 0; i < list.values.size(); ++i)

@@ -145,7 +145,7 @@ private Q_SLOTS:
         f.to = QDate::fromString(to, Qt::ISODate);
         f.match = exact ? MatchMode::Exact : MatchMode::Contains;
 
-        const BoundStatement list = query.listStatement(f);
+        const BoundStatement list = query.listStatement(data.db(), f);
         // Typed values are bound, never part of the conditions' text (column names may hold them).
         const QString conditions = list.sql.mid(list.sql.indexOf(QStringLiteral(" FROM ")));
         for (const QString &typed : {number, party, templateName, state, contract})
@@ -156,7 +156,7 @@ private Q_SLOTS:
         QVERIFY(ensureHistoryIndexes(data.db()));
         QCOMPARE(listedIds(data.db(), query, list), ids);
 
-        const std::optional<Totals> totals = readTotals(data.db(), query.totalsStatement(f));
+        const std::optional<Totals> totals = readTotals(data.db(), query.totalsStatement(data.db(), f));
         QVERIFY(totals);
         QCOMPARE(totals->count, qint64(ids.size()));
     }
@@ -181,7 +181,7 @@ private Q_SLOTS:
         InvoiceFilter f;
         f.number = exact ? QStringLiteral("00000042") : QStringLiteral("0042");
         f.match = exact ? MatchMode::Exact : MatchMode::Contains;
-        QCOMPARE(listedIds(data.db(), query, query.listStatement(f)), QList<int>{registered});
+        QCOMPARE(listedIds(data.db(), query, query.listStatement(data.db(), f)), QList<int>{registered});
     }
 
     void totals_data()
@@ -227,7 +227,7 @@ private Q_SLOTS:
         f.party = party;
         f.match = MatchMode::Exact;
         QString error;
-        const std::optional<Totals> totals = readTotals(data.db(), query.totalsStatement(f), &error);
+        const std::optional<Totals> totals = readTotals(data.db(), query.totalsStatement(data.db(), f), &error);
         QVERIFY2(totals, qPrintable(error));
         QCOMPARE(totals->count, count);
         QCOMPARE(InvoiceQuery::totalLabel(*totals), label);
@@ -268,7 +268,7 @@ private Q_SLOTS:
         test::TestData data;
         QVERIFY(data.open());
         SqlListModel model;
-        const BoundStatement all = query.listStatement(InvoiceFilter());
+        const BoundStatement all = query.listStatement(data.db(), InvoiceFilter());
         model.setSource(data.db(), all.sql, all.values, query.table(), InvoiceQuery::keyColumn());
         QVERIFY(model.refresh());
         // The export invoice lists its two number columns as one.
@@ -292,7 +292,7 @@ private Q_SLOTS:
         QVERIFY(data.open());
         QVERIFY(test::addInvoices(data, InvoiceKind::Receipt));
         const InvoiceQuery query(InvoiceKind::Receipt);
-        QCOMPARE(listedIds(data.db(), query, query.listStatement(InvoiceFilter(), column)), ids);
+        QCOMPARE(listedIds(data.db(), query, query.listStatement(data.db(), InvoiceFilter(), column)), ids);
     }
 
     void amounts_data()

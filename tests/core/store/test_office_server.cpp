@@ -4,14 +4,18 @@
 // the messages a user gets when the server cannot be used.
 
 #include "app/AppCore.h"
+#include "app/AppVersion.h"
+#include "app/DataSetup.h"
 #include "app/OfficeServer.h"
 #include "store/JetFunctions.h"
 #include "store/Schema.h"
 #include "store/ServerAddress.h"
+#include "store/TextSearch.h"
 #include "store/WriteTransaction.h"
 #include "support/FilledData.h"
 #include "support/PostgresServer.h"
 #include "support/ScriptedDialogs.h"
+#include "templates/DatabaseUpgrade.h"
 #include "templates/StoredPictures.h"
 
 #include <QSqlDatabase>
@@ -35,8 +39,10 @@ private Q_SLOTS:
     void addressesAreRead();
     void jetFunctionsAnswerAlike_data();
     void jetFunctionsAnswerAlike();
+    void amountsSumInAParallelPlan();
     void initMakesTheTablesOnceAndThePcOpensThem();
     void pcTakesThePicturesTheServerKeeps();
+    void earlierDatabaseIsUpgraded();
     void unusableServersAreNamed();
 
 private:
@@ -141,6 +147,29 @@ void TestOfficeServer::jetFunctionsAnswerAlike()
     QSqlDatabase::removeDatabase(connection);
 }
 
+// A long history's totals are summed by parallel workers where the server
+// finds that quicker; val() must then still answer, in the leader if need be.
+void TestOfficeServer::amountsSumInAParallelPlan()
+{
+    const QString database = newDatabase();
+    QVERIFY(!database.isEmpty());
+    const QString connection = QStringLiteral("parallel-") + database;
+    {
+        QSqlDatabase db = m_server->connection(connection, database);
+        QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+        QVERIFY(store::setUpEngine(db).isEmpty());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("CREATE TABLE fees AS SELECT CASE WHEN i % 10 = 0 THEN i || '元' ELSE i::text END "
+                                      "AS fee FROM generate_series(1, 1000) i")));
+        QVERIFY(q.exec(QStringLiteral("ANALYZE fees")));
+        // Every plan that may have workers gets them.
+        QVERIFY(q.exec(QStringLiteral("SET force_parallel_mode = on")));
+        QVERIFY2(q.exec(QStringLiteral("SELECT sum(val(fee)) FROM fees")) && q.next(), qPrintable(q.lastError().text()));
+        QCOMPARE(q.value(0).toDouble(), 500500.0);
+    }
+    QSqlDatabase::removeDatabase(connection);
+}
+
 void TestOfficeServer::initMakesTheTablesOnceAndThePcOpensThem()
 {
     const QString database = newDatabase();
@@ -224,6 +253,48 @@ void TestOfficeServer::pcTakesThePicturesTheServerKeeps()
     QCOMPARE(taken.readAll(), kept);
     // A picture the server does not keep is drawn by the PC, as before.
     QVERIFY(QFileInfo(core.dir().imageDir() + pictures.last()).size() > 0);
+}
+
+// A database made by the version before the contains-search indexes, the
+// present val() and a column: "db check" says an upgrade is needed, and the
+// upgrade brings all three.
+void TestOfficeServer::earlierDatabaseIsUpgraded()
+{
+    const QString database = newDatabase();
+    QVERIFY(!database.isEmpty());
+    const auto address = store::ServerAddress::parse(m_server->uri(database));
+    QVERIFY(address);
+    app::OfficeServer server(*address);
+    QVERIFY2(server.connect() && server.initialize(), qPrintable(server.errorText()));
+    QSqlDatabase db = server.db();
+    QTemporaryDir pc;
+    const store::DataDirectory dir(pc.path());
+    QVERIFY(app::DataSetup(dir).prepare(false));
+    templates::DatabaseUpgrade upgrade(db, dir.packageSkeleton(), app::getAppVersion(2));
+    QVERIFY(!upgrade.isNeeded());
+
+    QSqlQuery q(db);
+    QVERIFY(q.exec(QStringLiteral("DROP FUNCTION jet_val(text)")));
+    QVERIFY(q.exec(QStringLiteral("ALTER TABLE datakddtable DROP COLUMN 代收金额")));
+    QVERIFY(q.exec(QStringLiteral("SELECT indexname FROM pg_indexes WHERE indexname LIKE 'datakddtable_search_%'")));
+    QStringList indexes;
+    while (q.next())
+        indexes << q.value(0).toString();
+    QCOMPARE(indexes.size(), 5);
+    for (const QString &index : indexes)
+        QVERIFY(q.exec(QStringLiteral("DROP INDEX \"%1\"").arg(index)));
+    QCOMPARE(store::tablesLackingTextSearch(db), QStringList{QStringLiteral("DataKDDTable")});
+    QVERIFY(!store::engineSetUpCurrent(db));
+
+    QVERIFY(upgrade.isNeeded());
+    QVERIFY2(upgrade.run(), qPrintable(upgrade.message()));
+    for (const char *change : {"server: functions set up anew", "DataKDDTable: added 代收金额",
+                               "DataKDDTable: contains-search index made"})
+        QVERIFY2(upgrade.changes().contains(QString::fromUtf8(change)), qPrintable(upgrade.changes().join('\n')));
+    QVERIFY(!upgrade.isNeeded());
+    QVERIFY(store::tablesLackingTextSearch(db).isEmpty());
+    QVERIFY(q.exec(QStringLiteral("SELECT val('12元')")) && q.next());
+    QCOMPARE(q.value(0).toDouble(), 12.0);
 }
 
 void TestOfficeServer::unusableServersAreNamed()

@@ -80,6 +80,55 @@ private Q_SLOTS:
         QCOMPARE(model.allKeys(), (QVariantList{4, 2}));
     }
 
+    // Given a page size the model reads the first page, more as it is asked,
+    // each time as much as it holds; the rows are those read at once.
+    void pagedModelReadsAsAsked()
+    {
+        test::TestData data;
+        QVERIFY(data.open());
+        QVERIFY(fillTable(data, 1000));
+        const QString statement = QStringLiteral("select ID, Name from T where ID > ? order by ID desc");
+        SqlListModel whole;
+        whole.setSource(data.db(), statement, {0}, QStringLiteral("T"), QStringLiteral("ID"));
+        QVERIFY(whole.refresh());
+        QCOMPARE(whole.rowCount(), 1001);
+        QVERIFY(!whole.canFetchMore());
+
+        SqlListModel paged;
+        paged.setPageSize(100);
+        paged.setSource(data.db(), statement, {0}, QStringLiteral("T"), QStringLiteral("ID"));
+        QVERIFY(paged.refresh());
+        QCOMPARE(paged.rowCount(), 100);
+        QCOMPARE(paged.columnCount(), 2);
+        QVERIFY(paged.canFetchMore());
+        // Every key of the statement, whatever has been read.
+        QCOMPARE(paged.allKeys(), whole.allKeys());
+        QCOMPARE(paged.rowCount(), 100);
+        for (const int rows : {200, 400, 800, 1001}) {
+            paged.fetchMore();
+            QCOMPARE(paged.rowCount(), rows);
+        }
+        QVERIFY(!paged.canFetchMore());
+        for (int row = 0; row < whole.rowCount(); ++row)
+            QCOMPARE(paged.record(row), whole.record(row));
+        QCOMPARE(paged.allKeys(), whole.allKeys());
+
+        // Read on at once, from any point.
+        QVERIFY(paged.refresh());
+        paged.fetchMore();
+        QVERIFY(paged.fetchAll());
+        QCOMPARE(paged.rowCount(), 1001);
+        QCOMPARE(paged.index(1000, 1).data().toString(), QStringLiteral("n1"));
+
+        // A list of exactly one page ends when the next finds nothing.
+        paged.setSource(data.db(), statement, {901}, QStringLiteral("T"), QStringLiteral("ID"));
+        QVERIFY(paged.refresh());
+        QCOMPARE(paged.rowCount(), 100);
+        paged.fetchMore();
+        QCOMPARE(paged.rowCount(), 100);
+        QVERIFY(!paged.canFetchMore());
+    }
+
     // A grid's titles are the columns as the tables name them, on a server that folds names as well.
     void headersAreTheColumnsAsNamed()
     {

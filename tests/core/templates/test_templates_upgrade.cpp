@@ -3,6 +3,7 @@
 // normalised, the version recorded; all or nothing, and nothing the second time.
 
 #include "app/AppVersion.h"
+#include "history/HistoryQuery.h"
 #include "store/BoundQuery.h"
 #include "store/DefaultData.h"
 #include "store/Schema.h"
@@ -184,11 +185,14 @@ bool addRows(const test::TestData &data)
     return true;
 }
 
-// An old data file and skeleton: this version's columns and tables gone, the
-// new waybill fields missing from the dictionary, no version recorded.
+// An old data file and skeleton: this version's columns, tables and search
+// index gone, the new waybill fields missing from the dictionary, no version recorded.
 bool makeOld(const test::TestData &data)
 {
     QSqlDatabase db = data.db();
+    for (const QString &statement : test::withoutSearchIndexStatements(db))
+        if (!run(db, statement))
+            return false;
     for (const auto &[table, columns] : droppedColumns)
         if (!dropColumns(db, store::dataFileTables(), table, columns))
             return false;
@@ -335,6 +339,50 @@ private Q_SLOTS:
         for (const QString &step : QStringList{"升级表存储结构...ckControl", "升级表存储结构...DataKDDTable", "升级模板样本结构",
                                     "升级单据模型...", "编码大小写修正...", "编码修正，控件类型CHECKBOX...", "升级模板数据.."})
             QVERIFY2(texts.filter(QStringLiteral(" >> ") + step).size() > 0, qPrintable(step));
+    }
+
+    // A file of the version before the contains-search index, this version
+    // recorded, gets the index of every bill table, filled with the rows it
+    // holds; its histories then search through the index and find what LIKE finds.
+    void fileWithoutSearchIndexGetsIt()
+    {
+        test::TestData data;
+        QVERIFY(data.open());
+        QVERIFY(addRows(data));
+        for (const QString &statement : test::withoutSearchIndexStatements(data.db()))
+            QVERIFY(run(data.db(), statement));
+        QVERIFY(run(data.db(), QStringLiteral("insert into DataKDDTable (收件单位) values (?)"),
+                    {QStringLiteral("后来的收件单位1")}));
+        history::WaybillFilter f;
+        f.receiver = QStringLiteral("收件单位1");
+        const auto listed = [&] {
+            const history::BoundStatement list = history::WaybillQuery::listStatement(data.db(), f);
+            QSqlQuery q(data.db());
+            QList<int> ids;
+            if (store::execBound(q, list.sql, list.values))
+                while (q.next())
+                    ids << q.value(0).toInt();
+            return ids;
+        };
+        // Until the upgrade the histories search by LIKE alone.
+        QVERIFY(!history::WaybillQuery::listStatement(data.db(), f).sql.contains(QStringLiteral("MATCH")));
+        const QList<int> byLike = listed();
+        QCOMPARE(byLike, (QList<int>{31, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 1}));
+
+        DatabaseUpgrade upgrade = upgradeOf(data);
+        QVERIFY(upgrade.isNeeded());
+        QVERIFY2(upgrade.run(), qPrintable(upgrade.message()));
+        for (const char *table : {"DataKDDTable", "DataCheckReceipt", "DataCheckIntel", "DataCKSPTable"})
+            QVERIFY2(upgrade.changes().contains(QString::fromUtf8(table) + QStringLiteral(": contains-search index made")),
+                     qPrintable(upgrade.changes().join(QLatin1Char('\n'))));
+        QVERIFY(!upgradeOf(data).isNeeded());
+
+        QVERIFY(history::WaybillQuery::listStatement(data.db(), f).sql.contains(QStringLiteral("MATCH")));
+        QCOMPARE(listed(), byLike);
+        // Rows written after the upgrade are found as well.
+        QVERIFY(run(data.db(), QStringLiteral("insert into DataKDDTable (收件单位) values (?)"),
+                    {QStringLiteral("升级后的收件单位1")}));
+        QCOMPARE(listed(), QList<int>{32} + byLike);
     }
 
     // A file seeded with an earlier version's aliases gets this version's

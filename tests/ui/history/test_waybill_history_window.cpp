@@ -1,6 +1,9 @@
+#include "history/HistoryQuery.h"
+#include "sheets/SpreadsheetReader.h"
 #include "store/SqlListModel.h"
 #include "support/TestData.h"
 #include "support/Widgets.h"
+#include "ui/grid/GridExport.h"
 #include "ui/history/WaybillHistoryWindow.h"
 
 #include <QCheckBox>
@@ -12,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
@@ -527,6 +531,64 @@ private Q_SLOTS:
         // Cancelling changes nothing.
         w.supplementRemark();
         QVERIFY(m_data->scalar(QStringLiteral("select 备注 from DataKDDTable where 流水号=3")).isNull());
+    }
+
+    // A long history lists its first rows at once and reads on as the grid
+    // scrolls; the count, the total, sorting, selecting all, exporting and
+    // "删除列出" still take in every matching row.
+    void longListReadsItsRowsAsShownAndActsOnEveryRow()
+    {
+        const int added = 3 * history::listPageSize + 7;
+        QVERIFY(m_data->db().transaction());
+        for (int i = 0; i < added; ++i)
+            QVERIFY(m_data->exec("insert into DataKDDTable(流水号, 收件单位, 模板种类, 总费用) values(?, ?, ?, ?)",
+                                 {100 + i, QStringLiteral("客户%1").arg(i, 4, 10, QLatin1Char('0')),
+                                  QStringLiteral("顺丰"), QStringLiteral("1")}));
+        QVERIFY(m_data->db().commit());
+        const int all = added + 4;
+        WaybillHistoryWindow w(*m_data->core);
+        w.show();
+        QCOMPARE(w.model()->rowCount(), history::listPageSize);
+        QCOMPARE(child<QLabel>(&w, "Pjcount")->text(), QString::number(all));
+        QCOMPARE(child<QLabel>(&w, "lbSumMoney")->text(), QStringLiteral("总费用汇总:￥") + QString::number(35.5 + added));
+
+        // Sorted by receiver: the two oldest rows, far beyond the first page by number, come first.
+        QTableView *grid = child<QTableView>(&w, "gridKDD");
+        Q_EMIT grid->horizontalHeader()->sectionClicked(w.model()->fieldIndex(QStringLiteral("收件单位")));
+        QCOMPARE(listedIds(w).mid(0, 3), QList<int>({3, 1, 100 + added - 1})); // 广州甲公司分部, 广州甲公司, 客户0606
+
+        // Scrolling to the end of the grid reads more.
+        grid->scrollToBottom();
+        QCoreApplication::processEvents();
+        QVERIFY(w.model()->rowCount() > history::listPageSize);
+
+        QString exported;
+        w.setExporter([&](QTableView *shown, const QString &title) {
+            ui::exportGridToSpreadsheet(shown, title, m_data->dialogs, [&](const QUrl &url) {
+                exported = url.toLocalFile();
+                return true;
+            });
+        });
+        child<QPushButton>(&w, "pri")->click();
+        QCOMPARE(sheets::SpreadsheetReader::readFirstSheet(exported).size(), 1 + all);
+        QFile::remove(exported);
+
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(grid->selectionModel()->selectedRows().size(), all);
+        m_data->dialogs.clear();
+        m_data->dialogs.answers.enqueue(false);
+        child<QPushButton>(&w, "del")->click();
+        QCOMPARE(m_data->dialogs.lastText(), QStringLiteral("确认要删除所选中的%1个快递单吗?").arg(all));
+
+        child<QLineEdit>(&w, "filterSKR")->setText(QStringLiteral("客户"));
+        child<QPushButton>(&w, "btQur")->click();
+        QCOMPARE(w.model()->rowCount(), history::listPageSize);
+        QCOMPARE(child<QLabel>(&w, "Pjcount")->text(), QString::number(added));
+        m_data->dialogs.answers.enqueue(true);
+        child<QPushButton>(&w, "btDeleteList")->click();
+        QCOMPARE(m_data->dialogs.lastText(), QStringLiteral("%1条记录删除成功！").arg(added));
+        QCOMPARE(storedIds(*m_data), QList<int>({4, 3, 2, 1}));
     }
 };
 
