@@ -48,6 +48,20 @@ bool saveNewBill(entry::BillState &state, entry::BillStore &store, Dialogs &dial
            && state.finishSave(store, waybill(receiver), dialogs);
 }
 
+// A PC of the office, with a folder of its own, working on the server.
+struct OfficePc
+{
+    QTemporaryDir folder;
+    test::ScriptedDialogs dialogs;
+    app::AppCore core{store::DataDirectory(folder.path()), dialogs};
+
+    bool openOn(const store::ServerAddress &address)
+    {
+        core.useServer(address);
+        return core.open();
+    }
+};
+
 } // namespace
 
 class TestServerConnection : public QObject
@@ -205,11 +219,10 @@ void TestServerConnection::thePcStartsWhereItChose()
 
 void TestServerConnection::aBillSavedWhileTheServerIsDownIsKeptAndSavedOnRetry()
 {
-    QTemporaryDir pc;
-    test::ScriptedDialogs dialogs;
-    app::AppCore core(store::DataDirectory(pc.path()), dialogs);
-    core.useServer(*m_address);
-    QVERIFY2(core.open(), qPrintable(core.errorText()));
+    OfficePc pc;
+    QVERIFY2(pc.openOn(*m_address), qPrintable(pc.core.errorText()));
+    app::AppCore &core = pc.core;
+    test::ScriptedDialogs &dialogs = pc.dialogs;
     entry::BillStore store(core.db());
     entry::BillState first;
     first.templateChosen(kTemplate);
@@ -237,11 +250,10 @@ void TestServerConnection::aBillSavedWhileTheServerIsDownIsKeptAndSavedOnRetry()
 
 void TestServerConnection::aServerStoppedMidSaveKeepsNothingOfIt()
 {
-    QTemporaryDir pc;
-    test::ScriptedDialogs dialogs;
-    app::AppCore core(store::DataDirectory(pc.path()), dialogs);
-    core.useServer(*m_address);
-    QVERIFY2(core.open(), qPrintable(core.errorText()));
+    OfficePc pc;
+    QVERIFY2(pc.openOn(*m_address), qPrintable(pc.core.errorText()));
+    app::AppCore &core = pc.core;
+    test::ScriptedDialogs &dialogs = pc.dialogs;
     {
         store::WriteTransaction t(core.db());
         QVERIFY(t);
@@ -265,11 +277,10 @@ void TestServerConnection::aServerStoppedMidSaveKeepsNothingOfIt()
 
 void TestServerConnection::aTemplateChangedOnAnotherPcReachesThisOne()
 {
-    QTemporaryDir pc;
-    test::ScriptedDialogs dialogs;
-    app::AppCore core(store::DataDirectory(pc.path()), dialogs);
-    core.useServer(*m_address);
-    QVERIFY2(core.open(), qPrintable(core.errorText()));
+    OfficePc pc;
+    QVERIFY2(pc.openOn(*m_address), qPrintable(pc.core.errorText()));
+    app::AppCore &core = pc.core;
+    test::ScriptedDialogs &dialogs = pc.dialogs;
     QSignalSpy elsewhere(&core.templateChanges(), &templates::TemplateChanges::changedElsewhere);
     QSignalSpy listed(&core.templateChanges(), &templates::TemplateChanges::templatesChanged);
 
@@ -297,15 +308,15 @@ void TestServerConnection::aTemplateChangedOnAnotherPcReachesThisOne()
     // Within seconds this PC hears it, and its template lists are read again.
     QTRY_VERIFY_WITH_TIMEOUT(elsewhere.count() >= 1, 10000);
     QVERIFY(listed.count() >= elsewhere.count());
+    QVERIFY(dialogs.shown.isEmpty());
 }
 
 void TestServerConnection::theTemplateCacheFollowsAnotherPcsChange()
 {
-    QTemporaryDir pc;
-    test::ScriptedDialogs dialogs;
-    app::AppCore core(store::DataDirectory(pc.path()), dialogs);
-    core.useServer(*m_address);
-    QVERIFY2(core.open(), qPrintable(core.errorText()));
+    OfficePc pc;
+    QVERIFY2(pc.openOn(*m_address), qPrintable(pc.core.errorText()));
+    app::AppCore &core = pc.core;
+    test::ScriptedDialogs &dialogs = pc.dialogs;
     const int id = core.catalog().defaultTemplateId(QStringLiteral("快递单"));
     templates::TemplateCache cache(core.catalog(), dialogs, core.dir());
     QSqlQuery q(core.db());
@@ -348,11 +359,10 @@ void TestServerConnection::theTemplateCacheFollowsAnotherPcsChange()
 
 void TestServerConnection::aPictureChangedOnAnotherPcReachesThisOne()
 {
-    QTemporaryDir pc;
-    test::ScriptedDialogs dialogs;
-    app::AppCore core(store::DataDirectory(pc.path()), dialogs);
-    core.useServer(*m_address);
-    QVERIFY2(core.open(), qPrintable(core.errorText()));
+    OfficePc pc;
+    QVERIFY2(pc.openOn(*m_address), qPrintable(pc.core.errorText()));
+    app::AppCore &core = pc.core;
+    test::ScriptedDialogs &dialogs = pc.dialogs;
     const int id = core.catalog().defaultTemplateId(QStringLiteral("快递单"));
     const QString picture = core.catalog().templateById(id)->imageFile;
     QVERIFY(!picture.isEmpty());
