@@ -35,7 +35,7 @@ bool fill(QSqlDatabase db, int waybillCount)
                                 QStringLiteral("韵达快递"), QStringLiteral("EMS")};
     const QDate first(2022, 1, 1);
     return insertRows(db, WaybillQuery::table(), columns, waybillCount, [&](int i, QVariantList &values) {
-        const int r = (i * 7919) % receiverCount;
+        const int r = int(qint64(i) * 7919 % receiverCount);
         // Fees: plain numbers, numbers with a unit, a few blanks and texts.
         QVariant fee = QString::number(5 + (i * 37) % 200) + (i % 3 == 0 ? QStringLiteral(".5") : QString());
         if (i % 10 == 0)

@@ -32,7 +32,7 @@ bool fill(QSqlDatabase db)
     const QStringList states{QStringLiteral("已用"), QStringLiteral("已用"), QStringLiteral("未用"), QStringLiteral("作废")};
     const QDate first(2022, 1, 1);
     return insertRows(db, QStringLiteral("DataCheckReceipt"), columns, receiptCount, [&](int i, QVariantList &values) {
-        const int c = (i * 7919) % customerCount;
+        const int c = int(qint64(i) * 7919 % customerCount);
         // Amounts: plain numbers, numbers with a unit, a few blanks and texts.
         QString amount = QString::number(50 + (i * 37) % 5000) + (i % 3 == 0 ? QStringLiteral(".50") : QString());
         if (i % 10 == 0)
