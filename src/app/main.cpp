@@ -3,6 +3,7 @@
 #include "app/AppCore.h"
 #include "app/AppVersion.h"
 #include "app/FontSetup.h"
+#include "app/StartConnection.h"
 #include "store/DataDirectory.h"
 #include "ui/app/MainWindow.h"
 #include "ui/app/SplashScreen.h"
@@ -14,6 +15,23 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTranslator>
+
+namespace {
+
+// The arguments without --database and its address.
+QStringList withoutDatabaseOption(const QStringList &arguments)
+{
+    QStringList kept;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--database"))
+            ++i;
+        else if (!arguments[i].startsWith(QLatin1String("--database=")))
+            kept << arguments[i];
+    }
+    return kept;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -46,23 +64,29 @@ int main(int argc, char *argv[])
     const auto dir = moque::store::DataDirectory::resolve(parser.value(QStringLiteral("data-dir")),
                                                           QCoreApplication::applicationDirPath());
     moque::app::AppCore core(dir, dialogs);
-    if (parser.isSet(QStringLiteral("database"))) {
-        if (const QString error = core.useServer(parser.value(QStringLiteral("database"))); !error.isEmpty()) {
-            dialogs.error(error);
-            return 1;
-        }
+    if (const QString error = core.useChosenPlace(parser.value(QStringLiteral("database"))); !error.isEmpty()) {
+        dialogs.error(error);
+        return 1;
     }
-    if (!core.open()) {
+    switch (moque::app::openAsking(core)) {
+    case moque::app::StartResult::Opened:
+        break;
+    case moque::app::StartResult::Failed:
         dialogs.error(core.errorText());
+        return 1;
+    case moque::app::StartResult::GivenUp:
         return 1;
     }
 
     bool restart = false;
+    QStringList restartArguments = QCoreApplication::arguments().mid(1);
     moque::ui::MainWindow mainWindow(core);
     if (mainWindow.startRefused())
         return 1;
     QObject::connect(&mainWindow, &moque::ui::MainWindow::terminateRequested, &app, &QApplication::quit,
                      Qt::QueuedConnection);
+    QObject::connect(&mainWindow, &moque::ui::MainWindow::dataPlaceChosen, &app,
+                     [&] { restartArguments = withoutDatabaseOption(restartArguments); });
     QObject::connect(&mainWindow, &moque::ui::MainWindow::restartRequested, &app, [&] {
         restart = true;
         QApplication::quit();
@@ -82,6 +106,6 @@ int main(int argc, char *argv[])
 
     const int result = QApplication::exec();
     if (restart)
-        QProcess::startDetached(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), restartArguments);
     return result;
 }

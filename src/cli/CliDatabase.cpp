@@ -2,6 +2,7 @@
 
 #include "CliErrors.h"
 #include "app/AppVersion.h"
+#include "app/DataCopy.h"
 #include "app/DataSetup.h"
 #include "app/OfficeServer.h"
 #include "store/DataDirectory.h"
@@ -40,13 +41,36 @@ int check(app::OfficeServer &server, const store::DataDirectory &dir)
     return 0;
 }
 
+int copy(const CopyOptions &options)
+{
+    if (options.from.isEmpty() || options.to.isEmpty())
+        return fail(QStringLiteral("db copy needs --from SOURCE and --to TARGET (each a data directory, a postgresql:// URI "
+                                   "or service=NAME)"));
+    QString error;
+    const auto from = app::DataPlace::parse(options.from, &error);
+    if (!from)
+        return fail(error);
+    const auto to = app::DataPlace::parse(options.to, &error);
+    if (!to)
+        return fail(error);
+    app::DataCopy copy(*from, *to, options.merge);
+    if (!copy.run())
+        return fail(copy.errorText());
+    QTextStream out(stdout);
+    for (const QString &line : copy.report())
+        out << line << Qt::endl;
+    return 0;
+}
+
 } // namespace
 
-int runDatabase(const QStringList &args, const store::DataDirectory &dir)
+int runDatabase(const QStringList &args, const store::DataDirectory &dir, const CopyOptions &copyOptions)
 {
     const QString action = args.value(0);
+    if (action == QLatin1String("copy"))
+        return args.size() == 1 ? copy(copyOptions) : fail(QStringLiteral("db copy takes --from and --to, no other arguments"));
     if (action != QLatin1String("init") && action != QLatin1String("check"))
-        return fail(QStringLiteral("db takes one action: db init URI or db check URI"));
+        return fail(QStringLiteral("db takes one action: db init URI, db check URI or db copy --from SOURCE --to TARGET"));
     if (args.size() != 2)
         return fail(QStringLiteral("db %1 needs the database's address (a postgresql:// URI or service=NAME)").arg(action));
     QString error;

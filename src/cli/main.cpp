@@ -28,7 +28,7 @@
 
 namespace {
 
-// Messages of the core go to standard error; questions are answered No.
+// Messages of the core go to standard error; questions are answered No and choices left unmade.
 class StderrDialogs : public moque::Dialogs
 {
 public:
@@ -37,6 +37,11 @@ public:
     {
         print(caption, text);
         return false;
+    }
+    int choose(const QString &text, const QString &caption, const QStringList &, Icon) override
+    {
+        print(caption, text);
+        return -1;
     }
     QString inputValue(const QString &, const QString &, const QString &) override { return {}; }
     QString openFileName(const QString &, const QString &) override { return {}; }
@@ -132,10 +137,18 @@ int main(int argc, char *argv[])
                                                     "             what changed, one line each, or \"nothing to upgrade\"\n"
                                                     "  db         an office's PostgreSQL server: db init URI makes the tables and the\n"
                                                     "             default data on an empty database; db check URI says what it holds\n"
-                                                    "             and whether it needs the upgrade\n\n"
+                                                    "             and whether it needs the upgrade;\n"
+                                                    "             db copy --from SOURCE --to TARGET [--merge]: every table, row and\n"
+                                                    "             template picture from SOURCE to TARGET, each a data directory or a\n"
+                                                    "             server (URI or service=NAME), in one transaction on TARGET; the\n"
+                                                    "             source is only read. TARGET holds nothing beyond the default data\n"
+                                                    "             (a new data directory is made); --merge adds to what it holds:\n"
+                                                    "             rows it has already are skipped, taken numbers renumbered, rows\n"
+                                                    "             whose name it holds with other values kept as it has them\n\n"
                                                     "With --database URI (a postgresql:// URI or service=NAME) the commands work on\n"
-                                                    "the office's server instead of the data directory's data file; passwords come\n"
-                                                    "from ~/.pgpass or the service file."));
+                                                    "the office's server instead of the data directory's data file; without it they\n"
+                                                    "work where the program's 工具 → 数据库连接 chose (Config.ini [Database]).\n"
+                                                    "Passwords come from ~/.pgpass or the service file."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption({QStringLiteral("data-dir"), QStringLiteral("The data directory to use."),
@@ -175,6 +188,13 @@ int main(int argc, char *argv[])
     parser.addOption({QStringLiteral("unprinted"), QStringLiteral("batch print: only the recipients not printed yet.")});
     parser.addOption({QStringLiteral("ids"), QStringLiteral("templates export: the template numbers, separated by commas."),
                       QStringLiteral("N,N")});
+    parser.addOption({QStringLiteral("from"),
+                      QStringLiteral("db copy: the data to copy, a data directory or a server (URI or service=NAME)."),
+                      QStringLiteral("SOURCE")});
+    parser.addOption({QStringLiteral("to"),
+                      QStringLiteral("db copy: where to copy it, a data directory or a server (URI or service=NAME)."),
+                      QStringLiteral("TARGET")});
+    parser.addOption({QStringLiteral("merge"), QStringLiteral("db copy: add to the data the target already holds.")});
     parser.addOption({QStringLiteral("keep-old"),
                       QStringLiteral("templates import: keep a template of the same full name; the imported one is added as ….新.")});
     parser.addPositionalArgument(QStringLiteral("command"),
@@ -225,12 +245,12 @@ int main(int argc, char *argv[])
     const auto dir = moque::store::DataDirectory::resolve(parser.value(QStringLiteral("data-dir")),
                                                           QCoreApplication::applicationDirPath());
     if (command == QLatin1String("db"))
-        return moque::cli::runDatabase(args.mid(1), dir);
+        return moque::cli::runDatabase(args.mid(1), dir,
+                                       {parser.value(QStringLiteral("from")), parser.value(QStringLiteral("to")),
+                                        parser.isSet(QStringLiteral("merge"))});
     moque::app::AppCore core(dir, dialogs);
-    if (parser.isSet(QStringLiteral("database"))) {
-        if (const QString error = core.useServer(parser.value(QStringLiteral("database"))); !error.isEmpty())
-            return fail(error);
-    }
+    if (const QString error = core.useChosenPlace(parser.value(QStringLiteral("database"))); !error.isEmpty())
+        return fail(error);
     if (!core.open())
         return fail(core.errorText());
     if (command == QLatin1String("upgrade"))

@@ -15,6 +15,14 @@ bool ScriptedDialogs::ask(const QString &text, const QString &caption, Icon icon
     return answers.isEmpty() ? false : answers.dequeue();
 }
 
+int ScriptedDialogs::choose(const QString &text, const QString &caption, const QStringList &buttons, Icon icon)
+{
+    shown << Shown{QStringLiteral("choose"), text, caption + QLatin1Char('|') + buttons.join(QLatin1Char('|')), icon};
+    if (whileAsking)
+        whileAsking();
+    return choices.isEmpty() ? -1 : choices.dequeue();
+}
+
 QString ScriptedDialogs::inputValue(const QString &prompt, const QString &defaultValue, const QString &kind)
 {
     shown << Shown{QStringLiteral("input"), prompt, defaultValue + QLatin1Char('|') + kind, Icon::Question};

@@ -146,6 +146,16 @@ QVariant TestData::scalar(const QString &sql, const QVariantList &values) const
     return q.next() ? q.value(0) : QVariant();
 }
 
+QStringList TestData::texts(const QString &sql, const QVariantList &values) const
+{
+    QSqlQuery q(db());
+    QStringList all;
+    if (runBound(q, sql, values))
+        while (q.next())
+            all << q.value(0).toString();
+    return all;
+}
+
 bool TestData::exec(const QString &sql, const QVariantList &values) const
 {
     QSqlQuery q(db());

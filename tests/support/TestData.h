@@ -28,6 +28,8 @@ struct TestData
 
     // Runs a statement and gives the first value of the first row.
     QVariant scalar(const QString &sql, const QVariantList &values = {}) const;
+    // The first value of every row, as text, in the order the statement gives.
+    QStringList texts(const QString &sql, const QVariantList &values = {}) const;
     bool exec(const QString &sql, const QVariantList &values = {}) const;
 };
 

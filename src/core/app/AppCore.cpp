@@ -1,9 +1,14 @@
 #include "app/AppCore.h"
 
 #include "app/DataSetup.h"
+#include "app/DatabaseChoice.h"
 #include "common/Dialogs.h"
 #include "history/HistoryStore.h"
+#include "settings/IniFile.h"
+#include "store/ChangeNotices.h"
 #include "refdata/PersonStore.h"
+#include "templates/StoredPictures.h"
+#include "templates/TemplateCache.h"
 #include "templates/TemplatePicture.h"
 #include "templates/TemplateCatalog.h"
 #include "users/UserStore.h"
@@ -39,14 +44,19 @@ bool AppCore::open()
         m_error = m_database.errorText();
         return false;
     }
-    // Every PC draws the pictures of the server's templates it lacks, as a new data file's are drawn.
+    // Every PC takes the pictures the server keeps, and draws those of the
+    // server's templates it still lacks, as a new data file's are drawn.
     if (m_server) {
-        const QString failed = templates::writeMissingPictures(m_database.db(), m_dir.imageDir());
+        const QString fetched = templates::StoredPictures(m_database.db()).copyInto(m_dir.imageDir());
+        const QString drawn = templates::writeMissingPictures(m_database.db(), m_dir.imageDir());
+        const QString failed = fetched.isEmpty() ? drawn : fetched;
         if (!failed.isEmpty() && m_setupNotice.isEmpty()) {
             m_setupNotice = failed;
             m_dialogs.warning(failed);
         }
     }
+    if (m_server)
+        hearOtherPcs();
     // The history searches use these; a data file that lacks a column simply keeps fewer of them.
     history::ensureHistoryIndexes(m_database.db());
     m_store = std::make_unique<store::Store>(m_database.db(), m_dialogs);
@@ -80,6 +90,43 @@ QString AppCore::useServer(const QString &address)
     if (const auto parsed = store::ServerAddress::parse(address, &error))
         useServer(*parsed);
     return error;
+}
+
+void AppCore::hearOtherPcs()
+{
+    QSqlDatabase db = m_database.db();
+    // A database made by an earlier version has no announcing triggers yet; a
+    // role that may not make them leaves this PC without live updates only.
+    store::ChangeNotices::announceTemplateChanges(db);
+    m_notices = std::make_unique<store::ChangeNotices>(db);
+    QObject::connect(m_notices.get(), &store::ChangeNotices::changedElsewhere, &m_templateChanges,
+                     [this](const QString &channel) {
+                         // A picture another PC changed is fetched before the windows show it;
+                         // the caches are read afresh before the windows place their boxes again.
+                         if (channel == store::ChangeNotices::picturesChannel()) {
+                             if (const QString failed =
+                                     templates::StoredPictures(m_database.db()).copyInto(m_dir.imageDir());
+                                 !failed.isEmpty())
+                                 m_dialogs.warning(failed);
+                         }
+                         templates::TemplateCache::forgetReadTemplates();
+                         m_templateChanges.announceFromElsewhere();
+                     });
+    m_notices->listen(store::ChangeNotices::templatesChannel());
+    m_notices->listen(store::ChangeNotices::picturesChannel());
+}
+
+QString AppCore::useChosenPlace(const QString &givenAddress)
+{
+    if (!givenAddress.isEmpty())
+        return useServer(givenAddress);
+    const DatabaseChoice choice = DatabaseChoice::read(settings::IniFile(m_dir.configIni()));
+    if (!choice.onServer)
+        return {};
+    if (const QString problem = choice.problem(); !problem.isEmpty())
+        return QStringLiteral("Config.ini 中的办公室数据库设置不完整：") + problem;
+    useServer(choice.address());
+    return {};
 }
 
 QString AppCore::dataName() const

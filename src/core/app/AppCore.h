@@ -20,6 +20,10 @@ namespace moque::refdata {
 class PersonStore;
 }
 
+namespace moque::store {
+class ChangeNotices;
+}
+
 namespace moque::templates {
 class TemplateCatalog;
 }
@@ -46,6 +50,12 @@ public:
     // The same for an address as the user typed it (--database); the reason
     // when it is not an address, empty text when it is kept.
     QString useServer(const QString &address);
+    // Where this PC keeps its data: the address given (--database) when there
+    // is one, else the choice its Config.ini records. The reason when the
+    // address or the recorded choice is not usable, empty text when kept.
+    QString useChosenPlace(const QString &givenAddress);
+    // Keeps the data in the data directory's own data file again.
+    void useDataFile() { m_server.reset(); }
     bool onServer() const { return m_server.has_value(); }
     // How messages name where the data is: the data file's path or the server.
     QString dataName() const;
@@ -71,7 +81,8 @@ public:
     settings::UserSettings &settings() { return *m_settings; }
     settings::DebugLog &debug() { return *m_debug; }
     Session &session() { return m_session; }
-    // Windows that change templates announce it here; the bill windows listen.
+    // Windows that change templates announce it here, and so do the other
+    // PCs of the office through the server; the bill windows listen.
     templates::TemplateChanges &templateChanges() { return m_templateChanges; }
     // The templates, the address book and the users, made once for the run
     // so that windows read and write them without knowing how they are built.
@@ -88,6 +99,9 @@ public:
     QString damageFound() const;
 
 private:
+    // Listens to the server for templates another PC changed.
+    void hearOtherPcs();
+
     store::DataDirectory m_dir;
     Dialogs &m_dialogs;
     std::optional<store::ServerAddress> m_server;
@@ -99,6 +113,7 @@ private:
     std::unique_ptr<templates::TemplateCatalog> m_catalog;
     std::unique_ptr<refdata::PersonStore> m_people;
     std::unique_ptr<users::UserStore> m_users;
+    std::unique_ptr<store::ChangeNotices> m_notices;
     Session m_session;
     templates::TemplateChanges m_templateChanges;
     QString m_error;

@@ -1,6 +1,7 @@
 #include "app/OfficeServer.h"
 
 #include "settings/Options.h"
+#include "store/ChangeNotices.h"
 #include "store/DefaultData.h"
 #include "store/Schema.h"
 #include "store/Store.h"
@@ -44,6 +45,8 @@ bool OfficeServer::initialize()
     if (error.isEmpty())
         error = store::createMissingTables(connection, store::dataFileTables());
     if (error.isEmpty())
+        error = store::ChangeNotices::announceTemplateChanges(connection);
+    if (error.isEmpty())
         error = store::DefaultData::load(connection);
     if (error.isEmpty())
         error = store::continueCounters(connection, store::dataFileTables());
@@ -55,6 +58,21 @@ bool OfficeServer::initialize()
         return true;
     m_error = QStringLiteral("无法在办公室数据库 %1 建立数据表：%2").arg(m_address.displayName(), error);
     return false;
+}
+
+QString OfficeServer::testConnection(const store::ServerAddress &address, bool *usable)
+{
+    OfficeServer server(address);
+    const bool connected = server.connect();
+    const bool tables = connected && server.hasTables();
+    if (usable)
+        *usable = tables;
+    if (!connected)
+        return server.errorText();
+    if (!tables)
+        return QStringLiteral("已连上 %1，但它还没有本软件的数据表：请管理员先用 moque-cli db init 建立。")
+            .arg(address.displayName());
+    return QStringLiteral("连接成功：%1").arg(address.displayName());
 }
 
 QStringList OfficeServer::describe() const

@@ -34,6 +34,11 @@ public:
     // True when the database holds the system's tables.
     bool hasTables() const;
 
+    // Connects once and says, in one line, what a PC choosing this server
+    // needs to know: that it answers and holds the system's tables, or why
+    // not. `usable` tells whether a PC can work on it.
+    static QString testConnection(const store::ServerAddress &address, bool *usable = nullptr);
+
 private:
     store::ServerAddress m_address;
     store::Database m_database;

@@ -19,6 +19,9 @@ public:
     virtual void message(const QString &text, const QString &caption, Icon icon) = 0;
     // A question with Yes and No; true when Yes was chosen.
     virtual bool ask(const QString &text, const QString &caption, Icon icon) = 0;
+    // A message with a button of each caption, the first one the default; the
+    // index of the button chosen, -1 when the box was closed without one.
+    virtual int choose(const QString &text, const QString &caption, const QStringList &buttons, Icon icon) = 0;
     // The single-value input dialog; empty text when cancelled.
     virtual QString inputValue(const QString &prompt, const QString &defaultValue, const QString &kind) = 0;
     // File choosers; empty text when cancelled.

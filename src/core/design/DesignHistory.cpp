@@ -3,14 +3,72 @@
 #include "design/DesignCommands.h"
 #include "store/BoundQuery.h"
 #include "store/WriteTransaction.h"
+#include "templates/TemplateStamp.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <optional>
+
 namespace moque::design {
 
+namespace {
+
+// What this program last read or wrote of each template, by connection and
+// template: the designers of one run share it, so that a change one of them
+// wrote is not taken for another PC's by the next.
+QHash<QString, QByteArray> &knownStamps()
+{
+    static QHash<QString, QByteArray> stamps;
+    return stamps;
+}
+
+} // namespace
+
 DesignHistory::DesignHistory(QSqlDatabase db, QObject *parent) : QObject(parent), m_db(db) {}
+
+QString DesignHistory::changedElsewhereMessage()
+{
+    return QStringLiteral("该模板已在其他电脑上修改过，这次的改动没有保存，以免覆盖别人的修改。"
+                          "请关闭设计窗口后重新打开，在最新的模板上再改。");
+}
+
+QString DesignHistory::guardKey() const
+{
+    return m_db.connectionName() + QLatin1Char('/') + QString::number(m_guardedTemplate);
+}
+
+void DesignHistory::guardTemplate(int templateId)
+{
+    m_guardedTemplate = templateId;
+    if (templateId > 0)
+        rememberTemplate();
+}
+
+void DesignHistory::rememberTemplate()
+{
+    if (m_guardedTemplate > 0)
+        knownStamps().insert(guardKey(), templates::templateStamp(m_db, m_guardedTemplate));
+}
+
+bool DesignHistory::templateAsKnown()
+{
+    if (m_guardedTemplate <= 0)
+        return true;
+    QString error;
+    const QByteArray now = templates::templateStamp(m_db, m_guardedTemplate, &error);
+    if (now.isEmpty()) {
+        m_error = error;
+        return false;
+    }
+    if (now != knownStamps().value(guardKey())) {
+        m_error = changedElsewhereMessage();
+        return false;
+    }
+    return true;
+}
 
 DesignHistory::~DesignHistory()
 {
@@ -50,10 +108,16 @@ template<typename Step>
 bool DesignHistory::inTransaction(Step step)
 {
     store::WriteTransaction t(m_db);
+    if (t && !templateAsKnown()) {
+        Q_EMIT failed(m_error);
+        return false;
+    }
     if (t) {
         step();
-        if (t.commit())
+        if (t.commit()) {
+            rememberTemplate();
             return true;
+        }
     }
     m_error = t.errorText();
     Q_EMIT failed(m_error);
@@ -73,6 +137,19 @@ bool DesignHistory::redo()
 bool DesignHistory::perform(std::unique_ptr<DesignCommand> command, store::WriteTransaction *transaction,
                             bool *changed)
 {
+    // A guarded step checks the template and writes in one transaction: on the
+    // office's server the writers' lock keeps the other PCs out in between.
+    std::optional<store::WriteTransaction> own;
+    if (!transaction && m_guardedTemplate > 0) {
+        own.emplace(m_db);
+        if (!own->isOpen()) {
+            m_error = own->errorText();
+            return false;
+        }
+        transaction = &*own;
+    }
+    if (!templateAsKnown())
+        return false;
     command->redo();
     if (!command->written())
         return false;
@@ -80,6 +157,7 @@ bool DesignHistory::perform(std::unique_ptr<DesignCommand> command, store::Write
         m_error = transaction->errorText();
         return false;
     }
+    rememberTemplate();
     const bool kept = command->changesSomething();
     if (changed)
         *changed = kept;

@@ -51,6 +51,14 @@ public:
                  bool *changed = nullptr);
     QString errorText() const { return m_error; }
 
+    // A designer that reads a template calls this: from then on a step, an
+    // undo or a redo is refused with changedElsewhereMessage() when another
+    // program (another PC of the office) changed the template after this
+    // program last read it here or wrote it, so that nobody's change is
+    // overwritten unseen. The check and the write run in one transaction.
+    void guardTemplate(int templateId);
+    static QString changedElsewhereMessage();
+
     // For the commands, keyed by the names their typed properties map to
     // (plain identifiers; every value is bound). The stored value of the
     // column, invalid when the row is missing.
@@ -79,8 +87,15 @@ private:
     bool run(const QString &sql, const QVariantList &values, int *changed = nullptr);
     template<typename Step>
     bool inTransaction(Step step);
+    // True when the guarded template is as this program last knew it; false
+    // with errorText() when it was changed elsewhere or cannot be read.
+    bool templateAsKnown();
+    // This program's own write is what it now knows of the template.
+    void rememberTemplate();
+    QString guardKey() const;
 
     QSqlDatabase m_db;
+    int m_guardedTemplate = 0;
     QUndoStack m_stack;
     QString m_error;
 };

@@ -76,6 +76,7 @@ PrintLayout::PrintLayout(QSqlDatabase db, DesignHistory &history) : m_db(db), m_
 bool PrintLayout::open(int templateId)
 {
     m_error.clear();
+    m_history.guardTemplate(templateId);
     QSqlQuery q(m_db);
     if (!execBound(q, QStringLiteral("select * from CKTypeTable where CheckTypeID=:id"), {{":id", templateId}})
         || !q.next()) {

@@ -79,7 +79,7 @@ bool Database::looksLikeDatabase(const QString &filePath)
     return f.read(16) == QByteArray("SQLite format 3\0", 16);
 }
 
-bool Database::open(const QString &filePath, const QString &connectionName, int busyWait)
+bool Database::open(const QString &filePath, const QString &connectionName, int busyWait, Access access)
 {
     close();
     m_error.clear();
@@ -102,7 +102,8 @@ bool Database::open(const QString &filePath, const QString &connectionName, int 
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
         db.setDatabaseName(filePath);
         // Another program writing the file holds it for a moment; wait that out.
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyWait));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyWait)
+                             + (access == Access::ReadOnly ? QStringLiteral(";QSQLITE_OPEN_READONLY") : QString()));
         m_connectionName = connectionName;
         m_filePath = filePath;
         QString reason;
@@ -139,7 +140,8 @@ bool Database::openServer(const ServerAddress &address, const QString &connectio
         address.applyTo(db);
         if (!db.open()) {
             m_unreachable = true;
-            const QString cause = db.lastError().databaseText().trimmed();
+            // libpq's message runs over indented lines; a message box shows it as one.
+            const QString cause = db.lastError().databaseText().simplified();
             m_error = QStringLiteral("无法连接办公室数据库 %1：%2")
                           .arg(m_displayName, cause.isEmpty() ? db.lastError().text() : cause);
         } else if (requireTables && !holdsSystemTables(db)) {

@@ -21,10 +21,16 @@ public:
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
+    enum class Access {
+        ReadWrite,
+        ReadOnly, // nothing can be written through the connection, not even a journal
+    };
+
     // Opens an existing database file, waiting up to busyWait ms for another
     // program that holds it. On failure returns false and leaves the reason in
     // errorText(); the file is not changed.
-    bool open(const QString &filePath, const QString &connectionName, int busyWait = busyWaitMs);
+    bool open(const QString &filePath, const QString &connectionName, int busyWait = busyWaitMs,
+              Access access = Access::ReadWrite);
     // Connects to the server. On failure returns false with the server and the
     // cause in errorText(); `unreachable()` then tells a server that did not
     // answer or refused the login from one that lacks the system's tables.

@@ -2,8 +2,10 @@
 
 #include "store/Schema.h"
 #include "store/Store.h"
+#include "store/StoredTables.h"
 
 #include <QDir>
+#include <QHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -114,6 +116,108 @@ QString loadFile(QSqlDatabase db, const QFileInfo &file)
 }
 
 } // namespace
+
+namespace {
+
+// One row as compared with the default data: NULL apart from every text.
+QString comparable(const QList<QVariant> &values)
+{
+    QStringList parts;
+    for (const QVariant &v : values) {
+        if (v.isNull())
+            parts << QStringLiteral("\x01");
+        else if (v.typeId() == QMetaType::QByteArray)
+            parts << QStringLiteral("\x02") + QString::fromLatin1(v.toByteArray().toHex());
+        else
+            parts << v.toString();
+    }
+    return parts.join(QChar(0x1f));
+}
+
+bool isTextKind(ColumnKind kind)
+{
+    return kind == ColumnKind::Text || kind == ColumnKind::Memo || kind == ColumnKind::Date;
+}
+
+// The rows a table holds in a new data file, each as the table's columns read it.
+QHash<QString, int> defaultRowsOf(const StoredTable &table, const QList<ColumnDef> &columns, const QString &folder)
+{
+    QHash<QString, int> rows;
+    QString path;
+    for (const QFileInfo &file : QDir(folder).entryInfoList({QStringLiteral("*.tsv")}, QDir::Files))
+        if (file.completeBaseName().compare(table.table.name, Qt::CaseInsensitive) == 0)
+            path = file.filePath();
+    QFile f(path);
+    if (path.isEmpty() || !f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return rows;
+    QStringList header;
+    for (QString line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList values = DefaultData::splitLine(line);
+        if (header.isEmpty()) {
+            header = values;
+            continue;
+        }
+        QList<QVariant> row;
+        for (const ColumnDef &c : columns) {
+            qsizetype at = -1;
+            for (qsizetype i = 0; i < header.size() && at < 0; ++i)
+                if (header[i].compare(c.name, Qt::CaseInsensitive) == 0)
+                    at = i;
+            QString value = at >= 0 ? values.value(at) : c.defaultValue;
+            if (at < 0 && value.startsWith(QLatin1Char('\'')))
+                value = value.mid(1, value.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+            else if (at < 0 && value.isEmpty())
+                value = QString();
+            // Loaded, an empty value is empty text in a text column and NULL elsewhere.
+            if (at >= 0 && value.isEmpty())
+                value = isTextKind(c.kind) ? QStringLiteral("") : QString();
+            row << (value.isNull() ? QVariant() : QVariant(value));
+        }
+        ++rows[comparable(row)];
+    }
+    return rows;
+}
+
+} // namespace
+
+qint64 DefaultData::rowsBeyond(QSqlDatabase db, const StoredTable &table, QString *error, const QString &folder)
+{
+    QList<ColumnDef> columns;
+    QStringList names;
+    for (const ColumnDef &c : table.table.columns)
+        if (c.kind != ColumnKind::Counter) {
+            columns << c;
+            names << c.name;
+        }
+    QHash<QString, int> defaults = defaultRowsOf(table, columns, folder);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    const bool read = defaults.isEmpty() || names.isEmpty() ? q.exec(table.countStatement())
+                                                            : q.exec(table.selectStatement(names));
+    if (!read) {
+        if (error)
+            *error = q.lastError().text();
+        return -1;
+    }
+    if (defaults.isEmpty() || names.isEmpty())
+        return q.next() ? q.value(0).toLongLong() : 0;
+    qint64 beyond = 0;
+    while (q.next()) {
+        QList<QVariant> row;
+        for (int i = 0; i < names.size(); ++i)
+            row << q.value(i);
+        auto match = defaults.find(comparable(row));
+        if (match == defaults.end() || match.value() == 0)
+            ++beyond;
+        else
+            --match.value();
+    }
+    return beyond;
+}
 
 QString DefaultData::load(QSqlDatabase db, const QString &folder)
 {

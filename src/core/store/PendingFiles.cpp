@@ -76,6 +76,11 @@ bool putInPlace(const QString &folder, const QString &pendingName, const QString
 
 } // namespace
 
+QString PendingFiles::tableName()
+{
+    return pendingFileTable().first().name;
+}
+
 PendingFiles::PendingFiles(QSqlDatabase db, QString folder)
     : m_db(db), m_folder(std::move(folder)),
       m_batch(QString::number(QRandomGenerator::global()->generate64(), 16))

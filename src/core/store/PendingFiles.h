@@ -42,6 +42,9 @@ public:
     // Why add() or commit() failed, in the user's words.
     QString errorText() const { return m_error; }
 
+    // The table that lists the batches: the store's own record, no data of the user's.
+    static QString tableName();
+
     // Inside an open write transaction: completes the batches that a kill
     // interrupted after their commit and removes the files of those it
     // interrupted before. False with *error when the list could not be read.

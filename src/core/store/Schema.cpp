@@ -75,7 +75,10 @@ $f$)"),
             QStringLiteral("CREATE OR REPLACE FUNCTION lcase(t text) RETURNS text "
                            "LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS 'SELECT lower(t)'"),
             QStringLiteral("CREATE OR REPLACE FUNCTION len(t text) RETURNS integer "
-                           "LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS 'SELECT char_length(t)'")};
+                           "LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS 'SELECT char_length(t)'"),
+            // Jet measures a number by the text it shows.
+            QStringLiteral("CREATE OR REPLACE FUNCTION len(n numeric) RETURNS integer "
+                           "LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS 'SELECT char_length(n::text)'")};
 }
 
 } // namespace
@@ -149,6 +152,11 @@ QString ColumnDef::declaration(Engine engine) const
     return decl;
 }
 
+QString ColumnDef::quotedDeclaration(QSqlDatabase db) const
+{
+    return quoteNewName(db, name) + declaration(engineOf(db)).mid(name.size());
+}
+
 QStringList TableDef::columnNames() const
 {
     QStringList names;
@@ -170,6 +178,16 @@ QString TableDef::createStatement(Engine engine) const
     if (engine == Engine::Postgres && !keyed)
         decls << QStringLiteral("rowid BIGINT GENERATED ALWAYS AS IDENTITY");
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(name, decls.join(QStringLiteral(", ")));
+}
+
+QString TableDef::quotedCreateStatement(QSqlDatabase db) const
+{
+    TableDef quoted{quoteNewName(db, name), {}};
+    for (ColumnDef c : columns) {
+        c.name = quoteNewName(db, c.name);
+        quoted.columns << c;
+    }
+    return quoted.createStatement(engineOf(db));
 }
 
 namespace {
@@ -248,6 +266,11 @@ QList<TableDef> buildDataFileTables()
 {
     QList<TableDef> t;
     t << ckTypeTable() << ckControlTable();
+    // Template pictures kept in the data itself, named as ImgFile names them: on
+    // the office's server, so that every PC shows the same forms. A data file
+    // keeps its pictures as files under Image/ instead.
+    t << TableDef{QStringLiteral("TemplatePicture"),
+                  {text(QStringLiteral("ImgFile")), {QStringLiteral("Picture"), ColumnKind::Binary, 0, {}}}};
     t << TableDef{QStringLiteral("NameDict"),
                   {counter(QStringLiteral("ID")), text(QStringLiteral("CheckTypeName")), text(QStringLiteral("CtlName")),
                    text(QStringLiteral("CtlLabel")), text(QStringLiteral("CtlData"), 100),
@@ -490,12 +513,29 @@ QString continueCounters(QSqlDatabase db, const QList<TableDef> &tables)
         for (const ColumnDef &column : table.columns) {
             if (column.kind != ColumnKind::Counter)
                 continue;
-            const QString name = quoteIdentifier(column.name);
             QSqlQuery q(db);
-            q.prepare(QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), coalesce(max(%1), 0) + 1, false) FROM %2")
-                          .arg(name, quoteIdentifier(table.name)));
+            q.prepare(QStringLiteral("SELECT pg_get_serial_sequence(?, ?)"));
             q.addBindValue(table.name.toLower());
             q.addBindValue(column.name.toLower());
+            if (!q.exec() || !q.next())
+                return q.lastError().text();
+            // The server names the sequence, quoted as it needs.
+            const QString sequence = q.value(0).toString();
+            if (sequence.isEmpty())
+                continue;
+            if (!q.exec(QStringLiteral("SELECT CASE WHEN is_called THEN last_value + 1 ELSE last_value END FROM ")
+                        + sequence)
+                || !q.next())
+                return q.lastError().text();
+            const qint64 next = q.value(0).toLongLong();
+            if (!q.exec(QStringLiteral("SELECT coalesce(max(%1), 0) + 1 FROM %2")
+                            .arg(quoteIdentifier(column.name), quoteIdentifier(table.name)))
+                || !q.next())
+                return q.lastError().text();
+            const qint64 afterHighest = q.value(0).toLongLong();
+            q.prepare(QStringLiteral("SELECT setval(CAST(? AS regclass), ?, false)"));
+            q.addBindValue(sequence);
+            q.addBindValue(qMax(next, afterHighest));
             if (!q.exec())
                 return q.lastError().text();
         }

@@ -45,6 +45,8 @@ struct ColumnDef
     QString defaultValue; // SQL literal, empty for none
 
     QString declaration(Engine engine = Engine::Sqlite) const;
+    // The same with the name quoted, for a column whose name is not the system's own.
+    QString quotedDeclaration(QSqlDatabase db) const;
 };
 
 struct TableDef
@@ -54,6 +56,8 @@ struct TableDef
 
     QStringList columnNames() const;
     QString createStatement(Engine engine = Engine::Sqlite) const;
+    // The same with every name quoted, for a table whose names are not the system's own.
+    QString quotedCreateStatement(QSqlDatabase db) const;
 };
 
 // The tables of the data file `Data/EPData.ini`.
@@ -69,8 +73,9 @@ const TableDef *findTable(const QList<TableDef> &tables, const QString &name);
 
 // On the server, sets each counter of the given tables to go on after the
 // highest number its rows hold, as SQLite does by itself after rows written
-// with their numbers (the default data, a copied data file). The engine's
-// message on failure, empty text on success; nothing to do on SQLite.
+// with their numbers (the default data, a copied data file); a counter that
+// is already further on stays there, so no number is ever given twice. The
+// engine's message on failure, empty text on success; nothing to do on SQLite.
 QString continueCounters(QSqlDatabase db, const QList<TableDef> &tables);
 
 // Starts the table's counter column again at 1, in the caller's

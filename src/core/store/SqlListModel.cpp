@@ -216,8 +216,9 @@ QVariant SqlListModel::headerData(int section, Qt::Orientation orientation, int 
         const QVariant title = m_headers.value(section);
         if (title.isValid())
             return title;
+        // Unless one was set, a column's title is its name as the table names it, on either engine.
         if (role == Qt::DisplayRole && section >= 0 && section < m_fields.count())
-            return m_fields.fieldName(section);
+            return fieldName(section);
     }
     return QAbstractTableModel::headerData(section, orientation, role);
 }

@@ -33,17 +33,16 @@ QString quoteNewName(QSqlDatabase db, const QString &name)
     return engineOf(db) == Engine::Postgres ? quoteIdentifier(name) : quoted(name.trimmed());
 }
 
+QString caseExact(QSqlDatabase db, const QString &expression)
+{
+    return engineOf(db) == Engine::Postgres ? QStringLiteral("CAST(%1 AS text)").arg(expression)
+                                            : expression + QStringLiteral(" COLLATE BINARY");
+}
+
 QSqlRecord tableColumns(QSqlDatabase db, const QString &table)
 {
     // The server's driver looks the name up as written; its tables have folded names.
     return db.record(engineOf(db) == Engine::Postgres ? quoteIdentifier(table) : table);
-}
-
-QString exactText(QSqlDatabase db, const QString &column)
-{
-    // SQLite keeps a column's collation through CAST; the server's text has none of citext's.
-    return engineOf(db) == Engine::Postgres ? QStringLiteral("CAST(%1 AS text)").arg(quoteIdentifier(column))
-                                            : quoteIdentifier(column) + QStringLiteral(" COLLATE BINARY");
 }
 
 QSqlDatabase Store::connectionOrMain(QSqlDatabase connection) const

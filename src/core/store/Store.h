@@ -23,6 +23,10 @@ QString quoteIdentifier(const QString &name);
 // written, the server as it folds unquoted names.
 QString quoteNewName(QSqlDatabase db, const QString &name);
 
+// A text expression that compares with its letter case, where the system's
+// text columns compare without: "CtlName" as written, not as upper(CtlName).
+QString caseExact(QSqlDatabase db, const QString &expression);
+
 // A value read from the data as text: empty for NULL. A number column's
 // NULL comes from the server as a number that would read "0".
 inline QString textOf(const QVariant &value)
@@ -33,9 +37,6 @@ inline QString textOf(const QVariant &value)
 // The columns a table has in the data as it stands; empty for a missing table.
 QSqlRecord tableColumns(QSqlDatabase db, const QString &table);
 
-// A text column compared letter case and all ("a" <> "A"), where the
-// columns otherwise compare without regard to case.
-QString exactText(QSqlDatabase db, const QString &column);
 
 // The store's operations on the main connection. Failures are reported
 // through the dialogs with the system's messages.

@@ -13,6 +13,9 @@ QString busyMessage(const QString &filePath);
 // the file, the file and "磁盘空间已满" when it did not fit on the disk, else
 // the engine's own text.
 QString errorMessage(QSqlDatabase db, const QSqlError &error);
+// True when the error came from the office's server no longer answering on
+// this connection (the server stopped or restarted, the network went away).
+bool connectionLost(QSqlDatabase db, const QSqlError &error);
 // For a write whose failure the system tells in its own words ("清空失败！"):
 // busyMessage() when another program held the file, since that is what the
 // user can act on, else the given message.
@@ -25,6 +28,10 @@ QString failureMessage(QSqlDatabase db, const QSqlError &error, const QString &m
 // a lock that a transaction begun with a read cannot wait for. On the
 // office's server it takes the writers' lock of the database as it begins,
 // so that writers of several PCs follow one another there as well.
+//
+// A connection to the server that was lost is opened again as the next
+// transaction begins, so a write the user retries once the server is back
+// goes through; what was written in a transaction cut off was never kept.
 //
 // Rolls back when it goes out of scope uncommitted, so every early return of a
 // writer leaves nothing behind.
@@ -56,6 +63,7 @@ public:
 
 private:
     bool exec(const QString &statement);
+    bool beginOnServer();
 
     QSqlDatabase m_db;
     bool m_open = false;

@@ -609,20 +609,24 @@ QString DatabaseUpgrade::normaliseDictionary()
         QString change;
     };
     const QString checkBoxes = QStringLiteral("DEFCHECK%");
-    const QString name = store::exactText(m_db, QStringLiteral("CtlName"));
-    const QString type = store::exactText(m_db, QStringLiteral("CtlType"));
+    const auto exact = [this](const char *expression) {
+        return store::caseExact(m_db, QLatin1String(expression));
+    };
     const QList<Fix> fixes{
-        {QStringLiteral("update NameDict set CtlName=upper(CtlName) where %1<>upper(CtlName)").arg(name),
+        {QStringLiteral("update NameDict set CtlName=upper(CtlName) where %1<>%2")
+             .arg(exact("CtlName"), exact("upper(CtlName)")),
          {},
          QStringLiteral("编码大小写修正..."),
          QStringLiteral("NameDict: %1 names upper-cased")},
         {QStringLiteral("update NameDict set CtlType=? where CtlName not like ? "
-                        "and (CtlType is null or %1<>?)").arg(type),
+                        "and (CtlType is null or %1<>%2)")
+             .arg(exact("CtlType"), exact("?")),
          {QStringLiteral("TEXT"), checkBoxes, QStringLiteral("TEXT")},
          QStringLiteral("编码修正，控件类型TEXT..."),
          QStringLiteral("NameDict: %1 fields typed TEXT")},
         {QStringLiteral("update NameDict set CtlType=? where CtlName like ? "
-                        "and (CtlType is null or %1<>?)").arg(type),
+                        "and (CtlType is null or %1<>%2)")
+             .arg(exact("CtlType"), exact("?")),
          {QStringLiteral("CHECKBOX"), checkBoxes, QStringLiteral("CHECKBOX")},
          QStringLiteral("编码修正，控件类型CHECKBOX..."),
          QStringLiteral("NameDict: %1 fields typed CHECKBOX")},

@@ -2,12 +2,14 @@
 
 #include "common/Dialogs.h"
 #include "store/BoundQuery.h"
+#include "store/Schema.h"
 #include "store/Store.h"
 #include "store/WriteTransaction.h"
 #include "templates/PrintItemStore.h"
 #include "templates/TemplateCatalog.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -17,6 +19,13 @@ namespace moque::templates {
 using store::execBound;
 
 namespace {
+
+// The caches of the server's templates this run has read afresh, by connection and template.
+QSet<QString> &readThisRun()
+{
+    static QSet<QString> read;
+    return read;
+}
 
 const QString viewSection = QStringLiteral("view");
 const QString configItemsKey = QStringLiteral("ConfigItems");
@@ -82,7 +91,11 @@ bool TemplateCache::buildCheckIniFile(int templateId)
     if (!QDir().mkpath(m_dir.cacheDir()))
         return false;
     settings::IniFile ini(cacheFilePath(templateId));
-    return fill(templateId, ini) && write(templateId, ini);
+    if (!fill(templateId, ini))
+        return false;
+    // Just read from the data: fresh for this run.
+    readThisRun().insert(readKey(templateId));
+    return write(templateId, ini);
 }
 
 bool TemplateCache::fill(int templateId, settings::IniFile &ini)
@@ -142,9 +155,52 @@ bool TemplateCache::write(int templateId, settings::IniFile &ini)
         m_dialogs.warning(ini.errorText());
         return false;
     }
+    // Written only when it changes: on the office's server every write of the
+    // template's row tells the other PCs that the template changed.
+    const QString file = QString::number(templateId) + QStringLiteral(".ini");
     QSqlQuery update(m_catalog.db());
-    return execBound(update, QStringLiteral("update ckTypeTable set IniFile=:file where CheckTypeId=:id"),
-                     {{":file", QString::number(templateId) + QStringLiteral(".ini")}, {":id", templateId}});
+    return execBound(update,
+                     QStringLiteral("update ckTypeTable set IniFile=:file where CheckTypeId=:id and "
+                                    "(IniFile is null or IniFile<>:same)"),
+                     {{":file", file}, {":id", templateId}, {":same", file}});
+}
+
+namespace {
+
+// Whether two settings files hold the same values, whatever their order and comments.
+bool sameEntries(const settings::IniFile &a, const settings::IniFile &b)
+{
+    const auto filled = [](const settings::IniFile &ini) {
+        QStringList sections;
+        for (const QString &section : ini.sections())
+            if (!ini.keys(section).isEmpty())
+                sections << section.toLower();
+        sections.sort();
+        return sections;
+    };
+    if (filled(a) != filled(b))
+        return false;
+    for (const QString &section : a.sections()) {
+        const QStringList keys = a.keys(section);
+        if (keys.size() != b.keys(section).size())
+            return false;
+        for (const QString &key : keys)
+            if (!b.contains(section, key) || a.value(section, key) != b.value(section, key))
+                return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void TemplateCache::forgetReadTemplates()
+{
+    readThisRun().clear();
+}
+
+QString TemplateCache::readKey(int templateId) const
+{
+    return m_catalog.db().connectionName() + QLatin1Char('/') + QString::number(templateId);
 }
 
 std::unique_ptr<TemplateCacheFile> TemplateCache::openCacheFile(int templateId)
@@ -157,10 +213,24 @@ std::unique_ptr<TemplateCacheFile> TemplateCache::openCacheFile(int templateId)
                        && q.next();
     if (!QDir().mkpath(m_dir.cacheDir()))
         return nullptr;
-    if (!valid) {
+    // IniFile may name a cache built elsewhere (another PC of the office, the
+    // data directory the data was copied from): this directory builds its own.
+    // On the office's server another PC may also have changed the template
+    // since: each PC reads it afresh once a run and again after another PC
+    // changed templates, and writes its file only when that changed something.
+    const QString key = readKey(templateId);
+    const bool readAfresh = store::engineOf(m_catalog.db()) == store::Engine::Postgres && !readThisRun().contains(key);
+    const bool missing = !QFileInfo::exists(cacheFilePath(templateId));
+    if (!valid || missing || readAfresh) {
         settings::IniFile built(cacheFilePath(templateId));
-        if (fill(templateId, built) && !write(templateId, built))
-            return std::make_unique<TemplateCacheFile>(std::move(built));
+        const settings::IniFile before = built;
+        if (fill(templateId, built)) {
+            readThisRun().insert(key);
+            if (valid && !missing && sameEntries(before, built))
+                return std::make_unique<TemplateCacheFile>(std::move(built));
+            if (!write(templateId, built))
+                return std::make_unique<TemplateCacheFile>(std::move(built));
+        }
     }
     // Always the template's own file name, whatever IniFile says.
     return std::make_unique<TemplateCacheFile>(cacheFilePath(templateId));

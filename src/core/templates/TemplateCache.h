@@ -47,6 +47,7 @@ public:
     QString config(const QString &name) const;
 
 private:
+
     settings::IniFile m_ini;
 };
 
@@ -64,6 +65,10 @@ public:
     // it was, so the next open tries again when it was empty; they are silent
     // except a file that cannot be written, which is told with its cause.
     bool buildCheckIniFile(int templateId);
+    // On the office's server each run reads a template's cache afresh the
+    // first time it opens it; this makes every template read afresh again,
+    // for when another PC changed templates.
+    static void forgetReadTemplates();
     // Opens the template's cache, building it first when its IniFile is empty;
     // null when the cache folder cannot be made. A cache that was built but
     // could not be written (a full disk) is handed over as built, so that the
@@ -78,6 +83,8 @@ public:
     static QString getInifCheckConfigByName(const TemplateCacheFile *cache, const QString &name);
 
 private:
+    // The name this run knows the template's cache by, on its connection.
+    QString readKey(int templateId) const;
     // Fills the cache of the template from the database; false when it cannot be read.
     bool fill(int templateId, settings::IniFile &ini);
     // Writes the cache and records its file name; false, told with its cause, when it cannot be written.

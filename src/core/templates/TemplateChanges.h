@@ -15,9 +15,18 @@ public:
     using QObject::QObject;
 
     void announce() { Q_EMIT templatesChanged(); }
+    // Another PC of the office changed templates.
+    void announceFromElsewhere()
+    {
+        Q_EMIT templatesChanged();
+        Q_EMIT changedElsewhere();
+    }
 
 Q_SIGNALS:
     void templatesChanged();
+    // After templatesChanged(), when the change came from another PC: what a
+    // window shows of its template in use (places, pictures) may have changed too.
+    void changedElsewhere();
 };
 
 } // namespace moque::templates

@@ -5,6 +5,7 @@
 #include "store/BoundQuery.h"
 #include "store/Store.h"
 #include "store/WriteTransaction.h"
+#include "templates/StoredPictures.h"
 #include "templates/TemplateCatalog.h"
 #include "templates/TemplateRow.h"
 
@@ -322,6 +323,17 @@ int TemplateManagement::deleteTemplates(const QList<int> &templateIds)
     return count;
 }
 
+bool TemplateManagement::keepClonedPicture(const QString &sourceFile, const QString &picture, QString &error)
+{
+    // The office's server keeps the clone's picture for every PC: the one this PC shows its source with.
+    StoredPictures stored(m_db);
+    QFile source(sourceFile);
+    if (!stored.keepsPictures() || !QFileInfo(sourceFile).isFile() || !source.open(QIODevice::ReadOnly))
+        return true;
+    error = stored.put(picture, source.readAll());
+    return error.isEmpty();
+}
+
 int TemplateManagement::cloneTemplate(int templateId)
 {
     TemplateCatalog catalog(m_db, m_dialogs, m_store);
@@ -400,11 +412,12 @@ int TemplateManagement::cloneTemplate(int templateId)
     if (firstValue(m_db, QStringLiteral("select count(*) from ckControl where CheckTypeID=?"), {newId}, error)
             .toInt() > 0)
         return fail(existsText);
+    const QString sourceFile = m_imageDir + sourcePicture;
     if (!copyTemplateRows(m_db, QStringLiteral("ckControl"), templateId, newId, error)
-        || !copyTemplateRows(m_db, QStringLiteral("DMTable"), templateId, newId, error) || !t.commit())
+        || !copyTemplateRows(m_db, QStringLiteral("DMTable"), templateId, newId, error)
+        || !keepClonedPicture(sourceFile, picture, error) || !t.commit())
         return fail(error.isEmpty() ? t.errorText() : error);
 
-    const QString sourceFile = m_imageDir + sourcePicture;
     if (!sourcePicture.isEmpty() && QFileInfo::exists(sourceFile)
         && !copyWholeFile(sourceFile, m_imageDir + picture, &error)) {
         // Without its picture the new template is taken back out again.

@@ -99,6 +99,7 @@ private:
     bool writeVisibility(const QList<int> &templateIds, const QString &visible);
     int writeCommon(const QList<int> &templateIds, bool common);
     bool pictureUsedElsewhere(const QString &picture, int templateId);
+    bool keepClonedPicture(const QString &sourceFile, const QString &picture, QString &error);
 
     QSqlDatabase m_db;
     Dialogs &m_dialogs;

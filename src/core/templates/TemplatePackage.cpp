@@ -8,6 +8,7 @@
 #include "store/Store.h"
 #include "store/WriteTransaction.h"
 #include "templates/DatabaseUpgrade.h"
+#include "templates/StoredPictures.h"
 #include "templates/TemplateCatalog.h"
 #include "templates/TemplateRow.h"
 
@@ -204,6 +205,7 @@ bool PackageImporter::writeTemplates(const PackageReader &package, QList<Plan> &
     q.finish();
     store::Store store(m_db, m_dialogs);
     TemplateCatalog catalog(m_db, m_dialogs, store);
+    StoredPictures stored(m_db);
     int done = 0;
     for (Plan &p : plans) {
         const PackageEntry &e = *p.entry;
@@ -233,8 +235,15 @@ bool PackageImporter::writeTemplates(const PackageReader &package, QList<Plan> &
         // The picture's name is the program's own, never the package's, so it lands in Image/ whatever the package says.
         const QString pictureName =
             (p.code.isEmpty() ? QStringLiteral("img") : p.code) + QString::number(p.number) + QStringLiteral(".jpg");
-        if (e.hasPicture && !pictures.add(pictureName, package.pictureBytes(e)))
-            return failed(why, pictures.errorText());
+        if (e.hasPicture) {
+            const QByteArray bytes = package.pictureBytes(e);
+            if (!pictures.add(pictureName, bytes))
+                return failed(why, pictures.errorText());
+            // The office's server keeps it as well, for every PC to show.
+            if (stored.keepsPictures())
+                if (const QString error = stored.put(pictureName, bytes); !error.isEmpty())
+                    return failed(why, error);
+        }
 
         int x = 0;
         int y = 0;

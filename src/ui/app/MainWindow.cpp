@@ -9,6 +9,7 @@
 #include "settings/Options.h"
 #include "ui/app/AboutDialog.h"
 #include "ui/app/BillPrinterChoice.h"
+#include "ui/app/DatabaseConnectionDialog.h"
 #include "ui/app/DesignCommands.h"
 #include "ui/app/MdiBackdrop.h"
 #include "ui/app/OnlinePanel.h"
@@ -283,6 +284,20 @@ void MainWindow::restartProgram()
 {
     if (!m_dialogs.alert(QStringLiteral("确定要重开软件吗?"), QStringLiteral("重启软件"), true))
         return;
+    m_mdi->closeAllSubWindows();
+    close();
+    Q_EMIT restartRequested();
+}
+
+void MainWindow::openDatabaseConnection()
+{
+    DatabaseConnectionDialog dialog(m_core.settings(), m_dialogs, m_core.dataName(), this);
+    if (dialog.exec() != QDialog::Accepted || !dialog.changed())
+        return;
+    if (!m_dialogs.ask(QStringLiteral("数据库连接已保存，重新启动软件后生效。现在重新启动吗？"),
+                       QStringLiteral("数据库连接"), Dialogs::Icon::Question))
+        return;
+    Q_EMIT dataPlaceChosen();
     m_mdi->closeAllSubWindows();
     close();
     Q_EMIT restartRequested();

@@ -124,6 +124,9 @@ Q_SIGNALS:
     void terminateRequested();
     // The program must start again.
     void restartRequested();
+    // Where this PC keeps its data was chosen anew: the next start follows
+    // Config.ini, whatever address this run was given.
+    void dataPlaceChosen();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -163,6 +166,7 @@ private:
     void toggleBackgroundOption();
     void openUserManage();
     void openAbout();
+    void openDatabaseConnection();
     // The address book, filtered to a party type when one is given.
     void openPersonManage(const QString &type, const QString &tabCaption);
     void openDictionaries();

@@ -233,6 +233,8 @@ void MainWindow::buildToolsMenu()
             this, [this] { m_templates->resetCache(entryWindow() != nullptr); });
     connect(addItem(toolsMenu, QStringLiteral("mRepairDb"), QStringLiteral("修复压缩数据库")), &QAction::triggered,
             this, [this] { m_dialogs.info(QStringLiteral("正在建设!")); });
+    connect(addItem(toolsMenu, QStringLiteral("mDatabaseConnection"), QStringLiteral("数据库连接(&D)")),
+            &QAction::triggered, this, &MainWindow::openDatabaseConnection);
     toolsMenu->addSeparator();
     connect(addItem(toolsMenu, QStringLiteral("mLockScreen"), QStringLiteral("锁定电脑屏幕")), &QAction::triggered,
             this, [this] { lockScreen(m_dialogs); });

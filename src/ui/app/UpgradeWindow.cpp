@@ -130,9 +130,11 @@ void UpgradeWindow::checkEnvironment()
         dialogs.info(QStringLiteral("主程序文件无效~"));
         return;
     }
-    // On Linux the data lives in the data directory, not beside the program.
+    // On Linux the data lives in the data directory, not beside the program;
+    // on the office's server the connection already proved the data usable.
     const QFileInfo dataFile(m_core.dir().dataFile());
-    if (!dataFile.isFile() || !dataFile.isWritable() || !QFileInfo(dataFile.absolutePath()).isWritable()) {
+    if (!m_core.onServer()
+        && (!dataFile.isFile() || !dataFile.isWritable() || !QFileInfo(dataFile.absolutePath()).isWritable())) {
         dialogs.info(QStringLiteral("主程序数据文件无效，请重新选择符合完整的主程序文件~"));
         return;
     }
@@ -144,8 +146,9 @@ void UpgradeWindow::startUpgrade()
     m_start->setEnabled(false);
     Dialogs &dialogs = m_core.dialogs();
     templates::DatabaseUpgrade upgrade(m_core.db(), m_core.dir().packageSkeleton(), m_version);
-    // A user's data is precious: the file as it was stays beside it.
-    if (upgrade.isNeeded()) {
+    // A user's data is precious: the file as it was stays beside it. The
+    // server is backed up by its own means, and upgrades in one transaction.
+    if (!m_core.onServer() && upgrade.isNeeded()) {
         store::DataFileBackup backup(m_core.db());
         if (!backup.make()) {
             dialogs.error(QStringLiteral("升级失败，意外错误:无法备份数据文件 %1（%2）")

@@ -274,6 +274,7 @@ void EntryLayoutDesigner::openTemplate()
         fillCaptions();
     }
     fillNames();
+    m_history.guardTemplate(m_templateId);
     m_editor->setTemplate(m_templateId);
     setMessage({});
     showPicture(m_templateId);

@@ -60,6 +60,18 @@ bool QtDialogs::ask(const QString &text, const QString &caption, Icon icon)
     return box.clickedButton() == yes;
 }
 
+int QtDialogs::choose(const QString &text, const QString &caption, const QStringList &buttons, Icon icon)
+{
+    QMessageBox box(toQt(icon), caption, text, QMessageBox::NoButton, parentWidget());
+    QList<QPushButton *> pushButtons;
+    for (const QString &button : buttons)
+        pushButtons << box.addButton(button, QMessageBox::ActionRole);
+    if (!pushButtons.isEmpty())
+        box.setDefaultButton(pushButtons.first());
+    box.exec();
+    return int(pushButtons.indexOf(box.clickedButton()));
+}
+
 QString QtDialogs::inputValue(const QString &prompt, const QString &defaultValue, const QString &kind)
 {
     return InputValueDialog::giveMeAnValue(parentWidget(), prompt, defaultValue, kind);

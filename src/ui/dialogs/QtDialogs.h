@@ -14,6 +14,7 @@ class QtDialogs : public Dialogs
 public:
     void message(const QString &text, const QString &caption, Icon icon) override;
     bool ask(const QString &text, const QString &caption, Icon icon) override;
+    int choose(const QString &text, const QString &caption, const QStringList &buttons, Icon icon) override;
     QString inputValue(const QString &prompt, const QString &defaultValue, const QString &kind) override;
     QString openFileName(const QString &caption, const QString &filter) override;
     QString saveFileName(const QString &caption, const QString &suggestedName, const QString &filter) override;

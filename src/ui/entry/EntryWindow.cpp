@@ -76,6 +76,8 @@ void EntryWindow::setUp(KindAids &aids)
     listCommonTemplates();
     connect(&m_core.templateChanges(), &templates::TemplateChanges::templatesChanged, this,
             &EntryWindow::relistTemplates);
+    connect(&m_core.templateChanges(), &templates::TemplateChanges::changedElsewhere, this,
+            &EntryWindow::reapplyTemplate);
     for (const BillField &field : m_kind.fields)
         if (!field.placeholder.isEmpty() && text(field.name).isEmpty())
             setText(field.name, field.placeholder);

@@ -147,7 +147,8 @@ private Q_SLOTS:
         test::TestData data;
         QVERIFY(test::openWithoutTemplates(data));
         QVERIFY(test::addTemplate(data, {1000, test::testKind, QStringLiteral("甲")}));
-        QVERIFY(setColumns(data, 1000, QStringLiteral("PWidth=2300,PHeight=1270,%1=%2").arg(column).arg(value)));
+        QVERIFY(setColumns(data, 1000, QStringLiteral("PWidth=2300,PHeight=1270")));
+        QVERIFY(setColumns(data, 1000, QStringLiteral("%1=%2").arg(column).arg(value)));
         TemplateOffset offsets(data.db());
         const std::optional<WholeTemplateSettings> stored = offsets.load(1000);
         QVERIFY(stored);
@@ -233,9 +234,9 @@ private Q_SLOTS:
         QFETCH(QString, message);
         test::TestData data;
         QVERIFY(data.open());
-        const QString before =
-            data.scalar(QStringLiteral("select group_concat(XMove||','||YMove||','||HVPrint,';') from CKTypeTable"))
-                .toString();
+        const QString places =
+            QStringLiteral("select XMove||','||YMove||','||HVPrint from CKTypeTable order by CheckTypeID");
+        const QStringList before = data.texts(places);
         if (failingRow)
             QVERIFY(data.exec(QStringLiteral("create trigger refuse before update on CKTypeTable when "
                                              "old.CheckTypeID=(select max(CheckTypeID) from CKTypeTable) "
@@ -244,10 +245,7 @@ private Q_SLOTS:
         QString shown;
         QVERIFY(!calibration.applyToAllTemplates(30, 30, direction, shown));
         QCOMPARE(shown, message);
-        QCOMPARE(data.scalar(QStringLiteral("select group_concat(XMove||','||YMove||','||HVPrint,';') from "
-                                            "CKTypeTable"))
-                     .toString(),
-                 before);
+        QCOMPARE(data.texts(places), before);
     }
 
     void userCalibrationIsKept_data()

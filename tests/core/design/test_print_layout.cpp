@@ -7,6 +7,7 @@
 #include "print/Units.h"
 #include "support/TemplateFixture.h"
 
+#include <QSqlQuery>
 #include <QTest>
 
 #include <memory>
@@ -58,10 +59,13 @@ struct Layout
                            {name})
             .toString();
     }
+    // Prepares a value, then the designer reads the template as it now is: a
+    // designer refuses to write over a template changed after it read it.
     bool set(const QString &name, const QString &column, const QVariant &v) const
     {
         return data.exec(QStringLiteral("update ckControl set %1=? where CheckTypeID=1000 and CtlName=?").arg(column),
-                         {v, name});
+                         {v, name})
+               && layout->open(1000);
     }
     QList<int> values(const QStringList &names, const QString &column) const
     {
@@ -195,6 +199,7 @@ private Q_SLOTS:
         Layout l;
         QVERIFY(l.open());
         QVERIFY(test::addItem(l.data, {1000, QStringLiteral("A"), 10, 10, 50, 20, 1, QString(), 100}));
+        QVERIFY(l.layout->open(1000));
         const design::DesignResult r = l.layout->move({QStringLiteral("A"), QStringLiteral("B")}, MoveDirection::Right, 5);
         QCOMPARE(r.message(), QStringLiteral("修改错误！update CkControl set CtlX=CtlX+(5) where "
                                              "CheckTypeId=:pCheckTypeId and CtlName=:pCtlName "));
@@ -597,6 +602,56 @@ private Q_SLOTS:
         QCOMPARE(values.value(QStringLiteral("A")).text, QStringLiteral("A标签"));
         QCOMPARE(values.value(QStringLiteral("B")).text, QStringLiteral("样本"));
         QVERIFY(!values.value(QStringLiteral("C")).shown);
+    }
+
+    // Another program (another PC of the office) moved item A while this
+    // designer showed the template: this designer's next step, undo or redo is
+    // refused and changes nothing, until it reads the template again.
+    void aTemplateChangedElsewhereIsNotOverwritten()
+    {
+        Layout l;
+        QVERIFY(l.open());
+        QVERIFY(l.layout->move({QStringLiteral("B")}, MoveDirection::Right, 10).ok);
+        QCOMPARE(l.value(QStringLiteral("B"), QStringLiteral("CtlX")), 110);
+        {
+            QSqlDatabase other = QSqlDatabase::cloneDatabase(l.data.db(), QStringLiteral("other-program"));
+            QVERIFY(other.open());
+            QSqlQuery q(other);
+            QVERIFY(q.exec(QStringLiteral("update ckControl set CtlX=321 where CheckTypeID=1000 and CtlName='A'")));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other-program"));
+
+        const design::DesignResult r = l.layout->move({QStringLiteral("B")}, MoveDirection::Right, 10);
+        QVERIFY(!r.ok);
+        QVERIFY2(r.message().contains(DesignHistory::changedElsewhereMessage()), qPrintable(r.message()));
+        QVERIFY(!l.history->undo());
+        QCOMPARE(l.history->errorText(), DesignHistory::changedElsewhereMessage());
+        QCOMPARE(l.value(QStringLiteral("A"), QStringLiteral("CtlX")), 321);
+        QCOMPARE(l.value(QStringLiteral("B"), QStringLiteral("CtlX")), 110);
+        QCOMPARE(l.history->stack().count(), 1);
+
+        // Read again, the designer goes on from the other program's change.
+        QVERIFY(l.layout->open(1000));
+        QVERIFY(l.layout->move({QStringLiteral("B")}, MoveDirection::Right, 10).ok);
+        QCOMPARE(l.value(QStringLiteral("B"), QStringLiteral("CtlX")), 120);
+        QCOMPARE(l.value(QStringLiteral("A"), QStringLiteral("CtlX")), 321);
+        QVERIFY(l.history->undo());
+        QCOMPARE(l.value(QStringLiteral("B"), QStringLiteral("CtlX")), 110);
+    }
+
+    // Two designers of this program on one template (the entry designer and
+    // the print designer it opens) do not take each other's writes for another PC's.
+    void designersOfThisProgramShareWhatTheyWrote()
+    {
+        Layout l;
+        QVERIFY(l.open());
+        DesignHistory second(l.data.db());
+        PrintLayout nested(l.data.db(), second);
+        QVERIFY(nested.open(1000));
+        QVERIFY(nested.move({QStringLiteral("A")}, MoveDirection::Down, 5).ok);
+        QVERIFY(l.layout->move({QStringLiteral("B")}, MoveDirection::Down, 5).ok);
+        QCOMPARE(l.value(QStringLiteral("A"), QStringLiteral("CtlY")), 205);
+        QCOMPARE(l.value(QStringLiteral("B"), QStringLiteral("CtlY")), 205);
     }
 };
 

@@ -141,6 +141,8 @@ private Q_SLOTS:
 
     void readOnlyDatabaseWritesNothing()
     {
+        if (test::onServer())
+            QSKIP("a data file's own condition: the server has no file to hold");
         BillStore writable(data.db());
         const int id = *writable.insert(awkwardRow(QStringLiteral("原")));
         ExtraConnection ro(data.core->dir().dataFile(), QStringLiteral("entry_readonly"),
@@ -159,6 +161,8 @@ private Q_SLOTS:
 
     void lockedDatabaseWritesNothing()
     {
+        if (test::onServer())
+            QSKIP("a data file's own condition: the server has no file to hold");
         ExtraConnection other(data.core->dir().dataFile(), QStringLiteral("entry_locked"),
                               QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
         QVERIFY(other.db.isOpen());
@@ -185,6 +189,8 @@ private Q_SLOTS:
     }
     void saveWaitsForAnotherProgram()
     {
+        if (test::onServer())
+            QSKIP("a data file's own condition: the server has no file to hold");
         QFETCH(bool, saved);
         BillStore store(data.db());
         BillState state;

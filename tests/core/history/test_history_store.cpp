@@ -28,6 +28,16 @@ HistoryStore waybills(const test::TestData &data)
     return HistoryStore(data.db(), WaybillQuery::table(), WaybillQuery::keyColumn());
 }
 
+// How many indexes of the name the data holds.
+int indexCount(const test::TestData &data, const QString &name)
+{
+    return data
+        .scalar(test::onServer() ? QStringLiteral("select count(*) from pg_indexes where lower(indexname)=lower(?)")
+                                 : QStringLiteral("select count(*) from sqlite_master where type='index' and name=?"),
+                {name})
+        .toInt();
+}
+
 } // namespace
 
 class TestHistoryStore : public QObject
@@ -38,13 +48,10 @@ private Q_SLOTS:
     {
         test::TestData data;
         QVERIFY(data.open());
-        QCOMPARE(data.scalar("select count(*) from sqlite_master where type='index' and name=?",
-                             {QStringLiteral("ix_DataKDDTable_收件单位")})
-                     .toInt(),
-                 1);
+        QCOMPARE(indexCount(data, QStringLiteral("ix_DataKDDTable_收件单位")), 1);
         // A bill table without one of the columns still gets the other indexes.
-        QVERIFY(data.exec("drop index \"ix_DataKDDTable_快递单号\""));
-        QVERIFY(data.exec("drop index \"ix_DataKDDTable_寄件单位\""));
+        QVERIFY(data.exec("drop index ix_DataKDDTable_快递单号"));
+        QVERIFY(data.exec("drop index ix_DataKDDTable_寄件单位"));
         // A file of a version before the column had no search index either.
         for (const QString &statement : test::withoutSearchIndexStatements(data.db()))
             QVERIFY(data.exec(statement));
@@ -52,10 +59,7 @@ private Q_SLOTS:
         QString error;
         QVERIFY(!history::ensureHistoryIndexes(data.db(), &error));
         QVERIFY(!error.isEmpty());
-        QCOMPARE(data.scalar("select count(*) from sqlite_master where type='index' and name=?",
-                             {QStringLiteral("ix_DataKDDTable_快递单号")})
-                     .toInt(),
-                 1);
+        QCOMPARE(indexCount(data, QStringLiteral("ix_DataKDDTable_快递单号")), 1);
     }
 
     void deleteSelected_data()
@@ -237,6 +241,8 @@ private Q_SLOTS:
     }
     void indexesServeTheFilters()
     {
+        if (test::onServer())
+            QSKIP("SQLite's query plan: the server plans by its own statistics");
         QFETCH(QString, number);
         QFETCH(QString, receiver);
         QFETCH(bool, period);

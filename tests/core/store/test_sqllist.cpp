@@ -129,6 +129,23 @@ private Q_SLOTS:
         QVERIFY(!paged.canFetchMore());
     }
 
+    // A grid's titles are the columns as the tables name them, on a server that folds names as well.
+    void headersAreTheColumnsAsNamed()
+    {
+        test::TestData data;
+        QVERIFY(data.open());
+        SqlListModel model;
+        model.setSource(data.db(), QStringLiteral("select CheckTypeID, TypeFirstName, ImgFile as 底图 from CKTypeTable"),
+                        {}, QStringLiteral("CKTypeTable"), QStringLiteral("CheckTypeID"));
+        QVERIFY(model.refresh());
+        QStringList titles;
+        for (int c = 0; c < model.columnCount(); ++c)
+            titles << model.headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(titles, (QStringList{QStringLiteral("CheckTypeID"), QStringLiteral("TypeFirstName"), QStringLiteral("底图")}));
+        model.setHeaderData(1, Qt::Horizontal, QStringLiteral("种类"));
+        QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("种类"));
+    }
+
     void modelReportsBadStatement()
     {
         test::TestData data;

@@ -19,9 +19,17 @@ using namespace moque;
 
 namespace {
 
+// The column's type as the engine keeps it: SQLite's declaration, the server's type name.
 QString declaredType(QSqlDatabase db, const QString &table, const QString &column)
 {
     QSqlQuery q(db);
+    if (test::onServer()) {
+        q.prepare(QStringLiteral("select udt_name from information_schema.columns "
+                                 "where table_name=lower(?) and column_name=lower(?)"));
+        q.addBindValue(table);
+        q.addBindValue(column);
+        return q.exec() && q.next() ? q.value(0).toString() : QStringLiteral("<missing>");
+    }
     q.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table));
     while (q.next())
         if (q.value(1).toString() == column)
@@ -87,7 +95,9 @@ private Q_SLOTS:
         const QString text = data.dialogs.lastText();
         QVERIFY2(text.startsWith(QStringLiteral("计算表格总数失败:NoSuchTable-")), qPrintable(text));
         // The engine's message follows the dash.
-        QVERIFY2(text.contains(QStringLiteral("no such table"), Qt::CaseInsensitive), qPrintable(text));
+        QVERIFY2(text.contains(test::onServer() ? QStringLiteral("does not exist") : QStringLiteral("no such table"),
+                               Qt::CaseInsensitive),
+                 qPrintable(text));
     }
 
     // --- aIFExistsColumn ---
@@ -137,25 +147,29 @@ private Q_SLOTS:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("size");
         QTest::addColumn<QString>("type");
-        QTest::newRow("Number") << "Number" << "" << "INTEGER";
-        QTest::newRow("numeric") << "numeric" << "10" << "INTEGER";
-        QTest::newRow("long") << "long" << "" << "INTEGER";
-        QTest::newRow("String empty size") << "String" << "" << "VARCHAR(50)";
-        QTest::newRow("text blank size") << "text" << "  " << "VARCHAR(50)";
-        QTest::newRow("varchar 30") << "varchar" << " 30 " << "VARCHAR(30)";
-        QTest::newRow("TEXT 200") << "TEXT" << "200" << "VARCHAR(200)";
+        QTest::addColumn<QString>("serverType");
+        // The server's text compares without regard to case and keeps any length.
+        QTest::newRow("Number") << "Number" << "" << "INTEGER" << "int4";
+        QTest::newRow("numeric") << "numeric" << "10" << "INTEGER" << "int4";
+        QTest::newRow("long") << "long" << "" << "INTEGER" << "int4";
+        QTest::newRow("String empty size") << "String" << "" << "VARCHAR(50)" << "citext";
+        QTest::newRow("text blank size") << "text" << "  " << "VARCHAR(50)" << "citext";
+        QTest::newRow("varchar 30") << "varchar" << " 30 " << "VARCHAR(30)" << "citext";
+        QTest::newRow("TEXT 200") << "TEXT" << "200" << "VARCHAR(200)" << "citext";
     }
     void addColumn()
     {
         QFETCH(QString, kind);
         QFETCH(QString, size);
         QFETCH(QString, type);
+        QFETCH(QString, serverType);
         test::TestData data;
         QVERIFY(data.open());
         QStringList progress;
         data.core->store().setProgress([&](const QString &text) { progress << text; });
         QVERIFY(data.core->store().aAddColumn(QStringLiteral("CKTypeTable"), QStringLiteral("NewCol"), {}, size, kind));
-        QCOMPARE(declaredType(data.db(), QStringLiteral("CKTypeTable"), QStringLiteral("NewCol")), type);
+        QCOMPARE(declaredType(data.db(), QStringLiteral("CKTypeTable"), QStringLiteral("NewCol")),
+                 test::onServer() ? serverType : type);
         QVERIFY(data.core->store().aIFExistsColumn(QStringLiteral("CKTypeTable"), QStringLiteral("NewCol")));
         QCOMPARE(progress, QStringList{QStringLiteral("升级表存储结构...CKTypeTable")});
         QVERIFY(data.dialogs.shown.isEmpty());
@@ -202,7 +216,7 @@ private Q_SLOTS:
     {
         test::TestData data;
         QVERIFY(data.open());
-        const QString create = QStringLiteral("create table Extra (Id integer primary key, Name text)");
+        const QString create = QStringLiteral("create table Extra (Id integer, Name text)");
         QVERIFY(!data.core->store().aIFExistsColumn(QStringLiteral("Extra"), QStringLiteral("Name")));
         QVERIFY(data.core->store().createTableIfMissing(QStringLiteral("Extra"), create));
         QVERIFY(data.core->store().aIFExistsColumn(QStringLiteral("Extra"), QStringLiteral("Name")));

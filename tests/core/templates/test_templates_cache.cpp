@@ -188,6 +188,14 @@ private Q_SLOTS:
         QCOMPARE(file->configItems(), (QStringList{QStringLiteral("ZDSKR"), QStringLiteral("ZDHIDE"),
                                                    QStringLiteral("ZDNOITEM"), QStringLiteral("DEFCHECK0")}));
         QCOMPARE(TemplateCache::getInifCheckConfigByName(nullptr, QStringLiteral("cfgDefaultMoney")), QString());
+
+        // IniFile set where this directory has no cache (another PC built it,
+        // or the data was copied here): the open builds one from current values.
+        QVERIFY(f.data.exec(QStringLiteral("update ckControl set SrcX=444 where CtlName='zdSkr'")));
+        QVERIFY(QFile::remove(f.cache->cacheFilePath(1001)));
+        file = f.cache->openCacheFile(1001);
+        QCOMPARE(file->placement(QStringLiteral("ZDSKR")).x, 444);
+        QVERIFY(QFile::exists(f.cache->cacheFilePath(1001)));
     }
 
     void failedBuildLeavesTheCacheInvalid()

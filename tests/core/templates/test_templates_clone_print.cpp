@@ -7,7 +7,9 @@
 #include "print/PdfPrintDevice.h"
 #include "support/PdfText.h"
 #include "support/TestData.h"
+#include "support/TestFiles.h"
 #include "templates/PrintItemStore.h"
+#include "templates/StoredPictures.h"
 #include "templates/TemplateCatalog.h"
 #include "templates/TemplateManagement.h"
 
@@ -85,6 +87,17 @@ private Q_SLOTS:
         const QStringList source = printedWords(templateId, bill);
         QVERIFY(source.size() > 3);
         QCOMPARE(printedWords(cloneId, bill), source);
+
+        // The clone shows its source's picture; the office's server keeps it for every PC.
+        const QString imageDir = m_data.core->dir().imageDir();
+        const auto pictureOf = [&](int id) {
+            return m_data.scalar(QStringLiteral("select ImgFile from CKTypeTable where CheckTypeID=?"), {id}).toString();
+        };
+        const QByteArray picture = test::readAll(imageDir + pictureOf(templateId));
+        QVERIFY(!picture.isEmpty());
+        QCOMPARE(test::readAll(imageDir + pictureOf(cloneId)), picture);
+        QCOMPARE(templates::StoredPictures(m_data.db()).picture(pictureOf(cloneId)),
+                 test::onServer() ? picture : QByteArray());
     }
 };
 

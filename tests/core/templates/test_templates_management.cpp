@@ -3,6 +3,7 @@
 // at all.
 
 #include "store/Schema.h"
+#include "store/Store.h"
 #include "support/TemplateFixture.h"
 #include "templates/TemplateManagement.h"
 
@@ -176,11 +177,11 @@ class TestTemplatesManagement : public QObject
         for (const QString &table : {QStringLiteral("CKTypeTable"), QStringLiteral("ckControl")}) {
             if (!f->data.exec(QStringLiteral("alter table %1 add column LaterColumn TEXT").arg(table)))
                 return false;
-            const QSqlRecord record = f->data.db().record(table);
-            for (int i = 0; i < record.count(); ++i)
-                if (!ownColumns.contains(record.fieldName(i), Qt::CaseInsensitive)
+            const QSqlRecord columns = store::tableColumns(f->data.db(), table);
+            for (int i = 0; i < columns.count(); ++i)
+                if (!ownColumns.contains(columns.fieldName(i), Qt::CaseInsensitive)
                     && !f->data.exec(QStringLiteral("update %1 set %2=7707 where CheckTypeID=1001")
-                                         .arg(table, record.fieldName(i))))
+                                         .arg(table, columns.fieldName(i))))
                     return false;
         }
         f->data.dialogs.inputs.enqueue(QStringLiteral("新"));
@@ -245,9 +246,10 @@ private Q_SLOTS:
         for (int i = 0; i < l.values.size(); ++i)
             q.bindValue(i, l.values[i]);
         QVERIFY(q.exec());
+        // As the grid shows them: the server gives the names it folded to lower case.
         QStringList names;
         for (int i = 0; i < q.record().count(); ++i)
-            names << q.record().fieldName(i);
+            names << store::describedName(q.record().fieldName(i));
         QCOMPARE(names, (QStringList{QStringLiteral("编号"), QStringLiteral("模板种类"), QStringLiteral("默认"),
                                      QStringLiteral("常用"), QStringLiteral("是否启用"), QStringLiteral("TypeFirstName"),
                                      QStringLiteral("底图")}));
@@ -505,11 +507,11 @@ private Q_SLOTS:
         QFETCH(QString, column);
         if (!m_everyColumn)
             QVERIFY(cloneEveryColumn());
-        const QString values = QStringLiteral("select group_concat(%1,'|') from (select %1 from %2 "
-                                              "where CheckTypeID=? order by rowid)")
-                                   .arg(column, table);
-        const QString copied = m_everyColumn->data.scalar(values, {1002}).toString();
-        QCOMPARE(copied, m_everyColumn->data.scalar(values, {1001}).toString());
+        const QString key = table == QLatin1String("ckControl") ? QStringLiteral("ID") : QStringLiteral("CheckTypeID");
+        const QString values =
+            QStringLiteral("select %1 from %2 where CheckTypeID=? order by %3").arg(column, table, key);
+        const QString copied = m_everyColumn->data.texts(values, {1002}).join(QLatin1Char('|'));
+        QCOMPARE(copied, m_everyColumn->data.texts(values, {1001}).join(QLatin1Char('|')));
         QVERIFY2(copied.startsWith(QLatin1String("7707")), qPrintable(copied));
     }
 
@@ -571,7 +573,11 @@ private Q_SLOTS:
         else
             QVERIFY(!f.mgmt->setDefault(1001));
 
-        QVERIFY2(f.data.dialogs.lastText().startsWith(message), qPrintable(f.data.dialogs.lastText()));
+        // The server puts its severity before the trigger's words.
+        QString shown = f.data.dialogs.lastText();
+        if (test::onServer())
+            shown.remove(QStringLiteral("ERROR:  "));
+        QVERIFY2(shown.startsWith(message), qPrintable(shown));
         QCOMPARE(f.snapshot(), before);
         QVERIFY(f.pictureExists(QStringLiteral("kdd1001.jpg")));
         QVERIFY(!f.pictureExists(QStringLiteral("kdd1003.jpg")));

@@ -6,6 +6,7 @@
 #include "support/PackageFiles.h"
 #include "support/TemplateFixture.h"
 #include "support/TestData.h"
+#include "templates/StoredPictures.h"
 #include "templates/TemplateCatalog.h"
 #include "templates/TemplatePackage.h"
 
@@ -178,6 +179,9 @@ private Q_SLOTS:
             QVERIFY(QFileInfo(m_source->core->dir().imageDir() + sourcePicture).size() > 0);
             const QByteArray bytes = test::readAll(m_source->core->dir().imageDir() + sourcePicture);
             QCOMPARE(test::readAll(m_target->core->dir().imageDir() + picture), bytes);
+            // The office's server keeps the picture for every PC.
+            QCOMPARE(templates::StoredPictures(m_target->db()).picture(picture),
+                     test::onServer() ? bytes : QByteArray());
 
             // A line height of 0 travels as the standard 50.
             QStringList expectedItems = itemsOf(*m_source, sourceId);

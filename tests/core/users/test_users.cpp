@@ -229,10 +229,8 @@ private Q_SLOTS:
         QCOMPARE(store.resetPasswords({ids[0], ids[2]}), 2);
         QCOMPARE(storedPassword(data, QStringLiteral("u2")), users::passwordHash(QStringLiteral("pw")));
         QCOMPARE(store.deleteUsers({ids[1], ids[2]}), 2);
-        QCOMPARE(data.scalar(QStringLiteral("select group_concat(UserName) from (select UserName from UserTable "
-                                            "order by UserName)"))
-                     .toString(),
-                 QStringLiteral("u1,") + admin);
+        QCOMPARE(data.texts(QStringLiteral("select UserName from UserTable order by UserName")),
+                 (QStringList{QStringLiteral("u1"), admin}));
         QCOMPARE(store.deleteUsers({}), 0);
     }
 };

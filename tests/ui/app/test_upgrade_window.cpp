@@ -3,20 +3,25 @@
 // no upgrade when the backup cannot be made.
 
 #include "app/AppVersion.h"
+#include "app/OfficeServer.h"
+#include "support/PostgresServer.h"
 #include "support/SmallDisk.h"
 #include "support/TestData.h"
 #include "support/TestFiles.h"
 #include "support/Widgets.h"
+#include "templates/DatabaseUpgrade.h"
 #include "ui/app/UpgradeWindow.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 
@@ -156,6 +161,39 @@ private Q_SLOTS:
         QVERIFY(window.isVisible());
         QVERIFY(backups(data).isEmpty());
         QVERIFY(child<QAbstractButton>(&window, "btStart")->isEnabled());
+    }
+
+    // On the office's server the connection is the environment, and the
+    // server is backed up by its own means: the upgrade runs without a file.
+    void upgradesTheOfficeServerWithoutBackup()
+    {
+        test::PostgresServer server;
+        QVERIFY2(server.isReady(), qPrintable(server.errorText()));
+        QVERIFY(server.createDatabase(QStringLiteral("office")));
+        const auto address = store::ServerAddress::parse(server.uri(QStringLiteral("office")));
+        QVERIFY(address);
+        {
+            app::OfficeServer office(*address);
+            QVERIFY2(office.connect() && office.initialize(), qPrintable(office.errorText()));
+            QSqlQuery q(office.db());
+            QVERIFY(q.exec(QStringLiteral("alter table CKTypeTable drop column IsCommon")));
+            QVERIFY(q.exec(QStringLiteral("update configtable set cvalue='9.0' where cname='version'")));
+        }
+        QTemporaryDir pc;
+        test::ScriptedDialogs dialogs;
+        app::AppCore core(store::DataDirectory(pc.path()), dialogs);
+        core.useServer(*address);
+        QVERIFY2(core.open(), qPrintable(core.errorText()));
+        ui::UpgradeWindow window(core);
+        window.show();
+        click(&window, "btCheck");
+        QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("环境OK，可以升级~")});
+        dialogs.clear();
+        click(&window, "btStart");
+        QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("恭喜，升级成功啦！")});
+        QVERIFY(window.backupFile().isEmpty());
+        QVERIFY(!QFileInfo::exists(core.dir().dataFile()));
+        QVERIFY(!templates::DatabaseUpgrade(core.db(), core.dir().packageSkeleton(), version).isNeeded());
     }
 
     // A backup that cannot be made says why, and the upgrade does not run.

@@ -14,6 +14,7 @@
 #include "ui/templates/TemplatePackageWindow.h"
 
 #include <QComboBox>
+#include <QSqlQuery>
 #include <QTabBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -213,6 +214,36 @@ private Q_SLOTS:
         click(w.get(), "btSaveCheck");
         QCOMPARE(column(lastId(), QStringLiteral("模板种类")), QStringLiteral("顺丰标准"));
         QCOMPARE(w->windowTitle(), QStringLiteral("快递单(顺丰标准)-ID=%1").arg(lastId()));
+    }
+
+    // On the office's server, another PC moves the receiver's box of the
+    // template in use: within seconds this PC's open window shows it where a
+    // window opened afresh shows it, what was typed kept.
+    void aTemplateMovedOnAnotherPcMovesTheOpenWindowsBox()
+    {
+        if (!test::onServer())
+            QSKIP("one PC on a data file: no other PC to hear");
+        auto w = openWaybill(general);
+        test::enterText(*w, QStringLiteral("zdSKR"), QStringLiteral("星河贸易"));
+        const QWidget *box = w->control(QStringLiteral("zdSKR"));
+        const QPoint before = box->pos();
+        {
+            QSqlDatabase other = QSqlDatabase::cloneDatabase(m_data->db(), QStringLiteral("other-pc"));
+            QVERIFY(other.open());
+            QSqlQuery q(other);
+            q.prepare(QStringLiteral("update ckControl set SrcX=SrcX+60 where CheckTypeID=? and upper(CtlName)=?"));
+            q.addBindValue(w->templateId());
+            q.addBindValue(QStringLiteral("ZDSKR"));
+            QVERIFY(q.exec());
+            QCOMPARE(q.numRowsAffected(), 1);
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other-pc"));
+
+        QTRY_VERIFY_WITH_TIMEOUT(box->pos() != before, 10000);
+        auto fresh = openWaybill(general);
+        QCOMPARE(box->pos(), fresh->control(QStringLiteral("zdSKR"))->pos());
+        QVERIFY(box->pos().x() > before.x());
+        QCOMPARE(test::shownText(*w, QStringLiteral("zdSKR")), QStringLiteral("星河贸易"));
     }
 };
 
