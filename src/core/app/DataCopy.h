@@ -49,7 +49,7 @@ struct CopiedTable
 //   number, and otherwise takes a new one after the highest;
 // - where a table names things (a template's full name, a user, an option, a
 //   currency, a field of a bill kind, an address book group, a product of a
-//   specification), a row whose name the target holds with other values is
+//   规格 (size or model)), a row whose name the target holds with other values is
 //   not added: the target's row stays as it is, and the report names it;
 // - a template the target keeps brings none of its print items, settings or
 //   picture; an added template whose number the target uses takes a new
