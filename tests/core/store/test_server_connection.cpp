@@ -10,6 +10,7 @@
 #include "entry/BillState.h"
 #include "entry/BillStore.h"
 #include "settings/IniFile.h"
+#include "store/BoundQuery.h"
 #include "store/ServerAddress.h"
 #include "store/WriteTransaction.h"
 #include "templates/TemplateCache.h"
@@ -84,6 +85,9 @@ private:
     int rowsFor(QSqlDatabase db, const QString &receiver);
     // This PC's Config.ini choosing the test server.
     void chooseServer(const QString &pcFolder);
+    // Another PC's write: the statements with their values, in one transaction
+    // on a connection of its own; the rows they reached, -1 when one failed.
+    int onAnotherPc(const QList<std::pair<QString, QVariantList>> &statements);
 
     std::unique_ptr<test::PostgresServer> m_server;
     std::optional<store::ServerAddress> m_address;
@@ -118,6 +122,29 @@ int TestServerConnection::rowsFor(QSqlDatabase db, const QString &receiver)
     q.prepare(QStringLiteral("select count(*) from DataKDDTable where 收件单位 = ?"));
     q.addBindValue(receiver);
     return q.exec() && q.next() ? q.value(0).toInt() : -1;
+}
+
+int TestServerConnection::onAnotherPc(const QList<std::pair<QString, QVariantList>> &statements)
+{
+    int reached = -1;
+    {
+        QSqlDatabase other = m_server->connection(QStringLiteral("other-pc"), QStringLiteral("office"));
+        if (other.open() && other.transaction()) {
+            reached = 0;
+            for (const auto &[sql, values] : statements) {
+                QSqlQuery q(other);
+                if (!store::execBound(q, sql, values)) {
+                    reached = -1;
+                    break;
+                }
+                reached += q.numRowsAffected();
+            }
+            if (reached < 0 || !other.commit())
+                reached = -1;
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other-pc"));
+    return reached;
 }
 
 void TestServerConnection::chooseServer(const QString &pcFolder)
@@ -327,20 +354,9 @@ void TestServerConnection::theTemplateCacheFollowsAnotherPcsChange()
     const int before = cache.openCacheFile(id)->placement(field).x;
 
     // Another PC moves the field on the form: once this PC hears of it, its next window shows it there.
-    QSqlDatabase other = m_server->connection(QStringLiteral("other-pc"), QStringLiteral("office"));
-    QVERIFY(other.open());
-    {
-        QSqlQuery move(other);
-        move.prepare(QStringLiteral("update ckControl set SrcX=? where CheckTypeId=? and CtlName=?"));
-        move.addBindValue(before + 40);
-        move.addBindValue(id);
-        move.addBindValue(field);
-        QVERIFY(move.exec());
-        QVERIFY(move.numRowsAffected() >= 1);
-    }
-    other.close();
-    other = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("other-pc"));
+    QVERIFY(onAnotherPc({{QStringLiteral("update ckControl set SrcX=? where CheckTypeId=? and CtlName=?"),
+                          {before + 40, id, field}}})
+            >= 1);
     QTRY_COMPARE_WITH_TIMEOUT(cache.openCacheFile(id)->placement(field).x, before + 40, 10000);
     // Read once, it is not read again until another PC changes templates: a
     // change of this PC's own reaches the cache as on a data file, when the
@@ -370,21 +386,10 @@ void TestServerConnection::aPictureChangedOnAnotherPcReachesThisOne()
 
     // Another PC puts a new picture for the form.
     const QByteArray bytes = QByteArrayLiteral("\xff\xd8 another PC's scan of the form");
-    {
-        QSqlDatabase other = m_server->connection(QStringLiteral("other-pc"), QStringLiteral("office"));
-        QVERIFY(other.open());
-        QSqlQuery q(other);
-        QVERIFY(q.exec(QStringLiteral("begin")));
-        q.prepare(QStringLiteral("delete from TemplatePicture where ImgFile=?"));
-        q.addBindValue(picture);
-        QVERIFY(q.exec());
-        q.prepare(QStringLiteral("insert into TemplatePicture (ImgFile, Picture) values (?, ?)"));
-        q.addBindValue(picture);
-        q.addBindValue(bytes);
-        QVERIFY(q.exec());
-        QVERIFY(q.exec(QStringLiteral("commit")));
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("other-pc"));
+    QVERIFY(onAnotherPc({{QStringLiteral("delete from TemplatePicture where ImgFile=?"), {picture}},
+                         {QStringLiteral("insert into TemplatePicture (ImgFile, Picture) values (?, ?)"),
+                          {picture, bytes}}})
+            >= 1);
 
     // This PC's copy of it follows within seconds, and its windows hear of it.
     const QString file = core.dir().imageDir() + picture;
