@@ -30,12 +30,14 @@ using namespace moque;
 
 namespace {
 
-// Messages of the import are not shown; questions are answered No.
+// Messages of the import are not shown; questions are answered No and choices
+// are closed without a button.
 class QuietDialogs : public Dialogs
 {
 public:
     void message(const QString &, const QString &, Icon) override {}
     bool ask(const QString &, const QString &, Icon) override { return false; }
+    int choose(const QString &, const QString &, const QStringList &, Icon) override { return -1; }
     QString inputValue(const QString &, const QString &, const QString &) override { return {}; }
     QString openFileName(const QString &, const QString &) override { return {}; }
     QString saveFileName(const QString &, const QString &, const QString &) override { return {}; }

@@ -291,7 +291,7 @@ QStringList BatchList::fillDictionaryValues(const QString &target) const
         return {};
     QStringList values;
     QSqlQuery q(m_db);
-    if (!store::execBound(q, QStringLiteral("select distinct DMValue from DMTable where DMName=?"),
+    if (!store::execBound(q, QStringLiteral("select distinct DMValue from DMTable where DMName=? order by 1"),
                           QVariantList{name}))
         return values;
     while (q.next())

@@ -321,7 +321,7 @@ QStringList PrintLayout::groups()
 {
     QStringList list;
     QSqlQuery q(m_db);
-    if (execBound(q, QStringLiteral("select distinct Groups from NameDict where CheckTypeName=:kind"),
+    if (execBound(q, QStringLiteral("select distinct Groups from NameDict where CheckTypeName=:kind order by 1"),
                   {{":kind", kind()}}))
         while (q.next())
             if (!q.value(0).toString().trimmed().isEmpty())

@@ -190,8 +190,8 @@ QStringList PersonStore::loadList(const QString &sql, const QVariantList &values
 QStringList PersonStore::loadCompanyList(const QString &type) const
 {
     if (type.isEmpty())
-        return loadList(QStringLiteral("select distinct 全称 from CKPersonalInfoTable"), {}, false);
-    return loadList(QStringLiteral("select distinct 全称 from CKPersonalInfoTable where 单位类型=?"), {type}, false);
+        return loadList(QStringLiteral("select distinct 全称 from CKPersonalInfoTable order by 1"), {}, false);
+    return loadList(QStringLiteral("select distinct 全称 from CKPersonalInfoTable where 单位类型=? order by 1"), {type}, false);
 }
 
 QStringList PersonStore::loadPersonTableGroupList() const
@@ -212,7 +212,7 @@ QStringList PersonStore::loadAccountsByCompany(const QString &name) const
     const QString n = name.trimmed();
     if (n.isEmpty())
         return {};
-    return loadList(QStringLiteral("select distinct 开户行账号 from CKPersonalInfoTable where 全称=?"), {n}, false);
+    return loadList(QStringLiteral("select distinct 开户行账号 from CKPersonalInfoTable where 全称=? order by 1"), {n}, false);
 }
 
 QStringList PersonStore::loadBankNamesByAccount(const QString &account) const
@@ -220,7 +220,7 @@ QStringList PersonStore::loadBankNamesByAccount(const QString &account) const
     const QString a = account.trimmed();
     if (a.isEmpty())
         return {};
-    return loadList(QStringLiteral("select distinct 开户银行 from CKPersonalInfoTable where 开户行账号=?"), {a}, false);
+    return loadList(QStringLiteral("select distinct 开户银行 from CKPersonalInfoTable where 开户行账号=? order by 1"), {a}, false);
 }
 
 QStringList PersonStore::loadProvinces() const
@@ -237,7 +237,7 @@ QStringList PersonStore::loadCitiesOfProvince(const QString &province) const
 
 QStringList PersonStore::loadCountries() const
 {
-    return loadList(QStringLiteral("select distinct DMValue from DMTable where DMName=? and CheckTypeID in(0)"),
+    return loadList(QStringLiteral("select distinct DMValue from DMTable where DMName=? and CheckTypeID in(0) order by 1"),
                     {QStringLiteral("国家")}, false);
 }
 

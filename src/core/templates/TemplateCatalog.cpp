@@ -373,7 +373,7 @@ QStringList TemplateCatalog::historyTemplateNames(const QString &historyTable)
         return {};
     QSqlQuery q(m_db);
     if (!q.exec(QStringLiteral("select distinct ") + store::quoteIdentifier(column) + QStringLiteral(" from ")
-                + store::quoteIdentifier(table)))
+                + store::quoteIdentifier(table) + QStringLiteral(" order by 1")))
         return {};
     return readColumn(q);
 }
@@ -387,8 +387,8 @@ QStringList TemplateCatalog::billNumbers(const QString &historyTable, const QStr
     QString sql = QStringLiteral("select distinct ") + store::quoteIdentifier(col) + QStringLiteral(" from ")
                   + store::quoteIdentifier(table);
     QSqlQuery q(m_db);
-    const bool ok = status.isEmpty() ? execBound(q, sql)
-                                     : execBound(q, sql + QStringLiteral(" where \"票据状态\"=:status"),
+    const bool ok = status.isEmpty() ? execBound(q, sql + QStringLiteral(" order by 1"))
+                                     : execBound(q, sql + QStringLiteral(" where \"票据状态\"=:status order by 1"),
                                                  {{":status", status}});
     return ok ? readColumn(q) : QStringList();
 }

@@ -193,9 +193,8 @@ private Q_SLOTS:
         addPerson(*m_data, QStringLiteral("丙"), {}, refdata::partyPartner, QStringLiteral("  "));
         data().exec(QStringLiteral("update CKPersonalInfoTable set 省=? where 全称=?"), {QStringLiteral("广东"), QStringLiteral("甲")});
         data().exec(QStringLiteral("update CKPersonalInfoTable set 省='' where 全称=?"), {QStringLiteral("丙")});
-        QStringList companies = m_dao->loadCompanyList();
-        companies.sort();
-        QCOMPARE(companies, (QStringList{QStringLiteral("丙"), QStringLiteral("乙"), QStringLiteral("甲")}));
+        // Sorted, not in the order the server happens to find them.
+        QCOMPARE(m_dao->loadCompanyList(), (QStringList{QStringLiteral("丙"), QStringLiteral("乙"), QStringLiteral("甲")}));
         QCOMPARE(m_dao->loadCompanyList(refdata::partyOwn), QStringList{QStringLiteral("甲")});
         QStringList groups = m_dao->loadPersonTableGroupList();
         QStringList sorted = groups;
