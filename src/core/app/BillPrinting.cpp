@@ -36,8 +36,9 @@ PrintOutcome printBills(AppCore &core, print::PrintDevice &device, const PrintRe
     if (request.wholeOffset)
         job.setWholeOffset(request.wholeOffset->x(), request.wholeOffset->y());
     const QString title = request.queueBills ? job.titleFor(*request.queueBills) : QString();
-    if (!job.begin(request.copies, title))
-        return outcome;
+    // The job opens with its first bill: a printer's queue prints even a job
+    // abandoned before any page, as one blank form.
+    bool begun = false;
     for (;;) {
         BillToPrint bill;
         const BillFeed::Step step = feed.next(bill);
@@ -46,11 +47,16 @@ PrintOutcome printBills(AppCore &core, print::PrintDevice &device, const PrintRe
         if (step == BillFeed::Step::Skip)
             continue;
         if (step == BillFeed::Step::Stop) {
-            job.abort();
+            if (begun)
+                job.abort();
             outcome.status = PrintOutcome::Status::Stopped;
             return outcome;
         }
-        if (outcome.sent > 0 && !job.newPage()) {
+        if (!begun) {
+            if (!job.begin(request.copies, title))
+                return outcome;
+            begun = true;
+        } else if (!job.newPage()) {
             outcome.status = PrintOutcome::Status::PageFailed; // the job has shown why and aborted
             return outcome;
         }
@@ -64,7 +70,6 @@ PrintOutcome printBills(AppCore &core, print::PrintDevice &device, const PrintRe
         }
     }
     if (outcome.sent == 0) {
-        job.abort();
         outcome.status = PrintOutcome::Status::NothingSent;
         return outcome;
     }

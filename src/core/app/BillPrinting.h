@@ -54,6 +54,7 @@ struct PrintOutcome
 {
     enum class Status {
         NotStarted,  // the template could not be read, or the set-up was cancelled or the device refused
+                     // (the device opens with the first bill the feed gives)
         Stopped,     // the feed abandoned the job; nothing more is sent
         PageFailed,  // the device failed between bills, or a refused item aborted a bill on screen
         EndFailed,   // every bill was sent, but the job did not reach the printer or the file

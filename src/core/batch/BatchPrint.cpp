@@ -333,6 +333,7 @@ BatchResult BatchPrint::print(const WaybillSide &side, const QList<qint64> &ids,
     result.itemsOk = outcome.itemsOk;
     switch (outcome.status) {
     case app::PrintOutcome::Status::NotStarted:
+        feed.dropClaim(); // the first bill's row, claimed before the device refused to open
         return result;
     case app::PrintOutcome::Status::PageFailed:
         feed.dropClaim(); // the job has shown the device's failure and aborted before this bill

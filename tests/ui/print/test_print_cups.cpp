@@ -455,6 +455,42 @@ private Q_SLOTS:
         QVERIFY(!marks.value(ids[2]).isPrinted());
     }
 
+    // A batch that ends before its first waybill sends no job: the queue would
+    // print an abandoned job as a blank form.
+    void aBatchWithNothingToPrintSendsNoJob_data()
+    {
+        QTest::addColumn<bool>("printedElsewhere");
+        QTest::addColumn<int>("status");
+        QTest::newRow("another PC printed every row first") << true << int(batch::BatchResult::Status::Printed);
+        QTest::newRow("cancelled before the first") << false << int(batch::BatchResult::Status::Cancelled);
+    }
+    void aBatchWithNothingToPrintSendsNoJob()
+    {
+        QFETCH(bool, printedElsewhere);
+        QFETCH(int, status);
+        REQUIRE_QUEUE();
+        batch::BatchList list(m_data->db());
+        QVERIFY(batch::BatchList::clear(m_data->core->store()));
+        QList<qint64> ids;
+        for (const char *name : {"CupsOne", "CupsTwo"})
+            ids << list.add({{QStringLiteral("全称"), QString::fromLatin1(name)}, {QStringLiteral("联系人"), QStringLiteral("Li")}});
+        if (printedElsewhere)
+            QVERIFY(list.markPrinted(ids, QStringLiteral("另一台"), QDateTime::currentDateTime(), true));
+        QString error;
+        const auto side = batch::waybillSideFor(*m_data->core, templateName, 0, &error);
+        QVERIFY2(side, qPrintable(error));
+        ui::SystemPrintDevice device(m_queue->name());
+        batch::BatchPrint job(*m_data->core, device);
+        job.setPaperShort([](const print::PaperFit &) { return true; });
+        job.setOnlyUnprinted(true);
+        const batch::BatchResult result = job.print(*side, ids, batch::BatchList::columns(),
+                                                    [&](int, int) { return printedElsewhere; });
+        QCOMPARE(int(result.status), status);
+        QCOMPARE(result.printed, 0);
+        QCOMPARE(m_queue->waitingJobTitles(), QStringList());
+        QVERIFY2(m_queue->errorText().isEmpty(), qPrintable(m_queue->errorText()));
+    }
+
     // The default receipt, 241 mm wide, on the queue that takes paper of any size:
     // it arrives on its own paper, asking nothing, its job named after the bill.
     void receiptArrivesOnTheFormsPaper()
