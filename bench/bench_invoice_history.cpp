@@ -20,7 +20,7 @@ constexpr int receiptCount = 100000;
 constexpr int customerCount = 2000;
 constexpr qint64 registeredCount = 10000;
 
-bool fill(QSqlDatabase db)
+bool fill(QSqlDatabase db, int rows)
 {
     const QStringList columns{QStringLiteral("模板种类"), QStringLiteral("票据编号"), QStringLiteral("票据代码"),
                               QStringLiteral("票据状态"), QStringLiteral("出票日期"), QStringLiteral("币种"),
@@ -31,7 +31,7 @@ bool fill(QSqlDatabase db)
     const QStringList templates{QStringLiteral("通用收据"), QStringLiteral("定额收据"), QStringLiteral("增值税普通发票")};
     const QStringList states{QStringLiteral("已用"), QStringLiteral("已用"), QStringLiteral("未用"), QStringLiteral("作废")};
     const QDate first(2022, 1, 1);
-    return insertRows(db, QStringLiteral("DataCheckReceipt"), columns, receiptCount, [&](int i, QVariantList &values) {
+    return insertRows(db, QStringLiteral("DataCheckReceipt"), columns, rows, [&](int i, QVariantList &values) {
         const int c = int(qint64(i) * 7919 % customerCount);
         // Amounts: plain numbers, numbers with a unit, a few blanks and texts.
         QString amount = QString::number(50 + (i * 37) % 5000) + (i % 3 == 0 ? QStringLiteral(".50") : QString());
@@ -79,8 +79,15 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
+    const BenchArguments args = benchArguments(app.arguments(), receiptCount);
+    if (!args.valid) {
+        out << "usage: bench_invoice_history [ROWS] [--database URI]" << Qt::endl;
+        return 2;
+    }
     BenchCore bench;
-    if (!openBenchData(bench.core, {}, out) || !fillAndTime(bench.core.db(), fill, receiptCount, QStringLiteral("receipts"), out))
+    if (!openBenchData(bench.core, args.database, out)
+        || !fillAndTime(bench.core.db(), [&args](QSqlDatabase db) { return fill(db, args.rows); }, args.rows,
+                        QStringLiteral("receipts"), out))
         return 1;
     QSqlDatabase db = bench.core.db();
 

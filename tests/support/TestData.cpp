@@ -29,18 +29,18 @@ public:
         return server;
     }
 
-    // The address of a new database like a new office's; nothing when the server failed.
-    std::optional<store::ServerAddress> newDatabase()
+    // The address of a new database like a new office's; empty when the server failed.
+    QString newDatabase()
     {
         if (!m_error.isEmpty())
-            return std::nullopt;
+            return {};
         const QString name = QStringLiteral("t_") + QUuid::createUuid().toString(QUuid::Id128);
         if (!m_server.createDatabase(name, templateName())) {
             m_error = m_server.errorText();
             qWarning() << m_error;
-            return std::nullopt;
+            return {};
         }
-        return store::ServerAddress::parse(m_server.uri(name));
+        return m_server.uri(name);
     }
 
 private:
@@ -78,7 +78,8 @@ bool TestData::open()
         return false;
     core = std::make_unique<app::AppCore>(store::DataDirectory(tempDir.path()), dialogs);
     if (onServer()) {
-        const auto address = SharedServer::instance().newDatabase();
+        serverUri = SharedServer::instance().newDatabase();
+        const auto address = store::ServerAddress::parse(serverUri);
         if (!address)
             return false;
         core->useServer(*address);

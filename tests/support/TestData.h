@@ -20,6 +20,7 @@ struct TestData
     QTemporaryDir tempDir;
     ScriptedDialogs dialogs;
     std::unique_ptr<app::AppCore> core;
+    QString serverUri; // the database's address when on the server, for other programs to open it
 
     // Creates the data directory with its default data and opens it; fails the test when it cannot.
     bool open();

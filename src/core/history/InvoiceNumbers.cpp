@@ -5,7 +5,10 @@
 #include "store/WriteTransaction.h"
 
 #include <QSqlError>
+#include <QSet>
 #include <QSqlQuery>
+
+#include <optional>
 
 namespace moque::history {
 
@@ -59,41 +62,141 @@ Outcome registerNumber(QSqlDatabase db, const NumberRange &range, const QString 
     return Outcome::Registered;
 }
 
+// Takes each number's outcome into the report, telling the listener in order.
+class ReportWriter
+{
+public:
+    ReportWriter(RegistrationReport &report, const RegistrationListener &listener)
+        : m_report(report)
+        , m_listener(listener)
+    {
+    }
+
+    // False when the outcome ends the run.
+    bool take(Outcome outcome, const QString &number, const QString &error)
+    {
+        switch (outcome) {
+        case Outcome::Registered:
+            ++m_report.registered;
+            return true;
+        case Outcome::Duplicate:
+            if (m_report.duplicates < RegistrationReport::namedDuplicates) {
+                m_report.firstDuplicates << number;
+                if (m_listener.duplicate)
+                    m_listener.duplicate(number);
+            }
+            ++m_report.duplicates;
+            return true;
+        case Outcome::Failed:
+            m_report.failedNumbers << number;
+            if (m_listener.failed)
+                m_listener.failed(number, error.isEmpty() ? QStringLiteral("unknown error") : error);
+            return true;
+        case Outcome::Stopped:
+            m_report.error = error.isEmpty() ? QStringLiteral("unknown error") : error;
+            return false;
+        }
+        return false;
+    }
+
+private:
+    RegistrationReport &m_report;
+    const RegistrationListener &m_listener;
+};
+
+// Registers a run of numbers in one transaction: one commit for hundreds of
+// numbers rather than one each. Empty when an insert or the commit failed: the
+// transaction is rolled back and the numbers are to be registered one by one,
+// so that only the failing number is left out. *error is set when the run
+// must end.
+std::optional<QList<Outcome>> registerTogether(QSqlDatabase db, const NumberRange &range, const QString &code,
+                                               const QStringList &numbers, QString *error)
+{
+    store::WriteTransaction t(db);
+    if (!t) {
+        *error = t.errorText();
+        return std::nullopt;
+    }
+    QSqlQuery existing(db);
+    existing.prepare(QStringLiteral("SELECT 发票编号 FROM DataCKSPTable WHERE 发票代码 = ? AND 发票编号 IN (")
+                     + QStringList(numbers.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')'));
+    existing.bindValue(0, code);
+    for (int i = 0; i < numbers.size(); ++i)
+        existing.bindValue(i + 1, numbers[i]);
+    if (!existing.exec()) {
+        *error = store::errorMessage(db, existing.lastError());
+        return std::nullopt;
+    }
+    QSet<QString> taken;
+    while (existing.next())
+        taken.insert(existing.value(0).toString());
+
+    QList<Outcome> outcomes;
+    QStringList fresh;
+    for (const QString &number : numbers) {
+        if (taken.contains(number)) {
+            outcomes << Outcome::Duplicate;
+            continue;
+        }
+        taken.insert(number); // the cut digits of a later number may give it again
+        fresh << number;
+        outcomes << Outcome::Registered;
+    }
+    // One statement for every new number: on the server each statement is a round trip.
+    if (!fresh.isEmpty()) {
+        QSqlQuery insert(db);
+        insert.prepare(QStringLiteral("INSERT INTO DataCKSPTable(模板种类, 发票代码, 发票编号, 票据状态) VALUES")
+                       + QStringList(fresh.size(), QStringLiteral("(?, ?, ?, ?)")).join(QLatin1Char(',')));
+        int at = 0;
+        for (const QString &number : fresh) {
+            insert.bindValue(at++, range.templateName);
+            insert.bindValue(at++, code);
+            insert.bindValue(at++, number);
+            insert.bindValue(at++, kStateUnused);
+        }
+        if (!insert.exec())
+            return std::nullopt;
+    }
+    if (!t.commit())
+        return std::nullopt;
+    return outcomes;
+}
+
 } // namespace
 
 RegistrationReport registerNumbers(QSqlDatabase db, const NumberRange &range, const RegistrationListener &listener)
 {
+    // Bound in runs: SQLite limits the number of parameters of one statement.
+    constexpr int run = 500;
     RegistrationReport report;
+    ReportWriter writer(report, listener);
     // No code is the empty code, never null: null would match no registered number.
     const QString code = range.code.isNull() ? QStringLiteral("") : range.code;
-    for (qint64 n = range.first; n <= range.last; ++n) {
-        const QString number = numberText(n, range.digits);
-        if (listener.progress)
-            listener.progress(number);
+    qint64 n = range.first;
+    bool more = range.first <= range.last;
+    while (more) {
+        QStringList numbers;
+        while (more && numbers.size() < run) {
+            numbers << numberText(n, range.digits);
+            if (listener.progress)
+                listener.progress(numbers.last());
+            if (n == range.last) // n + 1 would overflow at the largest number
+                more = false;
+            else
+                ++n;
+        }
         QString error;
-        switch (registerNumber(db, range, code, number, &error)) {
-        case Outcome::Registered:
-            ++report.registered;
-            break;
-        case Outcome::Duplicate:
-            if (report.duplicates < RegistrationReport::namedDuplicates) {
-                report.firstDuplicates << number;
-                if (listener.duplicate)
-                    listener.duplicate(number);
-            }
-            ++report.duplicates;
-            break;
-        case Outcome::Failed:
-            report.failedNumbers << number;
-            if (listener.failed)
-                listener.failed(number, error.isEmpty() ? QStringLiteral("unknown error") : error);
-            break;
-        case Outcome::Stopped:
-            report.error = error.isEmpty() ? QStringLiteral("unknown error") : error;
+        const std::optional<QList<Outcome>> together = registerTogether(db, range, code, numbers, &error);
+        if (!error.isEmpty()) {
+            writer.take(Outcome::Stopped, QString(), error);
             return report;
         }
-        if (n == range.last) // n + 1 would overflow at the largest number
-            break;
+        for (int i = 0; i < numbers.size(); ++i) {
+            error.clear();
+            const Outcome outcome = together ? together->at(i) : registerNumber(db, range, code, numbers[i], &error);
+            if (!writer.take(outcome, numbers[i], error))
+                return report;
+        }
     }
     return report;
 }

@@ -52,9 +52,11 @@ struct RegistrationListener
 // Registers the numbers of the range in ascending order as rows of
 // DataCKSPTable in state "未用". A number whose code and number text are
 // already in the table (or came earlier in the range) is skipped and counted.
-// Each number is its own transaction, so the numbers registered before a
-// failure stay: a failed insert is reported and the run goes on; a failure to
-// look a number up or to begin the write ends the run (report.error).
+// The numbers are written some hundreds to a transaction; when an insert of
+// one fails, those of its transaction are written again one by one, so that
+// only the failing number is left out: it is reported and the run goes on.
+// The numbers registered before a failure to look numbers up or to begin the
+// write stay; that failure ends the run (report.error).
 RegistrationReport registerNumbers(QSqlDatabase db, const NumberRange &range,
                                    const RegistrationListener &listener = {});
 

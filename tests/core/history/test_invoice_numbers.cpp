@@ -2,10 +2,14 @@
 #include "UnusedNumbers.h"
 #include "history/InvoiceNumbers.h"
 
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTest>
 
 #include <limits>
+#include <memory>
+#include <vector>
 
 using namespace moque;
 using namespace moque::history;
@@ -90,6 +94,16 @@ private Q_SLOTS:
         QTest::newRow("cut digits collide within the range")
             << QStringList() << "A" << qint64(5) << qint64(15) << 1 << 10 << 1 << QStringList({"5"})
             << QStringList({"5", "6", "7", "8", "9", "0", "1", "2", "3", "4"});
+        const QStringList takenAround500{"00000500", "00000501", "00001001"};
+        QStringList afterTaken = takenAround500;
+        for (const QString &number : rangeTexts(1, 1001, 8))
+            if (!takenAround500.contains(number))
+                afterTaken << number;
+        QTest::newRow("numbers taken on both sides of the 500th and at the end")
+            << takenAround500 << "A" << qint64(1) << qint64(1001) << 8 << 998 << 3 << takenAround500 << afterTaken;
+        QTest::newRow("cut digits collide with a number of an earlier five hundred")
+            << QStringList() << "A" << qint64(1) << qint64(1500) << 3 << 1000 << 500
+            << QStringList({"001", "002", "003", "004"}) << rangeTexts(1, 1000, 3);
         QTest::newRow("reversed range registers nothing")
             << QStringList() << "A" << qint64(10) << qint64(1) << 8 << 0 << 0 << QStringList() << QStringList();
         QTest::newRow("one number") << QStringList() << "A" << qint64(7) << qint64(7) << 8 << 1 << 0 << QStringList()
@@ -233,6 +247,39 @@ private Q_SLOTS:
         QVERIFY(error.contains(QStringLiteral("refused")));
         QCOMPARE(data.scalar(QStringLiteral("select 票据状态 from DataCKSPTable where 流水号 = 1")).toString(),
                  QStringLiteral("已用"));
+    }
+
+    // Three PCs register overlapping ranges at once: every number is there
+    // once, registered by one of them, and the others count it as a duplicate.
+    void overlappingRangesOfSeveralPcs()
+    {
+        test::TestData data;
+        QVERIFY(data.open());
+        const QList<QPair<qint64, qint64>> ranges{{1, 3000}, {1001, 4000}, {2001, 5000}};
+        std::vector<std::unique_ptr<QProcess>> pcs;
+        for (const auto &[first, last] : ranges) {
+            pcs.push_back(std::make_unique<QProcess>());
+            pcs.back()->start(QStringLiteral(MOQUE_REGISTER_NUMBERS),
+                              {data.root(), data.serverUri.isEmpty() ? QStringLiteral("-") : data.serverUri,
+                               QStringLiteral("A"), QString::number(first), QString::number(last)});
+        }
+        static const QRegularExpression said(QStringLiteral("^registered (\\d+) duplicates (\\d+) failed 0$"));
+        int registered = 0;
+        int duplicates = 0;
+        for (const auto &pc : pcs) {
+            QVERIFY(pc->waitForFinished(120000));
+            const QString out = QString::fromUtf8(pc->readAllStandardOutput()).trimmed();
+            QVERIFY2(pc->exitCode() == 0, qPrintable(out + QString::fromUtf8(pc->readAllStandardError())));
+            const QRegularExpressionMatch m = said.match(out);
+            QVERIFY2(m.hasMatch(), qPrintable(out));
+            registered += m.captured(1).toInt();
+            duplicates += m.captured(2).toInt();
+        }
+        QCOMPARE(registered, 5000);
+        QCOMPARE(duplicates, 4000);
+        QStringList stored = storedNumbers(data, QStringLiteral("A"));
+        stored.sort();
+        QCOMPARE(stored, rangeTexts(1, 5000, 8));
     }
 
     void duplicateMessage()
