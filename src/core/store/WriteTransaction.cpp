@@ -5,6 +5,7 @@
 #include "store/Schema.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlQuery>
 
@@ -58,6 +59,15 @@ QString errorMessage(QSqlDatabase db, const QSqlError &error)
     // SQLITE_FULL: the data file or its journal did not fit on the disk.
     if (isSqlite(db) && (error.nativeErrorCode().toInt() & 0xff) == 13)
         return fileWriteMessage(db.databaseName(), fileErrorCause(ENOSPC));
+    if (!isSqlite(db)) {
+        // The server's text puts its severity first and goes on with where in
+        // its functions the error arose: the user needs the message itself.
+        static const QRegularExpression severity(QStringLiteral("^(ERROR|FATAL|PANIC|错误|致命错误):\\s*"));
+        QString message = error.databaseText().section(QLatin1Char('\n'), 0, 0).trimmed();
+        message.remove(severity);
+        if (!message.isEmpty())
+            return (message + QLatin1Char(' ') + error.driverText()).trimmed();
+    }
     return error.text();
 }
 

@@ -755,8 +755,12 @@ void TestGoodsWindows::treeMenuAndCategoriesAddedElsewhere()
     child<QAction>(&window, "acAddCategory")->trigger();
     QCOMPARE(data.dialogs.lastText(), QStringLiteral("商品分类无需单独添加，当你添加一个新分类商品时，自动添加分类。"));
 
+    // Another program adds goods: on a data file through a connection of its own.
     const QString file = data.root() + QStringLiteral("Data/EPData.ini");
-    QVERIFY(test::execOnFile(file, {QStringLiteral("insert into Products (商品名,规格,单价,分类) values('色带','','25','耗材')")}));
+    const auto addElsewhere = [&](const QString &sql) {
+        return test::onServer() ? data.exec(sql) : test::execOnFile(file, {sql});
+    };
+    QVERIFY(addElsewhere(QStringLiteral("insert into Products (商品名,规格,单价,分类) values('色带','','25','耗材')")));
     child<QAction>(&window, "acRefreshTree")->trigger();
     QCOMPARE(treeCategories(&window), (QStringList{"文具", "纸品", "耗材"}));
 
@@ -764,7 +768,7 @@ void TestGoodsWindows::treeMenuAndCategoriesAddedElsewhere()
     elsewhere.show();
     elsewhere.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
-    QVERIFY(test::execOnFile(file, {QStringLiteral("insert into Products (商品名,规格,单价,分类) values('锤子','','30','五金')")}));
+    QVERIFY(addElsewhere(QStringLiteral("insert into Products (商品名,规格,单价,分类) values('锤子','','30','五金')")));
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QVERIFY(treeCategories(&window).contains(QStringLiteral("五金")));
