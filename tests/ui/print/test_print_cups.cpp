@@ -35,6 +35,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <optional>
+
 #include <unistd.h>
 
 using namespace moque;
@@ -140,6 +142,35 @@ class TestPrintCups : public QObject
     {
         return {QStringLiteral("--data-dir"), dataDir(), QStringLiteral("print"), QStringLiteral("--template"),
                 templateName, QStringLiteral("--values"), billPath()};
+    }
+
+    // The batch list made to hold recipients of these names alone; their IDs.
+    QList<qint64> batchOf(const QStringList &names)
+    {
+        batch::BatchList list(m_data->db());
+        QList<qint64> ids;
+        if (batch::BatchList::clear(m_data->core->store()))
+            for (const QString &name : names)
+                ids << list.add({{QStringLiteral("全称"), name}, {QStringLiteral("联系人"), QStringLiteral("Li")}});
+        return ids;
+    }
+
+    // The rows printed on the queue as a batch of the default waybill, its paper
+    // taken whatever the printer holds; nothing when the template cannot be read.
+    std::optional<batch::BatchResult> printBatch(const QList<qint64> &ids, bool onlyUnprinted,
+                                                 const batch::BatchPrint::Progress &progress)
+    {
+        QString error;
+        const auto side = batch::waybillSideFor(*m_data->core, templateName, 0, &error);
+        if (!side) {
+            qWarning() << error;
+            return std::nullopt;
+        }
+        ui::SystemPrintDevice device(m_queue->name());
+        batch::BatchPrint job(*m_data->core, device);
+        job.setPaperShort([](const print::PaperFit &) { return true; });
+        job.setOnlyUnprinted(onlyUnprinted);
+        return job.print(*side, ids, batch::BatchList::columns(), progress);
     }
 
     // The waybill printed straight into a PDF whose page is the template's paper.
@@ -432,20 +463,12 @@ private Q_SLOTS:
     {
         REQUIRE_QUEUE();
         batch::BatchList list(m_data->db());
-        QVERIFY(batch::BatchList::clear(m_data->core->store()));
-        QList<qint64> ids;
-        for (const char *name : {"CupsOne", "CupsTwo", "CupsThree"})
-            ids << list.add({{QStringLiteral("全称"), QString::fromLatin1(name)}, {QStringLiteral("联系人"), QStringLiteral("Li")}});
-        QString error;
-        const auto side = batch::waybillSideFor(*m_data->core, templateName, 0, &error);
-        QVERIFY2(side, qPrintable(error));
-        ui::SystemPrintDevice device(m_queue->name());
-        batch::BatchPrint job(*m_data->core, device);
-        job.setPaperShort([](const print::PaperFit &) { return true; });
-        const batch::BatchResult result =
-            job.print(*side, ids, batch::BatchList::columns(), [](int done, int) { return done != 2; });
-        QCOMPARE(int(result.status), int(batch::BatchResult::Status::Cancelled));
-        QCOMPARE(result.marked, 2);
+        const QList<qint64> ids = batchOf({"CupsOne", "CupsTwo", "CupsThree"});
+        QCOMPARE(ids.size(), 3);
+        const auto result = printBatch(ids, false, [](int done, int) { return done != 2; });
+        QVERIFY(result);
+        QCOMPARE(int(result->status), int(batch::BatchResult::Status::Cancelled));
+        QCOMPARE(result->marked, 2);
         const QString printed = m_queue->waitForPdf();
         QVERIFY2(!printed.isEmpty(), qPrintable(m_queue->errorText()));
         // cups-pdf redraws the text as glyphs without their letters: the pages are counted.
@@ -469,24 +492,14 @@ private Q_SLOTS:
         QFETCH(bool, printedElsewhere);
         QFETCH(int, status);
         REQUIRE_QUEUE();
-        batch::BatchList list(m_data->db());
-        QVERIFY(batch::BatchList::clear(m_data->core->store()));
-        QList<qint64> ids;
-        for (const char *name : {"CupsOne", "CupsTwo"})
-            ids << list.add({{QStringLiteral("全称"), QString::fromLatin1(name)}, {QStringLiteral("联系人"), QStringLiteral("Li")}});
+        const QList<qint64> ids = batchOf({"CupsOne", "CupsTwo"});
+        QCOMPARE(ids.size(), 2);
         if (printedElsewhere)
-            QVERIFY(list.markPrinted(ids, QStringLiteral("另一台"), QDateTime::currentDateTime(), true));
-        QString error;
-        const auto side = batch::waybillSideFor(*m_data->core, templateName, 0, &error);
-        QVERIFY2(side, qPrintable(error));
-        ui::SystemPrintDevice device(m_queue->name());
-        batch::BatchPrint job(*m_data->core, device);
-        job.setPaperShort([](const print::PaperFit &) { return true; });
-        job.setOnlyUnprinted(true);
-        const batch::BatchResult result = job.print(*side, ids, batch::BatchList::columns(),
-                                                    [&](int, int) { return printedElsewhere; });
-        QCOMPARE(int(result.status), status);
-        QCOMPARE(result.printed, 0);
+            QVERIFY(batch::BatchList(m_data->db()).markPrinted(ids, QStringLiteral("另一台"), QDateTime::currentDateTime(), true));
+        const auto result = printBatch(ids, true, [&](int, int) { return printedElsewhere; });
+        QVERIFY(result);
+        QCOMPARE(int(result->status), status);
+        QCOMPARE(result->printed, 0);
         QCOMPARE(m_queue->waitingJobTitles(), QStringList());
         QVERIFY2(m_queue->errorText().isEmpty(), qPrintable(m_queue->errorText()));
     }
