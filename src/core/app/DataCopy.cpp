@@ -366,18 +366,24 @@ bool DataCopy::copyPicture(QVariantList &values, const Columns &columns, Picture
     return pictures.write(name, bytes, &error) || fail(error);
 }
 
+void DataCopy::followTemplateNumber(QVariantList &values, const Columns &columns) const
+{
+    if (columns.templatePart < 0 || values.at(columns.templatePart).isNull())
+        return;
+    const auto renumbered = m_templateNumbers.constFind(values.at(columns.templatePart).toLongLong());
+    if (renumbered != m_templateNumbers.cend())
+        values[columns.templatePart] = *renumbered;
+}
+
 bool DataCopy::decide(QVariantList &values, const Columns &columns, TargetRows &rows, CopiedTable &done, bool *later)
 {
     *later = false;
-    if (columns.templatePart >= 0 && !values.at(columns.templatePart).isNull()) {
-        const qint64 owner = values.at(columns.templatePart).toLongLong();
-        if (m_keptTemplates.contains(owner)) {
-            ++done.ofKeptTemplates;
-            return false;
-        }
-        if (m_templateNumbers.contains(owner))
-            values[columns.templatePart] = m_templateNumbers.value(owner);
+    if (columns.templatePart >= 0 && !values.at(columns.templatePart).isNull()
+        && m_keptTemplates.contains(values.at(columns.templatePart).toLongLong())) {
+        ++done.ofKeptTemplates;
+        return false;
     }
+    followTemplateNumber(values, columns);
     auto match = rows.content.find(fingerprint(values, columns.number()));
     if (match != rows.content.end() && match.value() > 0) {
         --match.value();
@@ -586,9 +592,7 @@ bool DataCopy::copyTable(QSqlDatabase source, QSqlDatabase target, const StoredT
     while (read.next(values)) {
         if (!later.contains(++ordinal))
             continue;
-        if (columns.templatePart >= 0 && !values.at(columns.templatePart).isNull()
-            && m_templateNumbers.contains(values.at(columns.templatePart).toLongLong()))
-            values[columns.templatePart] = m_templateNumbers.value(values.at(columns.templatePart).toLongLong());
+        followTemplateNumber(values, columns);
         if (!insert(writeUnnumbered, values, columns.counter, ordinal))
             return false;
         ++done.renumbered;

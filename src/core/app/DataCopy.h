@@ -85,6 +85,8 @@ private:
     bool readTargetRows(QSqlDatabase target, const store::StoredTable &to, const Columns &columns, TargetRows &rows);
     // Whether a merge adds the source's row, which it may change (a template's new number or picture name).
     bool decide(QVariantList &values, const Columns &columns, TargetRows &rows, CopiedTable &done, bool *later);
+    // A print item or setting of a template added under a new number follows it there.
+    void followTemplateNumber(QVariantList &values, const Columns &columns) const;
     bool copyPicture(QVariantList &values, const Columns &columns, PictureCopy &pictures);
     void tidyTargetDirectory(QSqlDatabase target);
     // The start of every message of a copy that failed once the target was open.

@@ -46,6 +46,20 @@ bool DataPlace::sameAs(const DataPlace &other) const
     return !mine.isEmpty() && mine == QFileInfo(other.m_dir.root()).canonicalFilePath();
 }
 
+namespace {
+
+// Whether the opened data holds the system's tables; closed with the reason when not.
+bool holdsSystemTables(store::Database &database, QString *error)
+{
+    if (store::Database::holdsSystemTables(database.db()))
+        return true;
+    *error = QStringLiteral("数据文件中没有本软件的数据表：%1").arg(database.displayName());
+    database.close();
+    return false;
+}
+
+} // namespace
+
 bool DataPlace::openForReading(store::Database &database, const QString &connection, QString *error) const
 {
     const bool opened = m_server ? database.openServer(*m_server, connection)
@@ -55,12 +69,7 @@ bool DataPlace::openForReading(store::Database &database, const QString &connect
         *error = database.errorText();
         return false;
     }
-    if (!store::Database::holdsSystemTables(database.db())) {
-        *error = QStringLiteral("数据文件中没有本软件的数据表：%1").arg(database.displayName());
-        database.close();
-        return false;
-    }
-    return true;
+    return holdsSystemTables(database, error);
 }
 
 bool DataPlace::openForWriting(store::Database &database, const QString &connection, QString *error, bool *made) const
@@ -82,12 +91,7 @@ bool DataPlace::openForWriting(store::Database &database, const QString &connect
         *error = database.errorText();
         return false;
     }
-    if (!store::Database::holdsSystemTables(database.db())) {
-        *error = QStringLiteral("数据文件中没有本软件的数据表：%1").arg(database.displayName());
-        database.close();
-        return false;
-    }
-    return true;
+    return holdsSystemTables(database, error);
 }
 
 } // namespace moque::app

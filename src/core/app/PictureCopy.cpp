@@ -3,6 +3,7 @@
 #include "store/PendingFiles.h"
 #include "store/WriteTransaction.h"
 #include "templates/StoredPictures.h"
+#include "templates/TemplatePicture.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,12 +29,6 @@ PictureCopy::PictureCopy(const DataPlace &from, QSqlDatabase source, const DataP
 
 PictureCopy::~PictureCopy() = default;
 
-QString PictureCopy::fileName(const QString &imgFile)
-{
-    // A picture stays inside the image folder whatever the row names.
-    return QFileInfo(imgFile.trimmed()).fileName();
-}
-
 bool PictureCopy::begin(QString *error)
 {
     if (!m_to.isServer()) {
@@ -44,7 +39,7 @@ bool PictureCopy::begin(QString *error)
             m_taken.insert(name.toLower());
     } else {
         for (const QString &name : templates::StoredPictures(m_target).names())
-            m_taken.insert(fileName(name).toLower());
+            m_taken.insert(templates::pictureFileName(name).toLower());
     }
     QSqlQuery q(m_target);
     if (!q.exec(QStringLiteral("select ImgFile from CKTypeTable where ImgFile is not null"))) {
@@ -52,13 +47,13 @@ bool PictureCopy::begin(QString *error)
         return false;
     }
     while (q.next())
-        m_taken.insert(fileName(q.value(0).toString()).toLower());
+        m_taken.insert(templates::pictureFileName(q.value(0).toString()).toLower());
     return true;
 }
 
 QByteArray PictureCopy::sourcePicture(const QString &imgFile) const
 {
-    const QString name = fileName(imgFile);
+    const QString name = templates::pictureFileName(imgFile);
     if (name.isEmpty())
         return {};
     return m_from.isServer() ? templates::StoredPictures(m_source).picture(imgFile)
@@ -67,12 +62,12 @@ QByteArray PictureCopy::sourcePicture(const QString &imgFile) const
 
 bool PictureCopy::nameTaken(const QString &imgFile) const
 {
-    return m_taken.contains(fileName(imgFile).toLower());
+    return m_taken.contains(templates::pictureFileName(imgFile).toLower());
 }
 
 bool PictureCopy::targetHolds(const QString &imgFile, const QByteArray &bytes) const
 {
-    const QString name = fileName(imgFile);
+    const QString name = templates::pictureFileName(imgFile);
     if (const auto written = m_written.constFind(name.toLower()); written != m_written.cend())
         return *written == bytes;
     const QByteArray held = m_to.isServer() ? templates::StoredPictures(m_target).picture(imgFile)
@@ -82,13 +77,18 @@ bool PictureCopy::targetHolds(const QString &imgFile, const QByteArray &bytes) c
 
 QString PictureCopy::freeName(const QString &imgFile) const
 {
-    const QFileInfo info(fileName(imgFile));
+    const QFileInfo info(templates::pictureFileName(imgFile));
     const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
     for (int n = 2;; ++n) {
         const QString candidate = QStringLiteral("%1_%2%3").arg(info.completeBaseName()).arg(n).arg(suffix);
         if (!m_taken.contains(candidate.toLower()))
             return candidate;
     }
+}
+
+void PictureCopy::reserve(const QString &imgFile)
+{
+    m_taken.insert(templates::pictureFileName(imgFile).toLower());
 }
 
 bool PictureCopy::clearTarget(QString *error)
@@ -101,7 +101,7 @@ bool PictureCopy::clearTarget(QString *error)
 
 bool PictureCopy::write(const QString &imgFile, const QByteArray &bytes, QString *error)
 {
-    const QString name = fileName(imgFile);
+    const QString name = templates::pictureFileName(imgFile);
     if (name.isEmpty() || m_written.contains(name.toLower()))
         return true;
     if (m_to.isServer()) {

@@ -45,7 +45,7 @@ public:
     // A name like the given one that the target does not use yet.
     QString freeName(const QString &imgFile) const;
     // Marks the name used, for a template added under it without a picture.
-    void reserve(const QString &imgFile) { m_taken.insert(fileName(imgFile).toLower()); }
+    void reserve(const QString &imgFile);
 
     // Forgets the pictures the server target keeps, for a copy that replaces
     // its data; a directory's files are replaced one by one as they come.
@@ -57,8 +57,6 @@ public:
     bool commit(store::WriteTransaction &transaction, QString *error);
 
 private:
-    static QString fileName(const QString &imgFile);
-
     DataPlace m_from;
     QSqlDatabase m_source;
     DataPlace m_to;

@@ -115,10 +115,6 @@ QString loadFile(QSqlDatabase db, const QFileInfo &file)
     return {};
 }
 
-} // namespace
-
-namespace {
-
 // One row as compared with the default data: NULL apart from every text.
 QString comparable(const QList<QVariant> &values)
 {
@@ -150,23 +146,30 @@ QHash<QString, int> defaultRowsOf(const StoredTable &table, const QList<ColumnDe
     QFile f(path);
     if (path.isEmpty() || !f.open(QIODevice::ReadOnly | QIODevice::Text))
         return rows;
-    QStringList header;
+    // Where each column stands in the file's lines; -1 for a column the file leaves out.
+    QList<qsizetype> positions;
+    bool header = true;
     for (QString line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
         const QStringList values = DefaultData::splitLine(line);
-        if (header.isEmpty()) {
-            header = values;
+        if (header) {
+            header = false;
+            for (const ColumnDef &c : columns) {
+                qsizetype at = -1;
+                for (qsizetype i = 0; i < values.size() && at < 0; ++i)
+                    if (values[i].compare(c.name, Qt::CaseInsensitive) == 0)
+                        at = i;
+                positions << at;
+            }
             continue;
         }
         QList<QVariant> row;
-        for (const ColumnDef &c : columns) {
-            qsizetype at = -1;
-            for (qsizetype i = 0; i < header.size() && at < 0; ++i)
-                if (header[i].compare(c.name, Qt::CaseInsensitive) == 0)
-                    at = i;
+        for (qsizetype column = 0; column < columns.size(); ++column) {
+            const ColumnDef &c = columns[column];
+            const qsizetype at = positions[column];
             QString value = at >= 0 ? values.value(at) : c.defaultValue;
             if (at < 0 && value.startsWith(QLatin1Char('\'')))
                 value = value.mid(1, value.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));

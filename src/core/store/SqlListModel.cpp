@@ -94,12 +94,22 @@ void SqlListModel::fetchMore(const QModelIndex &parent)
     QList<QVariant> cells;
     const int read = readRows(m_rows, asked, cells, nullptr);
     m_atEnd = read < asked;
-    if (read <= 0)
+    appendRows(cells, read);
+}
+
+void SqlListModel::appendRows(const QList<QVariant> &cells, int rows)
+{
+    if (rows <= 0)
         return;
-    beginInsertRows({}, m_rows, m_rows + read - 1);
+    beginInsertRows({}, m_rows, m_rows + rows - 1);
     m_cells << cells;
-    m_rows += read;
+    m_rows += rows;
     endInsertRows();
+}
+
+QVariant SqlListModel::cell(int row, int column) const
+{
+    return m_cells.at(qsizetype(row) * m_fields.count() + column);
 }
 
 bool SqlListModel::fetchAll()
@@ -111,12 +121,7 @@ bool SqlListModel::fetchAll()
     if (read < 0)
         return false;
     m_atEnd = true;
-    if (read > 0) {
-        beginInsertRows({}, m_rows, m_rows + read - 1);
-        m_cells << cells;
-        m_rows += read;
-        endInsertRows();
-    }
+    appendRows(cells, read);
     return true;
 }
 
@@ -140,7 +145,7 @@ QSqlRecord SqlListModel::record(int row) const
         return r;
     const int columns = int(m_fields.count());
     for (int c = 0; c < columns; ++c)
-        r.setValue(c, m_cells.at(qsizetype(row) * columns + c));
+        r.setValue(c, cell(row, c));
     return r;
 }
 
@@ -162,7 +167,7 @@ QString SqlListModel::fieldName(int column) const
 QVariant SqlListModel::fieldValue(int row, const QString &field) const
 {
     const int c = fieldIndex(field);
-    return c < 0 || row < 0 || row >= m_rows ? QVariant() : m_cells.at(qsizetype(row) * m_fields.count() + c);
+    return c < 0 || row < 0 || row >= m_rows ? QVariant() : cell(row, c);
 }
 
 QVariantList SqlListModel::allKeys(QString *error) const
@@ -173,7 +178,7 @@ QVariantList SqlListModel::allKeys(QString *error) const
         return keys;
     if (m_atEnd) {
         for (int r = 0; r < m_rows; ++r)
-            keys << m_cells.at(qsizetype(r) * m_fields.count() + c);
+            keys << cell(r, c);
         return keys;
     }
     // Only the key column of the rows not read yet, rather than every column.
@@ -207,7 +212,7 @@ QVariant SqlListModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole) || index.row() >= m_rows
         || index.column() >= m_fields.count())
         return {};
-    return m_cells.at(qsizetype(index.row()) * m_fields.count() + index.column());
+    return cell(index.row(), index.column());
 }
 
 QVariant SqlListModel::headerData(int section, Qt::Orientation orientation, int role) const

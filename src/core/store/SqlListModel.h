@@ -70,6 +70,10 @@ private:
     // Appends up to `limit` rows from `offset` on (every row when limit is 0);
     // the number read, -1 with m_error on failure.
     int readRows(int offset, int limit, QList<QVariant> &cells, QSqlRecord *fields);
+    // Adds rows read after those the model holds, telling the views.
+    void appendRows(const QList<QVariant> &cells, int rows);
+    // The value of a row read, in a column of the statement.
+    QVariant cell(int row, int column) const;
 
     QSqlDatabase m_db;
     QString m_statement;

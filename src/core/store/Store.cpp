@@ -9,15 +9,10 @@
 
 namespace moque::store {
 
-namespace {
-
-QString quoted(QString name)
+QString quoteExactName(const QString &name)
 {
-    name.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + name + QLatin1Char('"');
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
-
-} // namespace
 
 QString quoteIdentifier(const QString &name)
 {
@@ -25,12 +20,12 @@ QString quoteIdentifier(const QString &name)
     for (QChar &c : n)
         if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
             c = c.toLower();
-    return quoted(n);
+    return quoteExactName(n);
 }
 
 QString quoteNewName(QSqlDatabase db, const QString &name)
 {
-    return engineOf(db) == Engine::Postgres ? quoteIdentifier(name) : quoted(name.trimmed());
+    return engineOf(db) == Engine::Postgres ? quoteIdentifier(name) : quoteExactName(name.trimmed());
 }
 
 QString caseExact(QSqlDatabase db, const QString &expression)

@@ -22,6 +22,10 @@ QString quoteIdentifier(const QString &name);
 // The same for a column or index being made: a SQLite file keeps the name as
 // written, the server as it folds unquoted names.
 QString quoteNewName(QSqlDatabase db, const QString &name);
+// Double-quotes a name exactly as it is spelled, capitals kept: a name as a
+// catalog gives it, which the server keeps with its capitals when it was
+// made quoted.
+QString quoteExactName(const QString &name);
 
 // A text expression that compares with its letter case, where the system's
 // text columns compare without: "CtlName" as written, not as upper(CtlName).
@@ -36,7 +40,6 @@ inline QString textOf(const QVariant &value)
 
 // The columns a table has in the data as it stands; empty for a missing table.
 QSqlRecord tableColumns(QSqlDatabase db, const QString &table);
-
 
 // The store's operations on the main connection. Failures are reported
 // through the dialogs with the system's messages.

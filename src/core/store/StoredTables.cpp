@@ -14,19 +14,11 @@ namespace moque::store {
 
 namespace {
 
-// A name exactly as the catalog gives it: the server keeps a name it was
-// given quoted with its capitals.
-QString exact(QString name)
-{
-    name.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + name + QLatin1Char('"');
-}
-
 QString exactList(const QStringList &names)
 {
     QStringList quoted;
     for (const QString &n : names)
-        quoted << exact(n);
+        quoted << quoteExactName(n);
     return quoted.join(QLatin1Char(','));
 }
 
@@ -174,27 +166,27 @@ const ColumnDef *StoredTable::counter() const
 
 QString StoredTable::selectStatement(const QStringList &columns) const
 {
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(exactList(columns), exact(table.name));
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(exactList(columns), quoteExactName(table.name));
     if (!rowOrder.isEmpty())
-        sql += QStringLiteral(" ORDER BY ") + exact(rowOrder);
+        sql += QStringLiteral(" ORDER BY ") + quoteExactName(rowOrder);
     return sql;
 }
 
 QString StoredTable::insertStatement(const QStringList &columns) const
 {
     return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-        .arg(exact(table.name), exactList(columns),
+        .arg(quoteExactName(table.name), exactList(columns),
              QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')));
 }
 
 QString StoredTable::deleteStatement() const
 {
-    return QStringLiteral("DELETE FROM ") + exact(table.name);
+    return QStringLiteral("DELETE FROM ") + quoteExactName(table.name);
 }
 
 QString StoredTable::countStatement() const
 {
-    return QStringLiteral("SELECT count(*) FROM ") + exact(table.name);
+    return QStringLiteral("SELECT count(*) FROM ") + quoteExactName(table.name);
 }
 
 const StoredTable *StoredTables::find(const QString &name) const
@@ -268,7 +260,7 @@ QString addStoredColumn(QSqlDatabase db, const StoredTable &table, ColumnDef col
     if (column.kind == ColumnKind::Counter || column.kind == ColumnKind::Key)
         column = {column.name, ColumnKind::Long, 0, {}};
     QSqlQuery q(db);
-    return q.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(exact(table.table.name), column.quotedDeclaration(db)))
+    return q.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoteExactName(table.table.name), column.quotedDeclaration(db)))
                ? QString()
                : q.lastError().text();
 }

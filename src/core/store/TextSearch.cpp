@@ -60,7 +60,7 @@ QString columnList(const QStringList &columns, const QString &prefix = {})
 {
     QStringList names;
     for (const QString &column : columns)
-        names << prefix + QLatin1Char('"') + column + QLatin1Char('"');
+        names << prefix + quoteExactName(column);
     return names.join(QStringLiteral(", "));
 }
 
@@ -93,9 +93,9 @@ QString ftsName(const SearchedTable &table)
 QList<SqliteIndexPart> sqliteIndexParts(const SearchedTable &table)
 {
     const QString fts = ftsName(table);
-    const QString quotedFts = QLatin1Char('"') + fts + QLatin1Char('"');
-    const QString quotedTable = QLatin1Char('"') + table.table + QLatin1Char('"');
-    const QString key = QLatin1Char('"') + table.keyColumn + QLatin1Char('"');
+    const QString quotedFts = quoteExactName(fts);
+    const QString quotedTable = quoteExactName(table.table);
+    const QString key = quoteExactName(table.keyColumn);
     const QString columns = columnList(table.columns);
     const QString insertNew = QStringLiteral("INSERT INTO %1(rowid, %2) VALUES (new.%3, %4);")
                                   .arg(quotedFts, columns, key, columnList(table.columns, QStringLiteral("new.")));
@@ -211,11 +211,9 @@ QString TextSearch::contains(const QStringList &columns, const QString &text, QV
     // (letters beyond ASCII fold too), which LIKE then leaves out.
     QStringList quotedColumns;
     for (const QString &column : columns)
-        quotedColumns << QLatin1Char('"') + QString(column).replace(QLatin1Char('"'), QStringLiteral("\"\""))
-                             + QLatin1Char('"');
+        quotedColumns << quoteExactName(column);
     const QString fts = quoteIdentifier(ftsName(*m_indexed));
-    values << QLatin1Char('{') + quotedColumns.join(QLatin1Char(' ')) + QStringLiteral("} : \"")
-                  + QString(text).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    values << QLatin1Char('{') + quotedColumns.join(QLatin1Char(' ')) + QStringLiteral("} : ") + quoteExactName(text);
     return QStringLiteral("(%1 IN (SELECT rowid FROM %2 WHERE %2 MATCH ?) AND %3)")
         .arg(quoteIdentifier(m_indexed->keyColumn), fts, likeCondition(columns, text, values));
 }

@@ -3,10 +3,10 @@
 #include "common/WholeFile.h"
 #include "store/BoundQuery.h"
 #include "store/Schema.h"
+#include "templates/TemplatePicture.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -67,8 +67,7 @@ QString StoredPictures::copyInto(const QString &imageDir) const
         return fileWriteMessage(imageDir, QStringLiteral("无法创建文件夹"));
     QString firstError;
     while (q.next()) {
-        // The picture stays inside the image folder whatever the row names.
-        const QString name = QFileInfo(q.value(0).toString().trimmed()).fileName();
+        const QString name = pictureFileName(q.value(0).toString());
         if (name.isEmpty())
             continue;
         const QByteArray bytes = q.value(1).toByteArray();

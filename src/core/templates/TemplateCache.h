@@ -47,7 +47,6 @@ public:
     QString config(const QString &name) const;
 
 private:
-
     settings::IniFile m_ini;
 };
 

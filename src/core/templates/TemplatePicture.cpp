@@ -588,6 +588,11 @@ QImage drawFormPicture(const TemplateRow &row, const QList<PrintItem> &items)
     return image;
 }
 
+QString pictureFileName(const QString &imgFile)
+{
+    return QFileInfo(imgFile.trimmed()).fileName();
+}
+
 QString writeMissingPictures(QSqlDatabase db, const QString &imageDir)
 {
     QSqlQuery q(db);
@@ -617,8 +622,7 @@ QString writeMissingPictures(QSqlDatabase db, const QString &imageDir)
     const QDir dir(imageDir);
     QString firstError;
     for (const TemplateRow &row : std::as_const(rows)) {
-        // The picture stays inside the image folder whatever the row names.
-        const QString file = QFileInfo(row.imageFile).fileName();
+        const QString file = pictureFileName(row.imageFile);
         if (file.isEmpty() || !pictureNeedsDrawing(dir.filePath(file)))
             continue;
         QString error;

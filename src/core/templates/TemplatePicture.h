@@ -18,6 +18,10 @@ namespace moque::templates {
 // QGuiApplication; without one only the boxes and frames are drawn.
 QImage drawFormPicture(const TemplateRow &row, const QList<PrintItem> &items);
 
+// The file under the image folder that a template's ImgFile names: its last
+// part only, so that a picture stays inside the folder whatever the row says.
+QString pictureFileName(const QString &imgFile);
+
 // Draws and writes, for every template of the data file whose picture file
 // (ImgFile) is missing from imageDir or was cut short, its picture, whole
 // or not at all. Whole files are never touched; a picture that cannot be
